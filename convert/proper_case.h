@@ -1,0 +1,32 @@
+// Proper-case conversion of one 500-character record.
+#ifndef TIRMO_CONVERT_PROPER_CASE_H_
+#define TIRMO_CONVERT_PROPER_CASE_H_
+
+namespace tirmo::convert {
+
+constexpr int RECORD_LENGTH = 500;
+
+// The two-capital codes that stay in capitals: the US postal codes of the
+// states, DC and the territories, then PO, II, IV, RR and CR.
+constexpr int KEEP_UPPER_CODE_COUNT = 64;
+extern const char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3];
+
+// True when the capitals `first` and `second` form an entry of
+// KEEP_UPPER_CODES.
+bool is_keep_upper_code(char first, char second);
+
+// Rewrites the RECORD_LENGTH bytes of `record` in place: in every run of
+// capitals A to Z the first stays and the rest become small letters, except
+// that a run beginning III keeps those three, a run beginning MC becomes Mc
+// followed by a new run, and a run of exactly two capitals found in
+// KEEP_UPPER_CODES stays (none of these for a run starting in the last two
+// positions). No other byte changes. The record must hold a non-blank byte.
+void convert_record(char* record);
+
+// As convert_record, for a caller that knows that nothing but blanks follows
+// position `last_nonblank` (1-based, 1 to 500) of the record.
+void convert_record(char* record, int last_nonblank);
+
+}  // namespace tirmo::convert
+
+#endif  // TIRMO_CONVERT_PROPER_CASE_H_

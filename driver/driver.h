@@ -1,0 +1,64 @@
+// The run driver: argument, output name, the record loop and the orderly
+// exit.
+#ifndef TIRMO_DRIVER_DRIVER_H_
+#define TIRMO_DRIVER_DRIVER_H_
+
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "panel/panel.h"
+#include "recfile/file_system.h"
+
+namespace tirmo::driver {
+
+constexpr int NAME_LENGTH = 20;
+constexpr int COMMAND_TAIL_LIMIT = 127;
+
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_FATAL = 32;
+constexpr int EXIT_NOT_80_COLUMNS = 1;
+constexpr int EXIT_USER_BREAK = 150;
+constexpr int EXIT_HANGUP = 129;
+constexpr int EXIT_TERMINATED = 143;
+
+// The command tail the program would have been given as one text: a blank,
+// then argv[1..] joined by single blanks, cut at 127 characters.
+std::string build_command_tail(int argc, const char* const* argv);
+
+// Takes the argument text from the command tail into the 20-character
+// `in_name`: one leading blank dropped, the rest byte for byte up to a NUL,
+// cut at 20 characters, padded with blanks.
+void take_in_name(const std::string& command_tail, char* in_name);
+
+// Derives the 20-character output name from the input name: ".TIR" written
+// at the first "." or blank (at the latest at position 17).
+void derive_out_name(const char* in_name, char* out_name);
+
+// The fatal run-time error report for `number`: CR LF, the words and three
+// digits, with nothing after them.
+std::string fatal_report_text(int number);
+
+// What a run needs from the rest of the program.
+struct RunEnvironment {
+  recfile::FileSystem* file_system = nullptr;
+  panel::ProgressEvents* events = nullptr;
+  // Non-zero once a break or a termination signal has been noted: the exit
+  // status the orderly exit is to end with.
+  const volatile sig_atomic_t* stop_status = nullptr;
+  // Writes the fatal run-time error report for an error number.
+  std::function<void(int)> write_fatal_report;
+};
+
+// Runs the whole conversion for `command_tail` and returns the process
+// exit status; files it opened are closed when it returns.
+int run(const std::string& command_tail, RunEnvironment& environment);
+
+// Notes SIGINT, SIGTERM and SIGHUP in *stop_status (150, 143, 129; the
+// first one wins) instead of ending the process, and ignores SIGPIPE and
+// SIGXFSZ so that their failures come back as errors.
+void install_signal_handlers(volatile sig_atomic_t* stop_status);
+
+}  // namespace tirmo::driver
+
+#endif  // TIRMO_DRIVER_DRIVER_H_

@@ -1,0 +1,133 @@
+// The record loop, from the argument to the orderly exit.
+#include <cstdio>
+#include <cstring>
+
+#include "convert/proper_case.h"
+#include "driver/driver.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::driver {
+namespace {
+
+using recfile::FileStatus;
+using recfile::RecordFile;
+
+constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
+
+bool all_blank(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (bytes[i] != ' ') return false;
+  }
+  return true;
+}
+
+// Everything the driver owns for one run.
+struct Run {
+  char in_name[NAME_LENGTH];
+  char out_name[NAME_LENGTH];
+  char in_record[recfile::RECORD_LENGTH];
+  char out_record[recfile::RECORD_LENGTH];
+  FileStatus in_status = recfile::STATUS_OK;
+  uint32_t record_count = 0;
+  recfile::OpenFileTable open_files;
+  RecordFile input;
+  RecordFile output;
+};
+
+// Closes whatever is still open, the output before the input, without
+// reporting a failure, so that buffered output reaches the disk.
+void close_open_files(Run& run) {
+  if (run.output.state != recfile::FileState::CLOSED) {
+    try {
+      recfile::close_file(run.output);
+    } catch (const recfile::FatalRunTimeError&) {
+    }
+  }
+  if (run.input.state != recfile::FileState::CLOSED) {
+    recfile::close_file(run.input);
+  }
+}
+
+}  // namespace
+
+std::string fatal_report_text(int number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", number % 1000);
+  return std::string("\r\nRun time error number: ") + digits;
+}
+
+int run(const std::string& command_tail, RunEnvironment& environment) {
+  panel::ProgressEvents& events = *environment.events;
+  const volatile sig_atomic_t& stop_status = *environment.stop_status;
+  Run run;
+  for (RecordFile* file : {&run.input, &run.output}) {
+    file->file_system = environment.file_system;
+    file->open_files = &run.open_files;
+  }
+  run.input.name_field = run.in_name;
+  run.input.record_area = run.in_record;
+  run.input.status_item = &run.in_status;
+  run.output.name_field = run.out_name;
+  run.output.record_area = run.out_record;
+
+  // The orderly exit: what a noted break or signal asks for, after the file
+  // operation that just returned.
+  auto stopping = [&]() { return stop_status != 0; };
+  auto stop = [&]() {
+    close_open_files(run);
+    return static_cast<int>(stop_status);
+  };
+
+  take_in_name(command_tail, run.in_name);
+  if (all_blank(run.in_name, NAME_LENGTH)) {
+    events.bad_argument();
+    return EXIT_NORMAL;
+  }
+  recfile::open_input(run.input);
+  if (stopping()) return stop();
+  if (run.in_status.code[0] != '0') {
+    events.bad_argument();
+    return EXIT_NORMAL;
+  }
+  derive_out_name(run.in_name, run.out_name);
+  events.run_started(run.in_name, run.out_name);
+
+  try {
+    recfile::open_output(run.output);
+    if (stopping()) return stop();
+    run.record_count = 0;
+    while (true) {
+      std::memset(run.in_record, ' ', sizeof run.in_record);
+      FileStatus status = recfile::read_next(run.input);
+      if (stopping()) return stop();
+      if (status.code[0] == '1') break;
+      std::memcpy(run.out_record, run.in_record, sizeof run.out_record);
+      run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
+      events.record_counted(run.record_count);
+      if (!all_blank(run.in_record, recfile::RECORD_LENGTH)) {
+        convert::convert_record(run.out_record);
+      }
+      recfile::write_record(run.output);
+      if (stopping()) return stop();
+      // A failed read still delivers what it read; then the run ends as
+      // the failure it is rather than as a success.
+      if (status.code[0] == '9') {
+        throw recfile::FatalRunTimeError{recfile::error_number(status)};
+      }
+    }
+    events.run_finished();
+    recfile::close_file(run.input);
+    if (stopping()) return stop();
+    recfile::close_file(run.output);
+    if (stopping()) return stop();
+    return EXIT_NORMAL;
+  } catch (const recfile::FatalRunTimeError& error) {
+    if (environment.write_fatal_report) {
+      environment.write_fatal_report(error.number);
+    }
+    close_open_files(run);
+    return EXIT_FATAL;
+  }
+}
+
+}  // namespace tirmo::driver

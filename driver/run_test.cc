@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "recfile/memory_file_system.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::driver {
+namespace {
+
+using recfile::MemoryFileSystem;
+
+// Records the progress events as text.
+class EventLog : public panel::ProgressEvents {
+ public:
+  void run_started(const char* in_name, const char* out_name) override {
+    log.push_back("started [" + std::string(in_name, NAME_LENGTH) + "] [" +
+                  std::string(out_name, NAME_LENGTH) + "]");
+  }
+  void record_counted(uint32_t count) override {
+    counts.push_back(count);
+  }
+  void run_finished() override { log.push_back("finished"); }
+  void bad_argument() override { log.push_back("bad argument"); }
+
+  std::vector<std::string> log;
+  std::vector<uint32_t> counts;
+};
+
+// A memory file system that notes a signal during a chosen call, as a
+// break arriving while that operation runs would.
+class SignallingFileSystem : public MemoryFileSystem {
+ public:
+  int open_input(const std::string& path, recfile::FileHandle* h) override {
+    maybe_signal(OPEN_INPUT);
+    return MemoryFileSystem::open_input(path, h);
+  }
+  int read_block(recfile::FileHandle h, uint64_t position, uint8_t* buffer,
+                 size_t length, size_t* got) override {
+    maybe_signal(READ_BLOCK);
+    return MemoryFileSystem::read_block(h, position, buffer, length, got);
+  }
+  void maybe_signal(Call call) {
+    if (call == signal_call && ++seen == signal_at) *stop_status = signal;
+  }
+  Call signal_call = CALL_KINDS;
+  int signal_at = 0;
+  int seen = 0;
+  int signal = 0;
+  volatile sig_atomic_t* stop_status = nullptr;
+};
+
+class RunTest : public ::testing::Test {
+ protected:
+  // `handles_left` is what a failed close on the way out may leave open
+  // for the process's end to release.
+  int run_with(const std::string& argument, int handles_left = 0) {
+    fs.stop_status = &stop_status;
+    RunEnvironment environment;
+    environment.file_system = &fs;
+    environment.events = &events;
+    environment.stop_status = &stop_status;
+    environment.write_fatal_report = [this](int number) {
+      reports += fatal_report_text(number);
+    };
+    int status = run(" " + argument, environment);
+    EXPECT_EQ(fs.open_handles(), handles_left) << "files left open";
+    return status;
+  }
+
+  SignallingFileSystem fs;
+  EventLog events;
+  volatile sig_atomic_t stop_status = 0;
+  std::string reports;
+};
+
+const std::string STARTED_DATA =
+    "started [DATA.TXT            ] [DATA.TIR            ]";
+
+TEST_F(RunTest, ConvertsEveryRecord) {
+  fs.put("DATA.TXT",
+         "JOHN SMITH III\r\n123 MAIN ST\r\nNEW YORK, NY 10001\r\n");
+  EXPECT_EQ(run_with("DATA.TXT"), EXIT_NORMAL);
+  EXPECT_EQ(fs.get("DATA.TIR"),
+            "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
+  EXPECT_EQ(events.log, (std::vector<std::string>{STARTED_DATA, "finished"}));
+  EXPECT_EQ(events.counts, (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(reports, "");
+}
+
+TEST_F(RunTest, BlankLinesAndTrailingBlanks) {
+  fs.put("DATA.TXT", "  \t \r\nAL   \r\n\r\nSMITH\r\n");
+  EXPECT_EQ(run_with("DATA.TXT"), EXIT_NORMAL);
+  EXPECT_EQ(fs.get("DATA.TIR"), "\r\nAL\r\n\r\nSmith\r\n");
+  EXPECT_EQ(events.counts.size(), 4u);
+}
+
+TEST_F(RunTest, EmptyInputGivesEmptyOutput) {
+  fs.put("DATA.TXT", "");
+  EXPECT_EQ(run_with("DATA.TXT"), EXIT_NORMAL);
+  EXPECT_TRUE(fs.exists("DATA.TIR"));
+  EXPECT_EQ(fs.get("DATA.TIR"), "");
+  EXPECT_TRUE(events.counts.empty());
+}
+
+TEST_F(RunTest, BadArgumentEndings) {
+  fs.put("DATA.TXT", "X\r\n");
+  for (const char* argument :
+       {"", " DATA.TXT", "                     DATA.TXT", "MISSING.TXT",
+        "C:\\MY.DIR\\F.TXT", "PRN", "NODIR\\X.TXT"}) {
+    EventLog log;
+    events = log;
+    EXPECT_EQ(run_with(argument), EXIT_NORMAL) << argument;
+    EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"})
+        << argument;
+  }
+  EXPECT_FALSE(fs.exists("MISSING.TIR"));
+  EXPECT_EQ(reports, "");
+}
+
+TEST_F(RunTest, FatalOutputErrorsAfterThePanel) {
+  const struct {
+    const char* argument;
+    const char* report;
+  } cases[] = {
+      {"DATA.TIR", "\r\nRun time error number: 012"},
+      {"FILE.C EXTRA", "\r\nRun time error number: 004"},
+      {"..\\DATA.TXT", "\r\nRun time error number: 004"},
+  };
+  fs.put("DATA.TIR", "KEEP ME\r\n");
+  fs.put("FILE.C", "X\r\n");
+  fs.put("../DATA.TXT", "X\r\n");
+  for (const auto& c : cases) {
+    reports.clear();
+    events.log.clear();
+    EXPECT_EQ(run_with(c.argument), EXIT_FATAL) << c.argument;
+    EXPECT_EQ(reports, c.report) << c.argument;
+    ASSERT_EQ(events.log.size(), 1u);
+    EXPECT_EQ(events.log[0].substr(0, 7), "started");
+  }
+  EXPECT_EQ(fs.get("DATA.TIR"), "KEEP ME\r\n");
+}
+
+TEST_F(RunTest, SecondWordIsIgnoredForTheFiles) {
+  fs.put("FILE.TXT", "ABC\r\n");
+  EXPECT_EQ(run_with("FILE.TXT EXTRA"), EXIT_NORMAL);
+  EXPECT_EQ(events.log[0],
+            "started [FILE.TXT EXTRA      ] [FILE.TIR EXTRA      ]");
+  EXPECT_EQ(fs.get("FILE.TIR"), "Abc\r\n");
+}
+
+TEST_F(RunTest, FailedReadIsWrittenThenReported) {
+  fs.put("DATA.TXT", std::string("ONE\r\nTWO\0", 9));
+  EXPECT_EQ(run_with("DATA.TXT"), EXIT_FATAL);
+  EXPECT_EQ(fs.get("DATA.TIR"), "One\r\nTwo\r\n");
+  EXPECT_EQ(reports, "\r\nRun time error number: 018");
+  EXPECT_EQ(events.counts, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
+  std::string input;
+  for (int i = 0; i < 200; ++i) input += "SOME LINE\r\n";
+  fs.put("DATA.TXT", input);
+  fs.set_capacity(input.size() + 1000);
+  EXPECT_EQ(run_with("DATA.TXT", 1), EXIT_FATAL);
+  EXPECT_EQ(reports, "\r\nRun time error number: 007");
+  std::string out = fs.get("DATA.TIR");
+  EXPECT_EQ(out.size(), 1000u);
+  std::string full;
+  for (int i = 0; i < 200; ++i) full += "Some Line\r\n";
+  EXPECT_EQ(out, full.substr(0, 1000));
+  EXPECT_EQ(fs.get("DATA.TXT"), input);
+}
+
+TEST_F(RunTest, CountWrapsAfter99999) {
+  std::string input;
+  for (int i = 0; i < 100002; ++i) input += "A\r\n";
+  fs.put("DATA.TXT", input);
+  EXPECT_EQ(run_with("DATA.TXT"), EXIT_NORMAL);
+  ASSERT_EQ(events.counts.size(), 100002u);
+  EXPECT_EQ(events.counts[99998], 99999u);
+  EXPECT_EQ(events.counts[99999], 0u);
+  EXPECT_EQ(events.counts[100001], 2u);
+  EXPECT_EQ(fs.get("DATA.TIR"), input);
+}
+
+TEST_F(RunTest, BreakDuringTheOpenEndsBeforeAnythingIsShown) {
+  fs.signal_call = MemoryFileSystem::OPEN_INPUT;
+  fs.signal_at = 1;
+  fs.signal = EXIT_USER_BREAK;
+  EXPECT_EQ(run_with("MISSING.TXT"), EXIT_USER_BREAK);
+  EXPECT_TRUE(events.log.empty());
+}
+
+TEST_F(RunTest, BreakWithABlankArgumentHasNoEffect) {
+  stop_status = EXIT_USER_BREAK;
+  EXPECT_EQ(run_with(""), EXIT_NORMAL);
+  EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"});
+}
+
+TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
+  // Records of 100 bytes: the third block is first needed by record 11.
+  std::string line = std::string(98, 'X') + "\r\n";
+  std::string input;
+  for (int i = 0; i < 50; ++i) input += line;
+  fs.put("DATA.TXT", input);
+  for (int signal : {EXIT_USER_BREAK, EXIT_TERMINATED, EXIT_HANGUP}) {
+    stop_status = 0;
+    fs.seen = 0;
+    fs.signal_call = MemoryFileSystem::READ_BLOCK;
+    fs.signal_at = 3;
+    fs.signal = signal;
+    events = EventLog();
+    EXPECT_EQ(run_with("DATA.TXT"), signal);
+    EXPECT_EQ(events.counts.size(), 10u);
+    std::string converted_line = "X" + std::string(97, 'x') + "\r\n";
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += converted_line;
+    EXPECT_EQ(fs.get("DATA.TIR"), expected);  // whole records, all kept
+    EXPECT_EQ(std::vector<std::string>(events.log.begin() + 1,
+                                       events.log.end()),
+              std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace tirmo::driver

@@ -1,0 +1,233 @@
+#include "panel/panel.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace tirmo::panel {
+namespace {
+
+using screen::Grid;
+using screen::NORMAL_ATTRIBUTE;
+using screen::Screen;
+
+constexpr uint8_t PANEL = 0x1F;
+constexpr uint8_t COUNT = 0x4E;
+
+// The characters of `length` cells from (row, column), as a string.
+std::string text_at(const Grid& grid, int row, int column, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text.push_back(static_cast<char>(grid.cells[row * 80 + column + i].character));
+  }
+  return text;
+}
+
+// Replaces the frame pieces' code page 437 bytes with readable stand-ins.
+std::string cp437(std::string text) {
+  const std::pair<char, uint8_t> pieces[] = {{'#', 201}, {'=', 205},
+                                             {'$', 187}, {'|', 186},
+                                             {'%', 200}, {'&', 188}};
+  for (char& c : text) {
+    for (const auto& [stand_in, byte] : pieces) {
+      if (c == stand_in) c = static_cast<char>(byte);
+    }
+  }
+  return text;
+}
+
+// Checks every cell outside `rows` x [first_column, first_column + width)
+// is a blank in the cleared screen's attribute.
+void expect_blank_outside(const Grid& grid, int first_row, int last_row,
+                          int first_column, int width) {
+  for (int i = 0; i < screen::CELLS; ++i) {
+    const int row = i / 80, column = i % 80;
+    if (row >= first_row && row <= last_row && column >= first_column &&
+        column < first_column + width) {
+      continue;
+    }
+    ASSERT_EQ(grid.cells[i].character, ' ') << row << "," << column;
+    ASSERT_EQ(grid.cells[i].attribute, NORMAL_ATTRIBUTE) << row << "," << column;
+  }
+}
+
+const char IN_NAME[] = "DATA.TXT            ";
+const char OUT_NAME[] = "DATA.TIR            ";
+
+TEST(ProgressPanelTest, RunStartedDrawsTheEightFramedLines) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  const Grid& grid = screen.grid();
+  const std::string lines[8] = {
+      "#================ T I R M O ================$",
+      "|                                           |",
+      "|  Input File is......DATA.TXT              |",
+      "|                                           |",
+      "|  New File is........DATA.TIR              |",
+      "|                                           |",
+      "|  Records Processed..                      |",
+      "%===========================================&",
+  };
+  for (int line = 0; line < 8; ++line) {
+    const int row = 4 + line;
+    EXPECT_EQ(text_at(grid, row, 17, 45), cp437(lines[line])) << "row " << row;
+    for (int column = 17; column <= 61; ++column) {
+      ASSERT_EQ(grid.cells[row * 80 + column].attribute, PANEL)
+          << row << "," << column;
+    }
+  }
+  expect_blank_outside(grid, 4, 11, 17, 45);
+  // Parked below the grid after the blank in the bottom-right cell.
+  EXPECT_TRUE(grid.cursor_known);
+  EXPECT_EQ(grid.cursor_row, 25);
+  EXPECT_EQ(grid.cursor_column, 0);
+}
+
+TEST(ProgressPanelTest, FullLengthNamesFillTheirFields) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started("ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP.TIR");
+  EXPECT_EQ(text_at(screen.grid(), 6, 39, 20), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(text_at(screen.grid(), 8, 39, 20), "ABCDEFGHIJKLMNOP.TIR");
+  EXPECT_EQ(text_at(screen.grid(), 6, 59, 3), cp437("  |"));
+}
+
+TEST(EditCountTest, EditsIntoSevenCharacters) {
+  const struct {
+    uint32_t count;
+    const char* field;
+  } cases[] = {
+      {0, "       "},      {1, "      1"},      {9, "      9"},
+      {10, "     10"},     {999, "    999"},    {1000, "  1,000"},
+      {1234, "  1,234"},   {9999, "  9,999"},   {10000, " 10,000"},
+      {12345, " 12,345"},  {99999, " 99,999"},  {100000, "       "},
+      {100001, "      1"},
+  };
+  for (const auto& c : cases) {
+    char field[7];
+    edit_count(c.count, field);
+    EXPECT_EQ(std::string(field, 7), c.field) << c.count;
+  }
+}
+
+TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  const Grid& grid = screen.grid();
+  // Before the first record the field is the blue line's blanks.
+  EXPECT_EQ(grid.cells[10 * 80 + 39].attribute, PANEL);
+
+  panel.record_counted(1234);
+  EXPECT_EQ(text_at(grid, 10, 39, 7), "  1,234");
+  for (int column = 39; column <= 45; ++column) {
+    EXPECT_EQ(grid.cells[10 * 80 + column].attribute, COUNT) << column;
+  }
+  EXPECT_EQ(grid.cells[10 * 80 + 38].attribute, PANEL);
+  EXPECT_EQ(grid.cells[10 * 80 + 46].attribute, PANEL);
+  EXPECT_EQ(text_at(grid, 10, 17, 45),
+            cp437("|  Records Processed..  1,234               |"));
+
+  // The count wraps after 99,999 to an empty field, still yellow on red.
+  panel.record_counted(99999);
+  EXPECT_EQ(text_at(grid, 10, 39, 7), " 99,999");
+  panel.record_counted(0);
+  EXPECT_EQ(text_at(grid, 10, 39, 7), "       ");
+  EXPECT_EQ(grid.cells[10 * 80 + 39].attribute, COUNT);
+  EXPECT_EQ(grid.cursor_row, 25);
+}
+
+TEST(ProgressPanelTest, RunFinishedLeavesCursorBelowThePanel) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  panel.record_counted(3);
+  panel.run_finished();
+  EXPECT_EQ(screen.grid().cursor_row, 16);
+  EXPECT_EQ(screen.grid().cursor_column, 79);
+  EXPECT_EQ(text_at(screen.grid(), 10, 39, 7), "      3");
+}
+
+// Reads what has been written to the pipe so far.
+std::string drain(int fd) {
+  std::string text;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+  return text;
+}
+
+TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
+  Screen screen;
+  ProgressPanel panel(screen, pipe_fds[1]);
+  panel.bad_argument();
+  const Grid& grid = screen.grid();
+  EXPECT_EQ(text_at(grid, 4, 19, 32), "FILE NAME MISSING OR WRONG!     ");
+  EXPECT_EQ(text_at(grid, 6, 19, 32), "RUN PROGRAM AS:   TIRMO filename");
+  // Light grey on black, like every other cell; the cursor is not moved.
+  for (const screen::Cell& cell : grid.cells) {
+    ASSERT_EQ(cell.attribute, NORMAL_ATTRIBUTE);
+  }
+  EXPECT_FALSE(grid.cursor_known);
+  // Headless, the two lines also go to the message file, blanks dropped.
+  EXPECT_EQ(drain(pipe_fds[0]),
+            "FILE NAME MISSING OR WRONG!\n"
+            "RUN PROGRAM AS:   TIRMO filename\n");
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+class CountingOutput : public screen::TerminalOutput {
+ public:
+  CountingOutput(size_t* writes, size_t* bytes)
+      : writes_(writes), bytes_(bytes) {}
+  void write(const char*, size_t length) override {
+    ++*writes_;
+    *bytes_ += length;
+  }
+
+ private:
+  size_t* writes_;
+  size_t* bytes_;
+};
+
+TEST(ProgressPanelTest, DrawingBadArgumentWritesNoMessageLines) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
+  size_t writes = 0, bytes = 0;
+  Screen screen(std::make_unique<CountingOutput>(&writes, &bytes), 25, 80);
+  ProgressPanel panel(screen, pipe_fds[1]);
+  panel.bad_argument();
+  EXPECT_EQ(drain(pipe_fds[0]), "");
+  EXPECT_EQ(writes, 3u);  // the clear and the two lines
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
+  size_t writes = 0, bytes = 0;
+  Screen screen(std::make_unique<CountingOutput>(&writes, &bytes), 25, 80);
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  const size_t records = 100000;
+  const size_t writes_before = writes;
+  for (uint32_t count = 1; count <= records; ++count) {
+    panel.record_counted(count % 100000);
+  }
+  panel.run_finished();
+  screen.restore_terminal();
+  // One write per record at most: the attributes stay the same after the
+  // first record, so their write sends nothing.
+  EXPECT_LE(writes - writes_before, records + 3);
+  EXPECT_LE(static_cast<double>(bytes) / records, 4.0) << bytes;
+  RecordProperty("bytes", std::to_string(bytes));
+}
+
+}  // namespace
+}  // namespace tirmo::panel

@@ -1,0 +1,137 @@
+// Name fields to canonical names: device names, the drive and the 8.3 path
+// rules.
+#include <cstring>
+#include <string_view>
+
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+namespace {
+
+struct DeviceName {
+  const char* name;
+  Device device;
+  bool writable;
+};
+
+constexpr DeviceName DEVICE_NAMES[] = {
+    {"CON", Device::CONSOLE, true},        {"NUL", Device::EMPTY_INPUT, true},
+    {"AUX", Device::EMPTY_INPUT, true},    {"COM1", Device::EMPTY_INPUT, true},
+    {"COM2", Device::EMPTY_INPUT, true},   {"KBD$", Device::CONSOLE, false},
+    {"CLOCK$", Device::EMPTY_INPUT, false}, {"RDR", Device::EMPTY_INPUT, false},
+    {"PRN", Device::WRITE_ONLY, true},     {"LPT", Device::WRITE_ONLY, true},
+    {"LST", Device::WRITE_ONLY, true},     {"LPT1", Device::WRITE_ONLY, true},
+    {"LPT2", Device::WRITE_ONLY, true},    {"LPT3", Device::WRITE_ONLY, true},
+    {"SCREEN$", Device::WRITE_ONLY, true}, {"POINTER$", Device::WRITE_ONLY, true},
+    {"PUN", Device::WRITE_ONLY, true},
+};
+
+char to_capital(char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Characters a path component may hold besides '.' and the separators.
+bool is_name_character(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+      (c >= '0' && c <= '9')) {
+    return true;
+  }
+  return std::strchr(":?$&#@!%()-<>{}_^~|`'", c) != nullptr && c != 0;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (to_capital(a[i]) != to_capital(b[i])) return false;
+  }
+  return true;
+}
+
+const DeviceName* find_device(std::string_view name) {
+  if (name.size() < 2 || name[1] == ':') return nullptr;
+  if (name.back() == ':') name.remove_suffix(1);
+  if (name.size() > 8) return nullptr;
+  for (const DeviceName& device : DEVICE_NAMES) {
+    if (same_ignoring_case(name, device.name)) return &device;
+  }
+  return nullptr;
+}
+
+// Checks one component of a path; `last` is the file's own name.
+bool component_is_legal(std::string_view component, bool last) {
+  if (component.empty()) return false;  // two separators, or a trailing one
+  if (!last && (component == "." || component == "..")) return true;
+  if (component[0] == '.') return false;
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < component.size(); ++i) {
+    unsigned char c = component[i];
+    if (c == '.') {
+      if (dot != std::string_view::npos || !last) return false;
+      dot = i;
+    } else if (!is_name_character(c)) {
+      return false;
+    }
+  }
+  if (!last) return true;
+  size_t base = dot == std::string_view::npos ? component.size() : dot;
+  size_t extension =
+      dot == std::string_view::npos ? 0 : component.size() - dot - 1;
+  return base >= 1 && base <= 8 && extension <= 3;
+}
+
+bool path_is_legal(std::string_view path) {
+  if (path.empty()) return false;
+  size_t start = is_separator(path[0]) ? 1 : 0;
+  while (true) {
+    size_t end = start;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    bool last = end == path.size();
+    if (!component_is_legal(path.substr(start, end - start), last)) {
+      return false;
+    }
+    if (last) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int parse_file_name(const char* name_field, char current_drive,
+                    FileName* name) {
+  size_t length = 0;
+  while (length < NAME_LENGTH && name_field[length] != ' ' &&
+         name_field[length] != '\0') {
+    ++length;
+  }
+  std::string_view text(name_field, length);
+  *name = FileName();
+  if (text.empty()) return ERROR_ILLEGAL_NAME;
+
+  if (const DeviceName* device = find_device(text)) {
+    name->device = device->device;
+    name->device_writable = device->writable;
+    return 0;
+  }
+
+  std::string_view path = text;
+  char drive = current_drive;
+  if (text.size() >= 2 && text[1] == ':') {
+    char letter = to_capital(text[0]);
+    if (letter < 'A' || letter > 'Z') return ERROR_ILLEGAL_NAME;
+    drive = letter;
+    path = text.substr(2);
+  }
+  if (!path_is_legal(path)) return ERROR_ILLEGAL_NAME;
+
+  name->drive = drive;
+  name->canonical.assign(1, drive);
+  name->canonical += ':';
+  for (char c : path) name->canonical += to_capital(c);
+  name->path.assign(path);
+  for (char& c : name->path) {
+    if (c == '\\') c = '/';
+  }
+  return 0;
+}
+
+}  // namespace tirmo::recfile

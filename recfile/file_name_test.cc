@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+namespace {
+
+// A 20-character name field holding `text`, padded with blanks.
+std::string field(const std::string& text) {
+  std::string f = text.substr(0, NAME_LENGTH);
+  f.resize(NAME_LENGTH, ' ');
+  return f;
+}
+
+TEST(ParseFileName, AcceptedNamesAndTheirCanonicalForm) {
+  const struct {
+    const char* name;
+    const char* canonical;
+    const char* path;
+  } cases[] = {
+      {"ABCDEFGH", "C:ABCDEFGH", "ABCDEFGH"},
+      {"data.txt", "C:DATA.TXT", "data.txt"},
+      {"DATA.TXT", "C:DATA.TXT", "DATA.TXT"},
+      {".\\DATA.TXT", "C:.\\DATA.TXT", "./DATA.TXT"},
+      {"A.", "C:A.", "A."},
+      {"..\\DATA.TXT", "C:..\\DATA.TXT", "../DATA.TXT"},
+      {"C:\\WORK\\DATA.TXT", "C:\\WORK\\DATA.TXT", "/WORK/DATA.TXT"},
+      {"c:data.txt", "C:DATA.TXT", "data.txt"},
+      {"A/B.C", "C:A/B.C", "A/B.C"},
+      {"/tmp/x.y", "C:/TMP/X.Y", "/tmp/x.y"},
+      {"LONGDIRECTORYNAME\\F", "C:LONGDIRECTORYNAME\\F", "LONGDIRECTORYNAME/F"},
+      {"FILE.TXT EXTRA", "C:FILE.TXT", "FILE.TXT"},
+      {"D:X", "D:X", "X"},  // refused later, at open, as a missing path
+      {"$&#@!%()", "C:$&#@!%()", "$&#@!%()"},
+      {"-<>{}_^~", "C:-<>{}_^~", "-<>{}_^~"},
+      {"|.{}", "C:|.{}", "|.{}"},
+      {"`'?:.A", "C:`'?:.A", "`'?:.A"},
+  };
+  for (const auto& c : cases) {
+    FileName name;
+    ASSERT_EQ(parse_file_name(field(c.name).data(), 'C', &name), 0) << c.name;
+    EXPECT_EQ(name.device, Device::NONE) << c.name;
+    EXPECT_EQ(name.canonical, c.canonical) << c.name;
+    EXPECT_EQ(name.path, c.path) << c.name;
+  }
+}
+
+TEST(ParseFileName, RefusedNames) {
+  const char* cases[] = {
+      "ABCDEFGHI",        // nine characters before the dot
+      "A.TEXT",           // four after it
+      "A.B.C",            // two dots
+      "C:\\MY.DIR\\F.TXT",  // a directory with an extension
+      ".TIRATA.TXT",      // a component beginning with "."
+      "A//B",             // two separators in a row
+      "A\\\\B",
+      "1:X",              // not a drive letter
+      " DATA.TXT",        // a field that begins with a blank
+      "\tDATA.TXT",       // a TAB is part of the name, and not allowed
+      "",                 // nothing at all
+      "C:",               // a drive and no file
+      "DIR\\",            // no file after the directory
+      "DIR\\.",           // "." only as a directory
+      "DIR\\..",
+      "...\\X",
+      "A*B",
+      "A+B",
+      "A,B",
+      "A\"B",
+      "M\x9A" "LLER",       // bytes 128 and above
+      ".",
+  };
+  for (const char* c : cases) {
+    FileName name;
+    EXPECT_EQ(parse_file_name(field(c).data(), 'C', &name), ERROR_ILLEGAL_NAME)
+        << c;
+  }
+}
+
+TEST(ParseFileName, NulEndsTheName) {
+  std::string f = field("AB");
+  f[1] = '\0';
+  FileName name;
+  ASSERT_EQ(parse_file_name(f.data(), 'C', &name), 0);
+  EXPECT_EQ(name.canonical, "C:A");
+}
+
+TEST(ParseFileName, Devices) {
+  const struct {
+    const char* name;
+    Device device;
+    bool writable;
+  } cases[] = {
+      {"CON", Device::CONSOLE, true},       {"con:", Device::CONSOLE, true},
+      {"KBD$", Device::CONSOLE, false},     {"NUL", Device::EMPTY_INPUT, true},
+      {"nul", Device::EMPTY_INPUT, true},   {"AUX", Device::EMPTY_INPUT, true},
+      {"COM1", Device::EMPTY_INPUT, true},  {"COM2", Device::EMPTY_INPUT, true},
+      {"RDR", Device::EMPTY_INPUT, false},  {"clock$", Device::EMPTY_INPUT, false},
+      {"PRN", Device::WRITE_ONLY, true},    {"LPT", Device::WRITE_ONLY, true},
+      {"LST", Device::WRITE_ONLY, true},    {"LPT3", Device::WRITE_ONLY, true},
+      {"SCREEN$", Device::WRITE_ONLY, true}, {"POINTER$:", Device::WRITE_ONLY, true},
+      {"PUN", Device::WRITE_ONLY, true},
+  };
+  for (const auto& c : cases) {
+    FileName name;
+    ASSERT_EQ(parse_file_name(field(c.name).data(), 'C', &name), 0) << c.name;
+    EXPECT_EQ(name.device, c.device) << c.name;
+    EXPECT_EQ(name.device_writable, c.writable) << c.name;
+  }
+  // Not devices: an extension, a drive, a doubled colon.
+  for (const char* c : {"CON.TXT", "C:CON", "NUL::", "COM3", "N"}) {
+    FileName name;
+    parse_file_name(field(c).data(), 'C', &name);
+    EXPECT_EQ(name.device, Device::NONE) << c;
+  }
+}
+
+}  // namespace
+}  // namespace tirmo::recfile

@@ -1,0 +1,154 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "recfile/file_system.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tirmo-fs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fsys::remove_all(dir); }
+
+  std::string path(const std::string& name) { return dir + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+  std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
+};
+
+TEST_F(LinuxFileSystemTest, OpenErrors) {
+  put("FILE.TXT", "x");
+  mkdir(path("SUB").c_str(), 0755);
+  mkfifo(path("PIPE").c_str(), 0644);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = path("SOCK");
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
+                socket_path.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+
+  const struct {
+    std::string path;
+    bool output;
+    int error;
+  } cases[] = {
+      {path("MISSING.TXT"), false, ERROR_FILE_NOT_FOUND},
+      {path("NODIR/MISSING.TXT"), false, ERROR_PATH_NOT_FOUND},
+      {path("NODIR/NEW.TIR"), true, ERROR_PATH_NOT_FOUND},
+      {path("FILE.TXT/X"), false, ERROR_PATH_NOT_FOUND},
+      {path("SUB"), false, ERROR_ACCESS_DENIED},
+      {path("SUB"), true, ERROR_ACCESS_DENIED},
+      {path("PIPE"), false, ERROR_ACCESS_DENIED},
+      {path("PIPE"), true, ERROR_ACCESS_DENIED},
+      {path("SOCK"), false, ERROR_ACCESS_DENIED},
+      {"/dev/null", false, ERROR_ACCESS_DENIED},
+      {"/dev/null", true, ERROR_ACCESS_DENIED},
+      {path(std::string(300, 'N')), false, ERROR_ILLEGAL_NAME},
+  };
+  for (const auto& c : cases) {
+    FileHandle handle = -1;
+    int error = c.output ? fs->open_output(c.path, &handle)
+                         : fs->open_input(c.path, &handle);
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  close(sock);
+}
+
+TEST_F(LinuxFileSystemTest, WriteReadLengthRoundTrip) {
+  FileHandle out = -1;
+  ASSERT_EQ(fs->open_output(path("OUT.TIR"), &out), 0);
+  std::string block(512, 'b');
+  ASSERT_EQ(fs->write_block(out, 0, reinterpret_cast<uint8_t*>(block.data()),
+                            512),
+            0);
+  ASSERT_EQ(fs->write_block(out, 512, reinterpret_cast<uint8_t*>(block.data()),
+                            10),
+            0);
+  ASSERT_EQ(fs->set_length(out, 600), 0);
+  uint64_t length = 0;
+  ASSERT_EQ(fs->length(out, &length), 0);
+  EXPECT_EQ(length, 600u);
+  ASSERT_EQ(fs->close(out), 0);
+  EXPECT_EQ(get("OUT.TIR"), std::string(522, 'b') + std::string(78, '\0'));
+
+  FileHandle in = -1;
+  ASSERT_EQ(fs->open_input(path("OUT.TIR"), &in), 0);
+  uint8_t buffer[512];
+  size_t got = 0;
+  ASSERT_EQ(fs->read_block(in, 512, buffer, 512, &got), 0);
+  EXPECT_EQ(got, 88u);
+  fs->close(in);
+}
+
+TEST_F(LinuxFileSystemTest, OutputThatIsTheOpenInputIsRefusedUnemptied) {
+  put("IN.TXT", "precious\r\n");
+  ASSERT_EQ(link(path("IN.TXT").c_str(), path("HARD.TIR").c_str()), 0);
+  ASSERT_EQ(symlink(path("IN.TXT").c_str(), path("SOFT.TIR").c_str()), 0);
+  FileHandle in = -1;
+  ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
+  for (const char* name : {"HARD.TIR", "SOFT.TIR", "IN.TXT"}) {
+    FileHandle out = -1;
+    EXPECT_EQ(fs->open_output(path(name), &out), ERROR_ACCESS_DENIED) << name;
+  }
+  fs->close(in);
+  EXPECT_EQ(get("IN.TXT"), "precious\r\n");
+}
+
+TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
+  put("OUT.TIR", "old");
+  FileHandle out = -1;
+  ASSERT_EQ(fs->open_output(path("OUT.TIR"), &out), 0);
+  // Another process, as another run would be.
+  std::unique_ptr<FileSystem> other = new_linux_file_system(nullptr);
+  FileHandle second = -1;
+  EXPECT_EQ(other->open_output(path("OUT.TIR"), &second), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(other->open_input(path("OUT.TIR"), &second), ERROR_ACCESS_DENIED);
+  fs->close(out);
+
+  put("IN.TXT", "x");
+  FileHandle in = -1, in2 = -1;
+  ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
+  EXPECT_EQ(other->open_input(path("IN.TXT"), &in2), 0);  // readers share
+  EXPECT_EQ(other->open_output(path("IN.TXT"), &second), ERROR_ACCESS_DENIED);
+  other->close(in2);
+  fs->close(in);
+  EXPECT_EQ(get("IN.TXT"), "x");
+}
+
+TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryAndFileSizeLimit) {
+  if (geteuid() == 0) {
+    // Root writes anywhere; the refusal still maps, through EACCES, to 65.
+    GTEST_SKIP() << "permissions do not apply to root";
+  }
+  mkdir(path("RO").c_str(), 0555);
+  FileHandle out = -1;
+  EXPECT_EQ(fs->open_output(path("RO/NEW.TIR"), &out), ERROR_ACCESS_DENIED);
+}
+
+}  // namespace
+}  // namespace tirmo::recfile

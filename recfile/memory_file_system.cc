@@ -1,0 +1,171 @@
+#include "recfile/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+
+void MemoryFileSystem::put(const std::string& path, const std::string& bytes) {
+  auto& file = files_[path];
+  if (!file) file = std::make_shared<std::string>();
+  *file = bytes;
+}
+
+std::string MemoryFileSystem::get(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? std::string() : *it->second;
+}
+
+bool MemoryFileSystem::exists(const std::string& path) const {
+  return files_.count(path) != 0;
+}
+
+void MemoryFileSystem::link(const std::string& alias,
+                            const std::string& target) {
+  files_[alias] = files_.at(target);
+}
+
+void MemoryFileSystem::add_directory(const std::string& path) {
+  directories_.insert(path);
+}
+
+void MemoryFileSystem::fail_call(Call call, int nth, int error) {
+  fail_at_[call] = calls_[call] + nth;
+  fail_error_[call] = error;
+}
+
+void MemoryFileSystem::set_capacity(uint64_t bytes) { capacity_ = bytes; }
+
+void MemoryFileSystem::set_console(const std::string& bytes, size_t chunk) {
+  console_ = bytes;
+  console_position_ = 0;
+  console_chunk_ = chunk;
+}
+
+int MemoryFileSystem::calls(Call call) const { return calls_[call]; }
+
+int MemoryFileSystem::open_handles() const {
+  return static_cast<int>(open_.size());
+}
+
+int MemoryFileSystem::injected(Call call) {
+  ++calls_[call];
+  if (fail_at_[call] != 0 && calls_[call] == fail_at_[call]) {
+    fail_at_[call] = 0;
+    return fail_error_[call];
+  }
+  return 0;
+}
+
+int MemoryFileSystem::missing_error(const std::string& path) const {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+  std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  return directories_.count(directory) ? ERROR_FILE_NOT_FOUND
+                                       : ERROR_PATH_NOT_FOUND;
+}
+
+uint64_t MemoryFileSystem::stored_bytes() const {
+  std::set<const std::string*> seen;
+  uint64_t total = 0;
+  for (const auto& [path, file] : files_) {
+    if (seen.insert(file.get()).second) total += file->size();
+  }
+  return total;
+}
+
+int MemoryFileSystem::open_input(const std::string& path, FileHandle* handle) {
+  if (int error = injected(OPEN_INPUT)) return error;
+  auto it = files_.find(path);
+  if (it == files_.end()) return missing_error(path);
+  for (const auto& [h, open] : open_) {
+    if (open.bytes == it->second && open.for_output) {
+      return ERROR_ACCESS_DENIED;
+    }
+  }
+  *handle = next_handle_++;
+  open_[*handle] = OpenFile{it->second, false};
+  return 0;
+}
+
+int MemoryFileSystem::open_output(const std::string& path,
+                                  FileHandle* handle) {
+  if (int error = injected(OPEN_OUTPUT)) return error;
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos &&
+        !directories_.count(slash == 0 ? "/" : path.substr(0, slash))) {
+      return ERROR_PATH_NOT_FOUND;
+    }
+    it = files_.emplace(path, std::make_shared<std::string>()).first;
+  }
+  for (const auto& [h, open] : open_) {
+    if (open.bytes == it->second) return ERROR_ACCESS_DENIED;
+  }
+  it->second->clear();
+  *handle = next_handle_++;
+  open_[*handle] = OpenFile{it->second, true};
+  return 0;
+}
+
+int MemoryFileSystem::read_block(FileHandle handle, uint64_t position,
+                                 uint8_t* buffer, size_t length, size_t* got) {
+  if (int error = injected(READ_BLOCK)) return error;
+  const std::string& bytes = *open_.at(handle).bytes;
+  size_t n = 0;
+  if (position < bytes.size()) {
+    n = std::min<uint64_t>(length, bytes.size() - position);
+    std::memcpy(buffer, bytes.data() + position, n);
+  }
+  *got = n;
+  return 0;
+}
+
+int MemoryFileSystem::write_block(FileHandle handle, uint64_t position,
+                                  const uint8_t* buffer, size_t length) {
+  if (int error = injected(WRITE_BLOCK)) return error;
+  std::string& bytes = *open_.at(handle).bytes;
+  uint64_t end = position + length;
+  uint64_t growth = end > bytes.size() ? end - bytes.size() : 0;
+  uint64_t stored = stored_bytes();
+  uint64_t room = capacity_ > stored ? capacity_ - stored : 0;
+  size_t storable = length;
+  if (growth > room) storable = length - static_cast<size_t>(growth - room);
+  if (bytes.size() < position + storable) bytes.resize(position + storable);
+  std::memcpy(bytes.data() + position, buffer, storable);
+  return storable < length ? ERROR_DISK_FULL : 0;
+}
+
+int MemoryFileSystem::length(FileHandle handle, uint64_t* length) {
+  if (int error = injected(LENGTH)) return error;
+  *length = open_.at(handle).bytes->size();
+  return 0;
+}
+
+int MemoryFileSystem::set_length(FileHandle handle, uint64_t length) {
+  if (int error = injected(SET_LENGTH)) return error;
+  open_.at(handle).bytes->resize(length);
+  return 0;
+}
+
+int MemoryFileSystem::close(FileHandle handle) {
+  int error = injected(CLOSE);
+  open_.erase(handle);
+  return error;
+}
+
+int MemoryFileSystem::read_console(uint8_t* buffer, size_t capacity,
+                                   size_t* got) {
+  if (int error = injected(READ_CONSOLE)) return error;
+  size_t n = std::min({capacity, console_chunk_,
+                       console_.size() - console_position_});
+  std::memcpy(buffer, console_.data() + console_position_, n);
+  console_position_ += n;
+  *got = n;
+  return 0;
+}
+
+}  // namespace tirmo::recfile

@@ -1,0 +1,92 @@
+// A file system kept in memory, for tests: files are byte strings, and any
+// call can be told to fail, so that faults are tried without a disk.
+#ifndef TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
+#define TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "recfile/file_system.h"
+
+namespace tirmo::recfile {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum Call {
+    OPEN_INPUT,
+    OPEN_OUTPUT,
+    READ_BLOCK,
+    WRITE_BLOCK,
+    LENGTH,
+    SET_LENGTH,
+    CLOSE,
+    READ_CONSOLE,
+    CALL_KINDS,
+  };
+
+  // Sets the bytes of the file at `path`, creating it.
+  void put(const std::string& path, const std::string& bytes);
+  // The bytes of the file at `path`; empty when it does not exist.
+  std::string get(const std::string& path) const;
+  bool exists(const std::string& path) const;
+  // Makes `alias` a second name of the existing file `target` (a link).
+  void link(const std::string& alias, const std::string& target);
+  // Declares a directory, so that a missing file in it is "not found"
+  // rather than "path not found". The working directory always exists.
+  void add_directory(const std::string& path);
+
+  // The `nth` call of kind `call` from now on (1 = the next) fails with
+  // `error`. Only one failure per kind is pending at a time.
+  void fail_call(Call call, int nth, int error);
+  // The total number of bytes all files may hold; a write past it stores
+  // what fits and fails with error 7, as a full disk does.
+  void set_capacity(uint64_t bytes);
+  // What the console delivers, at most `chunk` bytes per read.
+  void set_console(const std::string& bytes, size_t chunk = 4096);
+
+  // How many calls of kind `call` were made so far.
+  int calls(Call call) const;
+  // How many handles are open.
+  int open_handles() const;
+
+  int open_input(const std::string& path, FileHandle* handle) override;
+  int open_output(const std::string& path, FileHandle* handle) override;
+  int read_block(FileHandle handle, uint64_t position, uint8_t* buffer,
+                 size_t length, size_t* got) override;
+  int write_block(FileHandle handle, uint64_t position, const uint8_t* buffer,
+                  size_t length) override;
+  int length(FileHandle handle, uint64_t* length) override;
+  int set_length(FileHandle handle, uint64_t length) override;
+  int close(FileHandle handle) override;
+  int read_console(uint8_t* buffer, size_t capacity, size_t* got) override;
+
+ private:
+  struct OpenFile {
+    std::shared_ptr<std::string> bytes;
+    bool for_output;
+  };
+  // Counts the call and returns the error it is told to fail with, or 0.
+  int injected(Call call);
+  int missing_error(const std::string& path) const;
+  uint64_t stored_bytes() const;
+
+  std::map<std::string, std::shared_ptr<std::string>> files_;
+  std::set<std::string> directories_;
+  std::map<FileHandle, OpenFile> open_;
+  FileHandle next_handle_ = 3;
+  int calls_[CALL_KINDS] = {};
+  int fail_at_[CALL_KINDS] = {};
+  int fail_error_[CALL_KINDS] = {};
+  uint64_t capacity_ = UINT64_MAX;
+  std::string console_;
+  size_t console_position_ = 0;
+  size_t console_chunk_ = 4096;
+};
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_

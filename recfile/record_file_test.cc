@@ -1,0 +1,407 @@
+#include "recfile/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "recfile/memory_file_system.h"
+
+namespace tirmo::recfile {
+namespace {
+
+using Call = MemoryFileSystem::Call;
+
+std::string field(const std::string& text) {
+  std::string f = text.substr(0, NAME_LENGTH);
+  f.resize(NAME_LENGTH, ' ');
+  return f;
+}
+
+std::string record_with(const std::string& text) {
+  std::string record(RECORD_LENGTH, ' ');
+  record.replace(0, text.size(), text);
+  return record;
+}
+
+std::string status_text(FileStatus status) {
+  if (status.code[0] == '9') {
+    return "9/" + std::to_string(error_number(status));
+  }
+  return std::string(status.code, 2);
+}
+
+// One record file of a test, with its own name field, record area and
+// status item.
+struct TestFile {
+  std::string name;
+  // Assigned only in place (same length), so record_area stays valid.
+  std::string record = std::string(RECORD_LENGTH, ' ');
+  FileStatus status = make_status('?', '?');
+  RecordFile file;
+
+  TestFile(MemoryFileSystem& fs, OpenFileTable& table, const std::string& n,
+           bool with_status = true)
+      : name(field(n)) {
+    file.file_system = &fs;
+    file.open_files = &table;
+    file.name_field = name.data();
+    file.record_area = record.data();
+    file.status_item = with_status ? &status : nullptr;
+  }
+};
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  // Reads the file holding `bytes` until the end, returning each read's
+  // status and record ("00:text" with trailing blanks dropped).
+  std::vector<std::string> read_all(const std::string& bytes) {
+    fs.put("IN.TXT", bytes);
+    TestFile in(fs, table, "IN.TXT");
+    EXPECT_EQ(status_text(open_input(in.file)), "00");
+    std::vector<std::string> reads;
+    for (int i = 0; i < 1000; ++i) {
+      in.record.assign(RECORD_LENGTH, ' ');
+      FileStatus status = read_next(in.file);
+      EXPECT_EQ(status_text(status), status_text(in.status));
+      std::string text = in.record;
+      text.erase(text.find_last_not_of(' ') + 1);
+      reads.push_back(status_text(status) + ":" + text);
+      if (status.code[0] == '1') break;
+    }
+    EXPECT_EQ(status_text(close_file(in.file)), "00");
+    return reads;
+  }
+
+  // Writes each record and closes; returns the file's bytes.
+  std::string write_all(const std::vector<std::string>& records) {
+    TestFile out(fs, table, "OUT.TIR");
+    EXPECT_EQ(status_text(open_output(out.file)), "00");
+    for (const std::string& r : records) {
+      out.record.replace(0, RECORD_LENGTH, record_with(r));
+      EXPECT_EQ(status_text(write_record(out.file)), "00");
+    }
+    EXPECT_EQ(status_text(close_file(out.file)), "00");
+    return fs.get("OUT.TIR");
+  }
+
+  MemoryFileSystem fs;
+  OpenFileTable table;
+};
+
+using Reads = std::vector<std::string>;
+
+TEST_F(RecordFileTest, ReadingLines) {
+  const std::string s500(500, 'x');
+  const std::string s497(497, 'y');
+  const struct {
+    std::string bytes;
+    Reads reads;
+  } cases[] = {
+      {"", {"10:"}},
+      {"ABC\r\nDEF\r\n", {"00:ABC", "00:DEF", "10:"}},
+      // A last line without a line end is still delivered.
+      {"ABC\r\nDEF", {"00:ABC", "00:DEF", "10:"}},
+      {"ABC\r\nDEF\x1A", {"00:ABC", "00:DEF", "10:"}},
+      {"ABC\r\n\x1AXYZ\r\n", {"00:ABC", "10:"}},
+      {"\x1A" "ABC\r\n", {"10:"}},
+      // LF alone ends no line: the file is one stream without the LFs.
+      {"ABC\nDEF\n", {"00:ABCDEF", "10:"}},
+      {"ABC\rDEF\r", {"00:ABC", "00:DEF", "10:"}},
+      {"\r\n\r\n", {"00:", "00:", "10:"}},
+      {s500 + "\r\nB\r\n", {"00:" + s500, "00:B", "10:"}},
+      {s500 + "Z\r\n", {"00:" + s500, "00:Z", "10:"}},
+      {s500, {"00:" + s500, "10:"}},
+      {s497 + "\t\r\n", {"00:" + s497, "00:", "10:"}},
+      {"A\tB\r\n", {"00:A       B", "10:"}},
+      {"\tB\r\n", {"00:        B", "10:"}},
+      {"ABC\tD\r\n", {"00:ABC     D", "10:"}},
+      {"1234567\tD\r\n", {"00:1234567 D", "10:"}},
+      {std::string("A\0\rB\r\n", 6), {"00:A\rB", "10:"}},
+      {std::string("A\0\0B\r\n", 6), {std::string("00:A\0B", 6), "10:"}},
+      {"A\fB\x01\x1B\r\n", {"00:A\fB\x01\x1B", "10:"}},
+      {std::string("ABC\r\nDE\0", 8), {"00:ABC", "9/18:DE", "10:"}},
+      {"\xFF\x80\r\n", {"00:\xFF\x80", "10:"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_all(c.bytes), c.reads) << "bytes: " << c.bytes;
+  }
+}
+
+TEST_F(RecordFileTest, BlockBoundaries) {
+  // A NUL escape whose escaped byte lies in the next block.
+  std::string bytes(511, 'a');
+  bytes += std::string("\0\r", 2);
+  bytes += "b\r\n";
+  Reads reads = read_all(bytes);
+  ASSERT_EQ(reads.size(), 3u);
+  EXPECT_EQ(reads[0], "00:" + std::string(500, 'a'));
+  EXPECT_EQ(reads[1], "00:" + std::string(11, 'a') + "\rb");
+
+  // Lines across many blocks come back whole.
+  std::string many;
+  Reads expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string line = "LINE " + std::to_string(i) + std::string(i % 37, '*');
+    many += line + "\r\n";
+    expected.push_back("00:" + line);
+  }
+  expected.push_back("10:");
+  EXPECT_EQ(read_all(many), expected);
+}
+
+TEST_F(RecordFileTest, EndOfFileSticksAndLeavesTheRecordAlone) {
+  fs.put("IN.TXT", "A\r\n");
+  TestFile in(fs, table, "IN.TXT");
+  open_input(in.file);
+  read_next(in.file);
+  EXPECT_EQ(status_text(read_next(in.file)), "10");
+  in.record.replace(0, RECORD_LENGTH, record_with("UNTOUCHED"));
+  fs.put("IN.TXT", "A\r\nMORE\r\n");  // bytes added after the open are not seen
+  EXPECT_EQ(status_text(read_next(in.file)), "10");
+  EXPECT_EQ(in.record, record_with("UNTOUCHED"));
+}
+
+TEST_F(RecordFileTest, WritingLines) {
+  EXPECT_EQ(write_all({""}), "\r\n");
+  EXPECT_EQ(write_all({"AB"}), "AB\r\n");
+  EXPECT_EQ(write_all({"A  B   "}), "A  B\r\n");
+  EXPECT_EQ(write_all({std::string("A\rB\0C\x1A\x1B", 7)}),
+            std::string("A\0\rB\0\0C\0\x1A\x1B\r\n", 12));
+  EXPECT_EQ(write_all({std::string(500, 'z')}), std::string(500, 'z') + "\r\n");
+  EXPECT_EQ(write_all({}), "");
+
+  std::vector<std::string> lines;
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    lines.push_back("RECORD " + std::to_string(i));
+    expected += lines.back() + "\r\n";
+  }
+  EXPECT_EQ(write_all(lines), expected);  // exact length, no SUB at the end
+}
+
+TEST_F(RecordFileTest, WrittenRecordsReadBackTheSame) {
+  std::string tricky = std::string("\0\t\r\n\x1A\x1B ", 7) + "END";
+  write_all({tricky, "x"});
+  Reads reads = read_all(fs.get("OUT.TIR"));
+  EXPECT_EQ(reads, (Reads{"00:" + tricky, "00:x", "10:"}));
+}
+
+TEST_F(RecordFileTest, OpenRefusals) {
+  fs.put("DATA.TIR", "x\r\n");
+  fs.put("data.tir", "x\r\n");
+  TestFile in(fs, table, "data.tir");
+  ASSERT_EQ(status_text(open_input(in.file)), "00");
+  EXPECT_EQ(status_text(open_input(in.file)), "9/141");
+
+  TestFile same(fs, table, "DATA.TIR");
+  EXPECT_EQ(status_text(open_output(same.file)), "9/12");
+  TestFile second_reader(fs, table, "DATA.TIR");
+  fs.put("DATA.TIR", "x\r\n");
+  EXPECT_EQ(status_text(open_input(second_reader.file)), "00");
+  close_file(second_reader.file);
+
+  const struct {
+    const char* name;
+    bool output;
+    const char* status;
+  } cases[] = {
+      {"MISSING.TXT", false, "9/13"},
+      {"NODIR\\MISSING.TXT", false, "9/9"},
+      {"NODIR\\NEW.TIR", true, "9/9"},
+      {"D:IN.TXT", false, "9/9"},
+      {"A.B.C", false, "9/4"},
+      {" IN.TXT", false, "9/4"},
+      {"PRN", false, "9/27"},
+      {"KBD$", true, "9/27"},
+  };
+  for (const auto& c : cases) {
+    TestFile f(fs, table, c.name);
+    FileStatus status = c.output ? open_output(f.file) : open_input(f.file);
+    EXPECT_EQ(status_text(status), c.status) << c.name;
+    EXPECT_EQ(f.file.state, FileState::CLOSED) << c.name;
+  }
+  EXPECT_EQ(fs.get("DATA.TIR"), "x\r\n");
+}
+
+TEST_F(RecordFileTest, OperationsInTheWrongState) {
+  TestFile f(fs, table, "X.TXT");
+  EXPECT_EQ(status_text(read_next(f.file)), "9/2");
+  EXPECT_EQ(status_text(write_record(f.file)), "9/2");
+  EXPECT_EQ(status_text(close_file(f.file)), "9/142");
+  ASSERT_EQ(status_text(open_output(f.file)), "00");
+  EXPECT_EQ(status_text(read_next(f.file)), "9/147");
+  close_file(f.file);
+  ASSERT_EQ(status_text(open_input(f.file)), "00");
+  EXPECT_EQ(status_text(write_record(f.file)), "9/148");
+  close_file(f.file);
+}
+
+TEST_F(RecordFileTest, NulDeviceReadsEmpty) {
+  TestFile f(fs, table, "nul");
+  ASSERT_EQ(status_text(open_input(f.file)), "00");
+  f.record.replace(0, RECORD_LENGTH, record_with("OLD"));
+  EXPECT_EQ(status_text(read_next(f.file)), "10");
+  EXPECT_EQ(f.record, record_with(""));
+  EXPECT_EQ(status_text(close_file(f.file)), "00");
+  EXPECT_EQ(fs.calls(Call::OPEN_INPUT), 0);
+}
+
+TEST_F(RecordFileTest, ConsoleLines) {
+  const struct {
+    std::string typed;
+    Reads reads;
+  } cases[] = {
+      {"", {"10:"}},
+      {"ABC\nDEF\n", {"00:ABC", "00:DEF", "10:"}},
+      {"ABC\r\nDEF\r\n", {"00:ABC", "00:DEF", "10:"}},
+      {"ABC\nDEF", {"00:ABC", "00:DEF", "10:"}},
+      {"A\tB\n\n", {"00:A       B", "00:", "10:"}},
+      {"AB\x1A" "CD\n", {"00:AB", "10:"}},
+      {std::string(500, 'c') + "\nD\n",
+       {"00:" + std::string(500, 'c'), "00:D", "10:"}},
+      {std::string(500, 'c') + "\r\nD\n",
+       {"00:" + std::string(500, 'c'), "00:D", "10:"}},
+  };
+  for (const auto& c : cases) {
+    fs.set_console(c.typed, 3);  // small reads: lines arrive in pieces
+    TestFile f(fs, table, "CON");
+    ASSERT_EQ(status_text(open_input(f.file)), "00");
+    Reads reads;
+    for (int i = 0; i < 10; ++i) {
+      f.record.assign(RECORD_LENGTH, ' ');
+      FileStatus status = read_next(f.file);
+      std::string text = f.record;
+      text.erase(text.find_last_not_of(' ') + 1);
+      reads.push_back(status_text(status) + ":" + text);
+      if (status.code[0] == '1') break;
+    }
+    close_file(f.file);
+    EXPECT_EQ(reads, c.reads) << c.typed;
+  }
+}
+
+TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
+  // A failure in the middle of a record: the characters before it stay, the
+  // rest of the area is not blanked, and the next read is the end.
+  std::string two_blocks(1000, 'q');
+  fs.put("IN2.TXT", two_blocks + "\r\n");
+  TestFile in2(fs, table, "IN2.TXT");
+  open_input(in2.file);
+  fs.fail_call(Call::READ_BLOCK, 2, ERROR_OTHER);
+  EXPECT_EQ(status_text(read_next(in2.file)), "00");
+  in2.record.assign(RECORD_LENGTH, '#');
+  EXPECT_EQ(status_text(read_next(in2.file)), "9/24");
+  EXPECT_EQ(in2.record, std::string(12, 'q') + std::string(488, '#'));
+  EXPECT_EQ(status_text(read_next(in2.file)), "10");
+  EXPECT_EQ(status_text(close_file(in2.file)), "00");
+
+  // A file that shrank after the open fails rather than inventing bytes.
+  fs.put("IN3.TXT", std::string(700, 'w'));
+  TestFile in3(fs, table, "IN3.TXT");
+  open_input(in3.file);
+  fs.put("IN3.TXT", std::string(100, 'w'));
+  EXPECT_EQ(status_text(read_next(in3.file)), "9/24");
+}
+
+TEST_F(RecordFileTest, OutputFailuresAreFatal) {
+  const struct {
+    Call call;
+    int nth;
+    int error;
+    int records;  // written before the close
+    bool at_close;
+  } cases[] = {
+      {Call::OPEN_OUTPUT, 1, ERROR_ACCESS_DENIED, 0, false},
+      {Call::OPEN_OUTPUT, 1, ERROR_WRITE_PROTECTED, 0, false},
+      {Call::WRITE_BLOCK, 1, ERROR_OTHER, 100, false},
+      {Call::WRITE_BLOCK, 1, ERROR_OTHER, 1, true},
+      {Call::SET_LENGTH, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
+      {Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem mfs;
+    OpenFileTable t;
+    TestFile out(mfs, t, "OUT.TIR", /*with_status=*/false);
+    mfs.fail_call(c.call, c.nth, c.error);
+    int fatal = 0;
+    try {
+      open_output(out.file);
+      out.record.replace(0, RECORD_LENGTH, record_with("SOME RECORD TEXT"));
+      for (int i = 0; i < c.records; ++i) write_record(out.file);
+      close_file(out.file);
+    } catch (const FatalRunTimeError& e) {
+      fatal = e.number;
+    }
+    EXPECT_EQ(fatal, c.error) << c.call;
+  }
+}
+
+TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
+  fs.set_capacity(700);
+  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
+  open_output(out.file);
+  std::string full;
+  int fatal = 0;
+  try {
+    for (int i = 0; i < 100; ++i) {
+      out.record.replace(0, RECORD_LENGTH, record_with("LINE NUMBER " + std::to_string(i)));
+      full += "LINE NUMBER " + std::to_string(i) + "\r\n";
+      write_record(out.file);
+    }
+  } catch (const FatalRunTimeError& e) {
+    fatal = e.number;
+  }
+  EXPECT_EQ(fatal, ERROR_DISK_FULL);
+  // Block 0 went out; block 1 stored what fitted. Closing again on the way
+  // out fails the same way, and the file stays a prefix of the output.
+  EXPECT_THROW(close_file(out.file), FatalRunTimeError);
+  std::string stored = fs.get("OUT.TIR");
+  EXPECT_EQ(stored.size(), 700u);
+  EXPECT_EQ(stored, full.substr(0, 700));
+}
+
+TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
+  fs.set_capacity(10);
+  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
+  open_output(out.file);
+  out.record.replace(0, RECORD_LENGTH, record_with("ABCDEFGHIJKLMNOP"));
+  write_record(out.file);
+  try {
+    close_file(out.file);
+    FAIL() << "close did not fail";
+  } catch (const FatalRunTimeError& e) {
+    EXPECT_EQ(e.number, ERROR_DISK_FULL);
+  }
+  EXPECT_EQ(out.file.state, FileState::OUTPUT);  // stays open after step 3
+  EXPECT_EQ(fs.get("OUT.TIR"), "ABCDEFGHIJ");
+}
+
+TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
+  fs.put("IN.TXT", "x\r\n");
+  TestFile in(fs, table, "IN.TXT");
+  open_input(in.file);
+  fs.fail_call(Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE);
+  EXPECT_EQ(status_text(close_file(in.file)), "9/23");
+  EXPECT_EQ(in.file.state, FileState::CLOSED);
+  EXPECT_EQ(fs.open_handles(), 0);
+  TestFile out(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(open_output(out.file)), "00");
+}
+
+TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
+  fs.put("IN.TXT", "x\r\n");
+  for (int error : {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
+    fs.fail_call(Call::OPEN_INPUT, 1, error);
+    TestFile in(fs, table, "IN.TXT");
+    EXPECT_EQ(status_text(open_input(in.file)),
+              "9/" + std::to_string(error));
+  }
+  fs.fail_call(Call::LENGTH, 1, ERROR_OTHER);
+  TestFile in(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(open_input(in.file)), "9/24");
+  EXPECT_EQ(fs.open_handles(), 0);
+}
+
+}  // namespace
+}  // namespace tirmo::recfile

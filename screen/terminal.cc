@@ -1,0 +1,236 @@
+#include "screen/terminal.h"
+
+#include <algorithm>
+
+#include "screen/colour.h"
+#include "screen/cp437.h"
+#include "screen/cursor_motion.h"
+#include "screen/grid.h"
+
+namespace tirmo::screen {
+namespace {
+
+constexpr char SAVE_CURSOR[] = "\x1b" "7";
+constexpr char RESTORE_CURSOR[] = "\x1b" "8";
+constexpr char ERASE_DISPLAY[] = "\x1b[2J";
+constexpr char HIDE_CURSOR[] = "\x1b[?25l";
+constexpr char SHOW_CURSOR[] = "\x1b[?25h";
+constexpr char RESET_PEN[] = "\x1b[0m";
+
+// The row just below the panel, where a fatal report becomes visible.
+constexpr int REPORT_ROW = 12;
+
+// Bit 7 of an attribute is not shown, so two attributes that differ only
+// there look the same.
+bool same_look(uint8_t a, uint8_t b) { return (a & 0x7F) == (b & 0x7F); }
+
+int visible_size(int terminal_size, int grid_size) {
+  return terminal_size <= 0 ? grid_size : std::min(terminal_size, grid_size);
+}
+
+}  // namespace
+
+Terminal::Terminal(std::unique_ptr<TerminalOutput> output, int rows,
+                   int columns)
+    : output_(std::move(output)),
+      visible_rows_(visible_size(rows, ROWS)),
+      visible_columns_(visible_size(columns, COLUMNS)) {}
+
+bool Terminal::visible(int row, int column) const {
+  return row < visible_rows_ && column < visible_columns_;
+}
+
+bool Terminal::shows(const Cell& cell, int index) const {
+  const ShownCell& shown = shown_[index];
+  return shown.known && shown.character == cell.character &&
+         same_look(shown.attribute, cell.attribute);
+}
+
+void Terminal::set_pen(uint8_t attribute) {
+  if (pen_.ours && same_look(pen_.attribute, attribute)) return;
+  const SgrColours want = sgr_colours(attribute);
+  bytes_.append("\x1b[");
+  if (!pen_.ours) {
+    // The terminal's own pen may carry bold, underline and the like.
+    bytes_.append("0;" + std::to_string(want.foreground) + ";" +
+                  std::to_string(want.background));
+  } else {
+    const SgrColours have = sgr_colours(pen_.attribute);
+    std::string parameters;
+    if (have.foreground != want.foreground) {
+      parameters = std::to_string(want.foreground);
+    }
+    if (have.background != want.background) {
+      if (!parameters.empty()) parameters.push_back(';');
+      parameters.append(std::to_string(want.background));
+    }
+    bytes_.append(parameters);
+  }
+  bytes_.push_back('m');
+  pen_ = Pen{true, attribute};
+}
+
+void Terminal::move_to(int row, int column) {
+  if (cursor_place_known_) {
+    append_cursor_move(cursor_row_, cursor_column_, row, column, &bytes_);
+  } else {
+    append_absolute_move(row, column, &bytes_);
+  }
+  cursor_place_known_ = true;
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void Terminal::skip_to(int row, int column) {
+  // Rewriting the cells in between shows nothing new; it is worth it only
+  // when they all are in the current pen and cost fewer bytes than a move.
+  int rewrite_size = 0;
+  bool can_rewrite = pen_.ours;
+  for (int c = cursor_column_; can_rewrite && c < column; ++c) {
+    const ShownCell& shown = shown_[row * COLUMNS + c];
+    can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute);
+    rewrite_size += cp437_glyph_size(shown.character);
+  }
+  std::string move;
+  append_cursor_move(cursor_row_, cursor_column_, row, column, &move);
+  if (can_rewrite && rewrite_size <= static_cast<int>(move.size())) {
+    for (int c = cursor_column_; c < column; ++c) {
+      append_cp437_glyph(shown_[row * COLUMNS + c].character, &bytes_);
+    }
+  } else {
+    bytes_.append(move);
+  }
+  cursor_column_ = column;
+}
+
+void Terminal::draw_cell(int index, const Cell& cell) {
+  append_cp437_glyph(cell.character, &bytes_);
+  shown_[index] = ShownCell{cell.character, cell.attribute, true};
+  // After the last column a terminal of that width holds a pending wrap,
+  // and terminals differ in what the next move does from there.
+  if (cursor_column_ + 1 >= visible_columns_) {
+    cursor_place_known_ = false;
+  } else {
+    ++cursor_column_;
+  }
+}
+
+void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
+  bool any_change = false;
+  for (int i = first; i < first + count && !any_change; ++i) {
+    any_change = visible(i / COLUMNS, i % COLUMNS) && !shows(grid.cells[i], i);
+  }
+  if (!any_change) return;
+
+  // Until the program places the cursor, the terminal's cursor must stay
+  // where it was at start, which only the terminal itself knows.
+  const bool save_cursor = !grid.cursor_known;
+  const Pen saved_pen = pen_;
+  if (save_cursor) {
+    bytes_.append(SAVE_CURSOR);
+    cursor_place_known_ = false;
+  }
+  for (int i = first; i < first + count; ++i) {
+    const int row = i / COLUMNS;
+    const int column = i % COLUMNS;
+    const Cell& cell = grid.cells[i];
+    if (!visible(row, column) || shows(cell, i)) continue;
+    if (cursor_place_known_ && row == cursor_row_ && column > cursor_column_) {
+      skip_to(row, column);
+    } else {
+      move_to(row, column);
+    }
+    set_pen(cell.attribute);
+    draw_cell(i, cell);
+  }
+  if (save_cursor) {
+    // Restoring the cursor also restores the pen it was saved with.
+    bytes_.append(RESTORE_CURSOR);
+    pen_ = saved_pen;
+    cursor_place_known_ = false;
+  }
+}
+
+void Terminal::hide_cursor() {
+  if (cursor_hidden_) return;
+  bytes_.append(HIDE_CURSOR);
+  cursor_hidden_ = true;
+}
+
+void Terminal::place_cursor(const Grid& grid) {
+  int row, column;
+  if (!cursor_cell(grid.cursor_row, grid.cursor_column, &row, &column) ||
+      !visible(row, column)) {
+    hide_cursor();
+    return;
+  }
+  if (!cursor_place_known_ || row != cursor_row_ || column != cursor_column_) {
+    move_to(row, column);
+  }
+  if (cursor_hidden_) {
+    bytes_.append(SHOW_CURSOR);
+    cursor_hidden_ = false;
+  }
+}
+
+void Terminal::flush() {
+  if (!bytes_.empty()) output_->write(bytes_.data(), bytes_.size());
+  bytes_.clear();
+}
+
+void Terminal::show_clear() {
+  bytes_.clear();
+  bool blank = erased_;
+  for (int i = 0; i < CELLS && blank; ++i) {
+    blank = !visible(i / COLUMNS, i % COLUMNS) ||
+            shows(Cell{' ', NORMAL_ATTRIBUTE}, i);
+  }
+  if (blank) return;
+  // The erase paints the background of the current pen.
+  set_pen(NORMAL_ATTRIBUTE);
+  bytes_.append(ERASE_DISPLAY);
+  for (ShownCell& shown : shown_) shown = {' ', NORMAL_ATTRIBUTE, true};
+  erased_ = true;
+  flush();
+}
+
+void Terminal::show(const Grid& grid, int first, int count) {
+  bytes_.clear();
+  draw_changed_cells(grid, first, count);
+  if (grid.cursor_known) place_cursor(grid);
+  flush();
+}
+
+void Terminal::restore() {
+  bytes_.clear();
+  if (cursor_hidden_) {
+    bytes_.append(SHOW_CURSOR);
+    cursor_hidden_ = false;
+  }
+  if (pen_.ours) {
+    bytes_.append(RESET_PEN);
+    pen_ = Pen{};
+  }
+  flush();
+}
+
+void Terminal::prepare_report(int report_fd) {
+  if (!output_->same_terminal(report_fd)) return;
+  bytes_.clear();
+  if (pen_.ours) {
+    bytes_.append(RESET_PEN);
+    pen_ = Pen{};
+  }
+  if (cursor_hidden_) {
+    move_to(std::min(REPORT_ROW, visible_rows_ - 1), 0);
+    bytes_.append(SHOW_CURSOR);
+    cursor_hidden_ = false;
+  }
+  flush();
+  // The report moves the cursor and overwrites cells behind our back.
+  cursor_place_known_ = false;
+  erased_ = false;
+  for (ShownCell& shown : shown_) shown.known = false;
+}
+
+}  // namespace tirmo::screen

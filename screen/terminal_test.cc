@@ -1,0 +1,228 @@
+// The bytes a drawing Screen sends, through a recording TerminalOutput.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace tirmo::screen {
+namespace {
+
+// Keeps every write() as one string; fd `own_fd` counts as its terminal.
+class RecordingOutput : public TerminalOutput {
+ public:
+  RecordingOutput(std::vector<std::string>* writes, int own_fd)
+      : writes_(writes), own_fd_(own_fd) {}
+  void write(const char* bytes, size_t length) override {
+    writes_->emplace_back(bytes, length);
+  }
+  bool same_terminal(int fd) const override { return fd == own_fd_; }
+
+ private:
+  std::vector<std::string>* writes_;
+  int own_fd_;
+};
+
+constexpr int OWN_FD = 7;
+
+class TerminalBytesTest : public testing::Test {
+ protected:
+  // A drawing screen on a terminal of `rows` x `columns`.
+  Screen& open(int rows = 25, int columns = 80) {
+    screen_ = std::make_unique<Screen>(
+        std::make_unique<RecordingOutput>(&writes_, OWN_FD), rows, columns);
+    return *screen_;
+  }
+
+  void write_text(const std::string& text, uint16_t position) {
+    screen_->write_screen(
+        WRITE_CHARACTERS,
+        make_screen_parameters(static_cast<uint16_t>(text.size()), position, 1),
+        reinterpret_cast<const uint8_t*>(text.data()));
+  }
+
+  void write_attribute(uint8_t attribute, uint16_t length, uint16_t position) {
+    const std::vector<uint8_t> bytes(length, attribute);
+    screen_->write_screen(WRITE_ATTRIBUTES,
+                          make_screen_parameters(length, position, 1),
+                          bytes.data());
+  }
+
+  int set_cursor(uint8_t row, uint8_t column) {
+    const uint8_t place[2] = {row, column};
+    return screen_->set_cursor(place);
+  }
+
+  // The writes made since the last call.
+  std::vector<std::string> take() {
+    std::vector<std::string> taken;
+    taken.swap(writes_);
+    return taken;
+  }
+
+  using Writes = std::vector<std::string>;
+  std::vector<std::string> writes_;
+  std::unique_ptr<Screen> screen_;
+};
+
+TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
+  open();
+  EXPECT_FALSE(screen_->headless());
+  screen_->clear_screen();
+  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J"});
+  set_cursor(25, 0);
+  EXPECT_EQ(take(), Writes{"\033[?25l"});
+  write_text("AB", 82);
+  EXPECT_EQ(take(), Writes{"\033[2;2HAB"});  // pen already light grey
+  write_attribute(0x1F, 2, 82);
+  EXPECT_EQ(take(), Writes{"\b\b\033[97;44mAB"});
+  write_text("AC", 82);  // only the second cell changes
+  EXPECT_EQ(take(), Writes{"\bC"});
+  write_text("AC", 82);  // nothing changes
+  write_attribute(0x1F, 2, 82);
+  write_attribute(0x9F, 2, 82);  // bit 7 is not shown
+  set_cursor(25, 0);
+  EXPECT_EQ(take(), Writes{});
+  set_cursor(16, 79);
+  EXPECT_EQ(take(), Writes{"\033[17;80H\033[?25h"});
+  write_text("Z", 83);  // a visible cursor is put back after drawing
+  EXPECT_EQ(take(), Writes{"\033[2;3HZ\033[17;80H"});
+  screen_->restore_terminal();
+  EXPECT_EQ(take(), Writes{"\033[0m"});
+  screen_->restore_terminal();
+  EXPECT_EQ(take(), Writes{});
+}
+
+TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
+  open();
+  write_attribute(0x1F, 1, 1);
+  // The terminal's own pen is reset first; restoring the cursor restores
+  // that pen, so the next drawing sets it again.
+  EXPECT_EQ(take(), Writes{"\0337\033[H\033[0;97;44m \0338"});
+  write_attribute(0x1F, 1, 2);
+  EXPECT_EQ(take(), Writes{"\0337\033[1;2H\033[0;97;44m \0338"});
+  screen_->clear_screen();
+  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J"});
+  write_attribute(0x4E, 1, 3);
+  EXPECT_EQ(take(), Writes{"\0337\033[1;3H\033[93;41m \0338"});
+  write_attribute(0x4E, 1, 4);
+  EXPECT_EQ(take(), Writes{"\0337\033[1;4H\033[93;41m \0338"});
+  // Nothing was hidden and the pen is back to the one of the clear.
+  screen_->restore_terminal();
+  EXPECT_EQ(take(), Writes{"\033[0m"});
+}
+
+TEST_F(TerminalBytesTest, ClearOfBlankScreenSendsNothing) {
+  open();
+  screen_->clear_screen();
+  take();
+  screen_->clear_screen();
+  EXPECT_EQ(take(), Writes{});
+  set_cursor(25, 0);
+  write_text("x", 5);
+  take();
+  screen_->clear_screen();
+  EXPECT_EQ(take(), Writes{"\033[2J"});
+}
+
+TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {
+  open();
+  set_cursor(25, 0);
+  screen_->clear_screen();
+  write_text("ABCDE", 1);
+  take();
+  write_text("XBCDY", 1);  // "BCD" is shorter than a move right
+  EXPECT_EQ(take(), Writes{"\rXBCDY"});
+  write_text("ABCDEFGH", 1);
+  take();
+  write_text("QBCDEFGZ", 1);  // longer gaps are moved over
+  EXPECT_EQ(take(), Writes{"\rQ\033[6CZ"});
+}
+
+TEST_F(TerminalBytesTest, GlyphsAreUtf8AndNeverControlCodes) {
+  open();
+  set_cursor(25, 0);
+  screen_->clear_screen();
+  take();
+  const uint8_t bytes[] = {0, 1, 10, 13, 27, 127, 201, 205, 187};
+  screen_->write_screen(WRITE_CHARACTERS, make_screen_parameters(9, 1, 1),
+                        bytes);
+  EXPECT_EQ(take(), Writes{"\033[H ☺◙♪←⌂╔═╗"});
+}
+
+TEST_F(TerminalBytesTest, AfterTheLastColumnTheNextMoveIsAbsolute) {
+  // Also on a wider terminal: only the top-left 80 columns are used.
+  for (int columns : {80, 132, 0}) {
+    open(25, columns);
+    set_cursor(25, 0);
+    screen_->clear_screen();
+    take();
+    write_text("ab", 79);  // row 0, columns 78 and 79
+    EXPECT_EQ(take(), Writes{"\033[1;79Hab"});
+    write_text("c", 80);
+    EXPECT_EQ(take(), Writes{"\033[1;80Hc"}) << columns;
+  }
+}
+
+TEST_F(TerminalBytesTest, RowsTheTerminalLacksAreNotShown) {
+  open(24, 80);
+  set_cursor(25, 0);
+  screen_->clear_screen();
+  take();
+  write_text("bottom", 1921);  // row 24
+  EXPECT_EQ(take(), Writes{});
+  EXPECT_EQ(screen_->grid().cells[1920].character, 'b');
+  set_cursor(23, 0);
+  EXPECT_EQ(take(), Writes{"\033[24H\033[?25h"});
+  set_cursor(24, 79);  // a row the terminal lacks: out of sight
+  EXPECT_EQ(take(), Writes{"\033[?25l"});
+}
+
+TEST_F(TerminalBytesTest, CursorPlaces) {
+  open();
+  screen_->clear_screen();
+  take();
+  set_cursor(3, 80);  // shown where the next row starts
+  EXPECT_EQ(take(), Writes{"\033[5H"});
+  set_cursor(24, 80);  // that would be row 25: hidden
+  EXPECT_EQ(take(), Writes{"\033[?25l"});
+  EXPECT_EQ(set_cursor(26, 0), 2);
+  EXPECT_EQ(set_cursor(0, 200), 2);
+  EXPECT_EQ(take(), Writes{});
+  set_cursor(0, 0);
+  EXPECT_EQ(take(), Writes{"\033[H\033[?25h"});
+  screen_->write_at_cursor('x');
+  EXPECT_EQ(take(), Writes{"x"});
+  set_cursor(24, 79);
+  take();
+  screen_->write_at_cursor(' ');  // blank on blank: only the cursor leaves
+  EXPECT_EQ(take(), Writes{"\033[?25l"});
+  screen_->restore_terminal();
+  EXPECT_EQ(take(), Writes{"\033[?25h\033[0m"});
+}
+
+TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
+  open();
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  take();
+  screen_->prepare_report(OWN_FD + 1);  // another file: nothing
+  EXPECT_EQ(take(), Writes{});
+  screen_->prepare_report(OWN_FD);
+  EXPECT_EQ(take(), Writes{"\033[0m\033[13H\033[?25h"});
+  screen_->restore_terminal();
+  EXPECT_EQ(take(), Writes{});
+}
+
+TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
+  open();
+  screen_->clear_screen();
+  set_cursor(16, 79);
+  take();
+  screen_->prepare_report(OWN_FD);
+  EXPECT_EQ(take(), Writes{"\033[0m"});
+}
+
+}  // namespace
+}  // namespace tirmo::screen

@@ -1,0 +1,78 @@
+#!/bin/sh
+# Installs a built tree into a temporary prefix, renders the installed man
+# page, builds the Debian package and looks inside it.
+#
+#   tests/install_test.sh BUILD_DIR
+#
+# CMAKE and CPACK, when set, name the cmake and cpack to use.
+# Exits 0 when everything holds, 1 on the first failure, 77 (skipped) when
+# a tool it needs is not on the machine.
+set -eu
+
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+
+cmake=${CMAKE:-cmake}
+cpack=${CPACK:-cpack}
+for tool in "$cmake" "$cpack" groff man dpkg-deb; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "install_test: $tool not found, skipping" >&2
+    exit 77
+  fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+  echo "install_test: $*" >&2
+  exit 1
+}
+
+# 1. Install into a temporary prefix.
+"$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+bin=$tmp/prefix/bin/tirmo
+page=$tmp/prefix/share/man/man1/tirmo.1
+[ -x "$bin" ] || fail "bin/tirmo not installed"
+[ -f "$page" ] || fail "share/man/man1/tirmo.1 not installed"
+
+# The installed binary runs on its own: headless and with no argument it
+# ends with status 0 and writes the usage lines to standard error.
+status=0
+(cd "$tmp" && TERM=dumb "$bin" </dev/null >"$tmp/out" 2>"$tmp/err") ||
+  status=$?
+[ "$status" -eq 0 ] || fail "installed tirmo with no argument: status $status"
+printf 'FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n' |
+  cmp -s - "$tmp/err" || fail "installed tirmo: unexpected usage text"
+
+# 2. The man page renders without a single warning, and fits 80 columns.
+groff -man -ww -z "$page" 2>"$tmp/groff.err" || fail "groff failed"
+[ ! -s "$tmp/groff.err" ] ||
+  { cat "$tmp/groff.err" >&2; fail "groff warnings in tirmo.1"; }
+LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$tmp/page.txt" \
+  2>"$tmp/man.err" || fail "man -l failed"
+[ ! -s "$tmp/man.err" ] ||
+  { cat "$tmp/man.err" >&2; fail "man -l complained about tirmo.1"; }
+for heading in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS \
+  EXAMPLES; do
+  grep -q "^$heading\$" "$tmp/page.txt" || fail "man page lacks $heading"
+done
+grep -q 'Run time error number: NNN' "$tmp/page.txt" ||
+  fail "man page lacks the report format"
+width=$(LC_ALL=C.UTF-8 wc -L <"$tmp/page.txt")
+[ "$width" -le 80 ] || fail "man page renders $width columns wide"
+
+# 3. The Debian package holds both files under /usr.
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" \
+  >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+set -- "$tmp"/pkg/tirmo_*.deb
+[ -f "$1" ] || fail "cpack made no tirmo_*.deb"
+dpkg-deb -c "$1" >"$tmp/contents"
+grep -q ' \./usr/bin/tirmo$' "$tmp/contents" ||
+  fail "package lacks /usr/bin/tirmo"
+grep -Eq ' \./usr/share/man/man1/tirmo\.1(\.gz)?$' "$tmp/contents" ||
+  fail "package lacks the man page"
+[ "$(dpkg-deb -f "$1" Package)" = tirmo ] || fail "package name is not tirmo"
+dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "package lacks Depends"
+
+echo "install_test: ok ($(basename "$1"))"
