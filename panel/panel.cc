@@ -141,8 +141,7 @@ void ProgressPanel::bad_argument() {
   screen_.clear_screen();
   write_field(screen_, WRITE_CHARACTERS, NAME_MISSING_POSITION, NAME_MISSING,
               MESSAGE_LENGTH);
-  write_field(screen_, WRITE_CHARACTERS, USAGE_POSITION, USAGE,
-              MESSAGE_LENGTH);
+  write_field(screen_, WRITE_CHARACTERS, USAGE_POSITION, USAGE, MESSAGE_LENGTH);
   if (screen_.headless()) {
     write_message_line(message_fd_, NAME_MISSING, MESSAGE_LENGTH);
     write_message_line(message_fd_, USAGE, MESSAGE_LENGTH);

@@ -21,16 +21,16 @@ constexpr uint8_t COUNT = 0x4E;
 std::string text_at(const Grid& grid, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text.push_back(static_cast<char>(grid.cells[row * 80 + column + i].character));
+    text.push_back(
+        static_cast<char>(grid.cells[row * 80 + column + i].character));
   }
   return text;
 }
 
 // Replaces the frame pieces' code page 437 bytes with readable stand-ins.
 std::string cp437(std::string text) {
-  const std::pair<char, uint8_t> pieces[] = {{'#', 201}, {'=', 205},
-                                             {'$', 187}, {'|', 186},
-                                             {'%', 200}, {'&', 188}};
+  const std::pair<char, uint8_t> pieces[] = {
+      {'#', 201}, {'=', 205}, {'$', 187}, {'|', 186}, {'%', 200}, {'&', 188}};
   for (char& c : text) {
     for (const auto& [stand_in, byte] : pieces) {
       if (c == stand_in) c = static_cast<char>(byte);
@@ -50,7 +50,8 @@ void expect_blank_outside(const Grid& grid, int first_row, int last_row,
       continue;
     }
     ASSERT_EQ(grid.cells[i].character, ' ') << row << "," << column;
-    ASSERT_EQ(grid.cells[i].attribute, NORMAL_ATTRIBUTE) << row << "," << column;
+    ASSERT_EQ(grid.cells[i].attribute, NORMAL_ATTRIBUTE)
+        << row << "," << column;
   }
 }
 
@@ -101,10 +102,10 @@ TEST(EditCountTest, EditsIntoSevenCharacters) {
     uint32_t count;
     const char* field;
   } cases[] = {
-      {0, "       "},      {1, "      1"},      {9, "      9"},
-      {10, "     10"},     {999, "    999"},    {1000, "  1,000"},
-      {1234, "  1,234"},   {9999, "  9,999"},   {10000, " 10,000"},
-      {12345, " 12,345"},  {99999, " 99,999"},  {100000, "       "},
+      {0, "       "},      {1, "      1"},     {9, "      9"},
+      {10, "     10"},     {999, "    999"},   {1000, "  1,000"},
+      {1234, "  1,234"},   {9999, "  9,999"},  {10000, " 10,000"},
+      {12345, " 12,345"},  {99999, " 99,999"}, {100000, "       "},
       {100001, "      1"},
   };
   for (const auto& c : cases) {
@@ -226,7 +227,6 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
   // first record, so their write sends nothing.
   EXPECT_LE(writes - writes_before, records + 3);
   EXPECT_LE(static_cast<double>(bytes) / records, 4.0) << bytes;
-  RecordProperty("bytes", std::to_string(bytes));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,10 +37,17 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
   bool same_terminal(int fd) const override {
+    if (!isatty(fd)) return false;
     struct stat ours, theirs;
-    return fstat(fd_, &ours) == 0 && fstat(fd, &theirs) == 0 &&
-           S_ISCHR(ours.st_mode) && S_ISCHR(theirs.st_mode) &&
-           ours.st_rdev == theirs.st_rdev;
+    if (fstat(fd_, &ours) == 0 && fstat(fd, &theirs) == 0 &&
+        ours.st_rdev == theirs.st_rdev) {
+      return true;
+    }
+    // Opened as /dev/tty, our descriptor shows the device number of
+    // /dev/tty itself, not of the terminal behind it. That terminal is the
+    // process's controlling one, and only a descriptor of the controlling
+    // terminal reports its session.
+    return tcgetsid(fd) != -1;
   }
 
  private:

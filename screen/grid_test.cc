@@ -98,8 +98,7 @@ TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
   const uint8_t red[3] = {0x4E, 0x4E, 0x4E};
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(3, 11, 1),
                       attributes);
-  screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(3, 11, 1),
-                      text);
+  screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(3, 11, 1), text);
   for (int i = 10; i < 13; ++i) {
     EXPECT_EQ(screen.grid().cells[i].attribute, PANEL_ATTRIBUTE);
   }
@@ -187,16 +186,13 @@ TEST_P(SetCursorTest, PlacesOrRefuses) {
   EXPECT_EQ(screen.grid().cursor_column, placed ? c.column : 79);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, SetCursorTest,
-                         testing::Values(SetCursorCase{0, 0, 0},
-                                         SetCursorCase{25, 0, 0},
-                                         SetCursorCase{25, 80, 0},
-                                         SetCursorCase{24, 80, 0},
-                                         SetCursorCase{26, 0, 2},
-                                         SetCursorCase{0, 81, 2},
-                                         SetCursorCase{128, 0, 2},
-                                         SetCursorCase{0, 128, 2},
-                                         SetCursorCase{255, 255, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Places, SetCursorTest,
+    testing::Values(SetCursorCase{0, 0, 0}, SetCursorCase{25, 0, 0},
+                    SetCursorCase{25, 80, 0}, SetCursorCase{24, 80, 0},
+                    SetCursorCase{26, 0, 2}, SetCursorCase{0, 81, 2},
+                    SetCursorCase{128, 0, 2}, SetCursorCase{0, 128, 2},
+                    SetCursorCase{255, 255, 2}));
 
 struct WriteAtCursorCase {
   uint8_t row;
@@ -217,8 +213,9 @@ TEST_P(WriteAtCursorTest, StoresAndAdvances) {
   const uint8_t place[2] = {c.row, c.column};
   ASSERT_EQ(screen.set_cursor(place), 0);
   screen.write_at_cursor('*');
-  const std::vector<int> expected =
-      c.written_cell < 0 ? std::vector<int>{} : std::vector<int>{c.written_cell};
+  const std::vector<int> expected = c.written_cell < 0
+                                        ? std::vector<int>{}
+                                        : std::vector<int>{c.written_cell};
   EXPECT_EQ(written_cells(screen.grid()), expected);
   if (c.written_cell >= 0) {
     EXPECT_EQ(screen.grid().cells[c.written_cell].attribute, PANEL_ATTRIBUTE);

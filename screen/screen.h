@@ -95,14 +95,18 @@ class Screen {
   void write_screen(uint8_t function, const ScreenParameters& parameters,
                     const uint8_t* buffer);
 
-  // Places the cursor at place[0] (row) and place[1] (column). Returns 0
-  // when placed, 2 when refused (row > 25 or column > 80; cursor unchanged).
-  // Row 25 puts the cursor out of sight.
+  // Places the cursor at place[0] (row) and place[1] (column), both read as
+  // unsigned bytes. Returns 0 when placed, 2 when refused (row > 25 or
+  // column > 80, so any byte of 128 or more; cursor unchanged). Row 25 puts
+  // the cursor out of sight; column 80 shows it at the start of the next
+  // row, as the PC display did.
   int set_cursor(const uint8_t place[2]);
 
   // Stores `character` under the cursor (the cell keeps its attribute) and
   // moves the cursor one column on, to column 0 of the next row past column
-  // 79. Nothing scrolls.
+  // 79. Nothing scrolls. A cursor in column 80 stands on the first cell of
+  // the next row; with the cursor in row 25, or not yet placed, there is no
+  // cell under it and nothing happens.
   void write_at_cursor(uint8_t character);
 
   // The model, for tests and for the panel's headless use.
@@ -112,8 +116,9 @@ class Screen {
   bool headless() const;
 
   // Terminal hygiene for every process exit: shows the terminal's cursor
-  // again if this screen hid it and resets the pen. Cells are left as they
-  // are. Does nothing when headless.
+  // again if this screen hid it (at row 12, column 0, just below the panel,
+  // rather than where the last drawing left it) and resets the pen. Cells
+  // are left as they are. Does nothing when headless.
   void restore_terminal();
 
   // Called just before the fatal run-time error report is written to

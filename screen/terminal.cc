@@ -10,15 +10,20 @@
 namespace tirmo::screen {
 namespace {
 
-constexpr char SAVE_CURSOR[] = "\x1b" "7";
-constexpr char RESTORE_CURSOR[] = "\x1b" "8";
+constexpr char SAVE_CURSOR[] =
+    "\x1b"
+    "7";
+constexpr char RESTORE_CURSOR[] =
+    "\x1b"
+    "8";
 constexpr char ERASE_DISPLAY[] = "\x1b[2J";
 constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr char RESET_PEN[] = "\x1b[0m";
 
-// The row just below the panel, where a fatal report becomes visible.
-constexpr int REPORT_ROW = 12;
+// The row just below the panel: where a cursor that was out of sight is
+// shown again, for a fatal report or at exit.
+constexpr int BELOW_PANEL_ROW = 12;
 
 // Bit 7 of an attribute is not shown, so two attributes that differ only
 // there look the same.
@@ -204,6 +209,9 @@ void Terminal::show(const Grid& grid, int first, int count) {
 void Terminal::restore() {
   bytes_.clear();
   if (cursor_hidden_) {
+    // Where drawing left the hidden cursor says nothing; shown there, it
+    // would put whatever comes next into the panel.
+    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
     bytes_.append(SHOW_CURSOR);
     cursor_hidden_ = false;
   }
@@ -222,7 +230,7 @@ void Terminal::prepare_report(int report_fd) {
     pen_ = Pen{};
   }
   if (cursor_hidden_) {
-    move_to(std::min(REPORT_ROW, visible_rows_ - 1), 0);
+    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
     bytes_.append(SHOW_CURSOR);
     cursor_hidden_ = false;
   }

@@ -31,8 +31,9 @@ class Terminal {
   // terminal changes.
   void show(const Grid& grid, int first, int count);
 
-  // Shows the cursor again if this terminal hid it and resets the pen if
-  // this terminal set it. Cells stay as they are.
+  // Shows the cursor again if this terminal hid it, at row 12, column 0
+  // (below the panel), and resets the pen if this terminal set it. Cells
+  // stay as they are.
   void restore();
 
   // When `report_fd` is this terminal: resets the pen and, if the cursor is

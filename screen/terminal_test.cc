@@ -199,7 +199,7 @@ TEST_F(TerminalBytesTest, CursorPlaces) {
   screen_->write_at_cursor(' ');  // blank on blank: only the cursor leaves
   EXPECT_EQ(take(), Writes{"\033[?25l"});
   screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[?25h\033[0m"});
+  EXPECT_EQ(take(), Writes{"\033[13H\033[?25h\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {

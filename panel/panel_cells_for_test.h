@@ -1,0 +1,29 @@
+// Test support: what the panel and the usage screen look like in a
+// terminal emulator's cells, for the tests that read a tmux pane back.
+#ifndef TIRMO_PANEL_PANEL_CELLS_FOR_TEST_H_
+#define TIRMO_PANEL_PANEL_CELLS_FOR_TEST_H_
+
+#include <string>
+#include <vector>
+
+#include "screen/tmux_pane_for_test.h"
+
+namespace tirmo::panel {
+
+using PaneCells = std::vector<std::vector<screen::PaneCell>>;
+
+// Expects the framed panel at rows 4..11, columns 17..61 in white on blue,
+// naming `in_name` and `out_name` (shorter than 20 characters) with
+// `count_field` (7 characters) in yellow on red, or in white on blue when
+// `count_field` is all blanks; and blanks everywhere else in the rows above
+// and below it.
+void expect_panel(const PaneCells& cells, const std::string& in_name,
+                  const std::string& out_name, const std::string& count_field);
+
+// Expects the two usage lines at rows 4 and 6 from column 19 in light grey
+// on black, and blanks in every other cell of the first 12 rows.
+void expect_usage_screen(const PaneCells& cells);
+
+}  // namespace tirmo::panel
+
+#endif  // TIRMO_PANEL_PANEL_CELLS_FOR_TEST_H_

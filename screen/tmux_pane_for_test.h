@@ -1,0 +1,84 @@
+// Test support: a program run in a pane of a private, detached tmux server,
+// with the pane's cells, colours and cursor read back as tmux holds them.
+#ifndef TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
+#define TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
+
+#include <string>
+#include <vector>
+
+namespace tirmo::screen {
+
+// One cell as tmux shows it: its glyph (UTF-8) and its colours as SGR
+// numbers (30..37 or 90..97 foreground, 40..47 or 100..107 background), or
+// 0 where the terminal's default colour is used.
+struct PaneCell {
+  std::string glyph = " ";
+  int foreground = 0;
+  int background = 0;
+};
+
+// tmux's cursor: column, row (both 0-based) and whether it is shown.
+struct PaneCursor {
+  int column = -1;
+  int row = -1;
+  bool visible = false;
+};
+
+class TmuxPane {
+ public:
+  // True when a tmux program can be run.
+  static bool available();
+
+  // Starts a tmux server on a socket of its own, with one pane of
+  // `columns` x `rows` running `command` through sh. When the command ends,
+  // the pane's title becomes "tirmo-test-done <exit status>"; the pane then
+  // stays open, showing what the command left. Nothing else is written to
+  // the pane.
+  TmuxPane(int columns, int rows, const std::string& command);
+  // Stops the server and removes the private directory.
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // False when the server could not be started.
+  bool started() const { return started_; }
+
+  // A private directory for the test's files, removed with the pane.
+  const std::string& directory() const { return directory_; }
+
+  // Waits up to `timeout_ms` for the pane title to become `title`; every
+  // byte written before the title has then been taken in by tmux. Returns
+  // false on a timeout.
+  bool wait_for_title(const std::string& title, int timeout_ms = 30000);
+
+  // Waits for the command to end; returns its exit status, or -1 on a
+  // timeout.
+  int wait_for_exit(int timeout_ms = 30000);
+
+  // The pane's cells, `rows` lists of `columns` cells.
+  std::vector<std::vector<PaneCell>> capture();
+
+  PaneCursor cursor();
+
+  // The text of `length` cells of `row` from `column`, glyphs joined.
+  static std::string text(const std::vector<std::vector<PaneCell>>& cells,
+                          int row, int column, int length);
+
+  // `text` quoted for sh.
+  static std::string quote(const std::string& text);
+
+ private:
+  // Runs tmux on this pane's server with `arguments`; returns its output.
+  std::string tmux(const std::vector<std::string>& arguments,
+                   int* status = nullptr);
+
+  std::string directory_;
+  std::string socket_;
+  int columns_;
+  int rows_;
+  bool started_ = false;
+};
+
+}  // namespace tirmo::screen
+
+#endif  // TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
