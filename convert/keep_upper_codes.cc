@@ -1,6 +1,4 @@
-// The table of two-letter codes left in capitals, and a lookup over it.
-#include <array>
-
+// The table of two-letter codes left in capitals, and its grid for lookups.
 #include "convert/proper_case.h"
 
 namespace tirmo::convert {
@@ -16,25 +14,16 @@ const char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3] = {
 
 namespace {
 
-// The table as a 26 x 26 grid of capitals, so that a lookup is one load
-// instead of a search of 64 entries for every two-capital run.
-using CodeGrid = std::array<std::array<bool, 26>, 26>;
-
-CodeGrid make_code_grid() {
-  CodeGrid grid{};
+KeepUpperGrid make_grid() {
+  KeepUpperGrid grid{};
   for (const char* code : KEEP_UPPER_CODES) {
-    grid[code[0] - 'A'][code[1] - 'A'] = true;
+    grid.cells[code[0] - 'A'][code[1] - 'A'] = true;
   }
   return grid;
 }
 
-const CodeGrid CODE_GRID = make_code_grid();
-
 }  // namespace
 
-bool is_keep_upper_code(char first, char second) {
-  if (first < 'A' || first > 'Z' || second < 'A' || second > 'Z') return false;
-  return CODE_GRID[first - 'A'][second - 'A'];
-}
+const KeepUpperGrid KEEP_UPPER_GRID = make_grid();
 
 }  // namespace tirmo::convert

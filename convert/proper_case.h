@@ -11,9 +11,19 @@ constexpr int RECORD_LENGTH = 500;
 constexpr int KEEP_UPPER_CODE_COUNT = 64;
 extern const char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3];
 
+// KEEP_UPPER_CODES as a 26 x 26 grid indexed by the two capitals' offsets
+// from 'A', so that a lookup is one load.
+struct KeepUpperGrid {
+  bool cells[26][26];
+};
+extern const KeepUpperGrid KEEP_UPPER_GRID;
+
 // True when the capitals `first` and `second` form an entry of
 // KEEP_UPPER_CODES.
-bool is_keep_upper_code(char first, char second);
+inline bool is_keep_upper_code(char first, char second) {
+  if (first < 'A' || first > 'Z' || second < 'A' || second > 'Z') return false;
+  return KEEP_UPPER_GRID.cells[first - 'A'][second - 'A'];
+}
 
 // Rewrites the RECORD_LENGTH bytes of `record` in place: in every run of
 // capitals A to Z the first stays and the rest become small letters, except

@@ -1,4 +1,5 @@
 // The record loop, from the argument to the orderly exit.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,13 @@ using recfile::FileStatus;
 using recfile::RecordFile;
 
 constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
+
+// The 1-based position of the last non-blank of the first `length` bytes,
+// or 0 when they are all blanks.
+int last_nonblank_position(const char* bytes, int length) {
+  while (length > 0 && bytes[length - 1] == ' ') --length;
+  return length;
+}
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -97,15 +105,22 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     if (stopping()) return stop();
     run.record_count = 0;
     while (true) {
-      std::memset(run.in_record, ' ', sizeof run.in_record);
+      // Both record areas are blank past their files' record extents, so
+      // each step below costs what the line costs, not the whole area.
+      std::memset(run.in_record, ' ', run.input.record_extent);
+      run.input.record_extent = 0;
       FileStatus status = recfile::read_next(run.input);
       if (stopping()) return stop();
       if (status.code[0] == '1') break;
-      std::memcpy(run.out_record, run.in_record, sizeof run.out_record);
+      const int extent = run.input.record_extent;
+      std::memcpy(run.out_record, run.in_record,
+                  std::max(extent, run.output.record_extent));
+      run.output.record_extent = extent;
       run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
       events.record_counted(run.record_count);
-      if (!all_blank(run.in_record, recfile::RECORD_LENGTH)) {
-        convert::convert_record(run.out_record);
+      const int last_nonblank = last_nonblank_position(run.in_record, extent);
+      if (last_nonblank > 0) {
+        convert::convert_record(run.out_record, last_nonblank);
       }
       recfile::write_record(run.output);
       if (stopping()) return stop();

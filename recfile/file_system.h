@@ -32,21 +32,27 @@ class FileSystem {
 
   // Reads up to `length` bytes from byte `position` into `buffer`; *got is
   // the number read, less than `length` only at the end of the file.
-  virtual int read_block(FileHandle handle, uint64_t position,
-                         uint8_t* buffer, size_t length, size_t* got) = 0;
+  virtual int read_block(FileHandle handle, uint64_t position, uint8_t* buffer,
+                         size_t length, size_t* got) = 0;
 
   // Writes `length` bytes at byte `position`. Fewer bytes stored than asked
-  // is error 7 (disk full).
+  // is error 7 (disk full). An implementation may hold written bytes back
+  // and write them with later ones; a failure to write them then comes back
+  // (7, or 24) from the call that writes them: a later write_block,
+  // set_length or close. Once that has failed, nothing more of the file is
+  // written, so the file stays a prefix of what was given.
   virtual int write_block(FileHandle handle, uint64_t position,
                           const uint8_t* buffer, size_t length) = 0;
 
-  // The file's length in bytes.
+  // The file's length in bytes, counting bytes held back.
   virtual int length(FileHandle handle, uint64_t* length) = 0;
 
-  // Sets the file's length to `length` bytes (error 23 on refusal).
+  // Writes what is held back, then sets the file's length to `length`
+  // bytes (error 23 on refusal).
   virtual int set_length(FileHandle handle, uint64_t length) = 0;
 
-  // Closes the handle (error 23 on refusal); the handle is gone either way.
+  // Writes what is held back and closes the handle (error 23 on refusal);
+  // the handle is gone either way.
   virtual int close(FileHandle handle) = 0;
 
   // Reads up to `capacity` bytes of what is typed on the console (standard

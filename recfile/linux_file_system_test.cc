@@ -140,7 +140,7 @@ TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
   EXPECT_EQ(get("IN.TXT"), "x");
 }
 
-TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryAndFileSizeLimit) {
+TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) {
     // Root writes anywhere; the refusal still maps, through EACCES, to 65.
     GTEST_SKIP() << "permissions do not apply to root";

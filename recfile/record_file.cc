@@ -2,8 +2,11 @@
 // lines, TAB stops, the NUL escape and SUB.
 #include "recfile/record_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "recfile/data_run.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -13,7 +16,8 @@ constexpr uint8_t TAB = 0x09;
 constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t SUB = 0x1A;
-constexpr uint8_t FIRST_DATA_BYTE = 0x1B;
+// Block buffers are longer than a block by what data_run may read past it.
+constexpr size_t BLOCK_BUFFER_SIZE = BLOCK_SIZE + DATA_RUN_OVERREAD;
 
 // The drive that a name without one is on; it stands for the Linux file
 // system.
@@ -62,11 +66,11 @@ FileStatus open_file(RecordFile& file, bool for_input) {
     return fail(file, error);
   }
   if (name.device != Device::NONE) {
-    bool allowed = for_input ? name.device != Device::WRITE_ONLY
-                             : name.device_writable;
+    bool allowed =
+        for_input ? name.device != Device::WRITE_ONLY : name.device_writable;
     if (!allowed) return fail(file, ERROR_DEVICE_DIRECTION);
     if (name.device == Device::CONSOLE) {
-      file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_SIZE]);
+      file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]);
       if (!file.block_buffer) return fail(file, ERROR_NO_MEMORY);
     }
     file.device = name.device;
@@ -100,7 +104,7 @@ FileStatus open_file(RecordFile& file, bool for_input) {
       return fail(file, length_error);
     }
   }
-  file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_SIZE]);
+  file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]);
   if (!file.block_buffer) {
     fs.close(handle);
     return fail(file, ERROR_NO_MEMORY);
@@ -123,31 +127,39 @@ FileStatus open_file(RecordFile& file, bool for_input) {
   return finish(file, STATUS_OK);
 }
 
-// Where the next byte of an input file comes from. Returns false at the end
-// of the data measured at open; *error is set when loading a block failed.
-bool next_byte(RecordFile& file, uint8_t* byte, int* error) {
+// The bytes of the current input block still to be taken, loading the
+// block when needed: 0 at the end of the data measured at open, or when
+// loading failed (*error is then set).
+size_t bytes_available(RecordFile& file, int* error) {
   if (file.block_offset == BLOCK_SIZE) {
     ++file.block_number;
     file.block_offset = 0;
     file.block_loaded = false;
   }
-  if (file.block_number > file.last_block ||
-      (file.block_number == file.last_block &&
-       file.block_offset >= file.bytes_in_last)) {
-    return false;
+  size_t end = 0;
+  if (file.block_number < file.last_block) {
+    end = BLOCK_SIZE;
+  } else if (file.block_number == file.last_block) {
+    end = file.bytes_in_last;
   }
+  if (file.block_offset >= end) return 0;
   if (!file.block_loaded) {
-    size_t wanted = file.block_number == file.last_block ? file.bytes_in_last
-                                                         : BLOCK_SIZE;
     size_t got = 0;
     *error = file.file_system->read_block(
         file.handle, file.block_number * BLOCK_SIZE, file.block_buffer.get(),
         BLOCK_SIZE, &got);
     // The file shrank under us: the data measured at open is gone.
-    if (*error == 0 && got < wanted) *error = ERROR_OTHER;
-    if (*error) return false;
+    if (*error == 0 && got < end) *error = ERROR_OTHER;
+    if (*error) return 0;
     file.block_loaded = true;
   }
+  return end - file.block_offset;
+}
+
+// Where the next byte of an input file comes from. Returns false at the end
+// of the data measured at open; *error is set when loading a block failed.
+bool next_byte(RecordFile& file, uint8_t* byte, int* error) {
+  if (bytes_available(file, error) == 0) return false;
   *byte = file.block_buffer[file.block_offset++];
   return true;
 }
@@ -163,8 +175,8 @@ bool peek_byte(RecordFile& file, uint8_t* byte, int* error) {
 bool next_console_byte(RecordFile& file, uint8_t* byte, int* error) {
   if (file.block_offset == file.console_fill) {
     size_t got = 0;
-    *error = file.file_system->read_console(file.block_buffer.get(),
-                                            BLOCK_SIZE, &got);
+    *error = file.file_system->read_console(file.block_buffer.get(), BLOCK_SIZE,
+                                            &got);
     if (*error || got == 0) return false;
     file.console_fill = got;
     file.block_offset = 0;
@@ -173,11 +185,30 @@ bool next_console_byte(RecordFile& file, uint8_t* byte, int* error) {
   return true;
 }
 
-void fill_blanks(char* record, int from) {
-  std::memset(record + from, ' ', RECORD_LENGTH - from);
+// Ends the record at `stored` positions: blanks what an earlier record left
+// past them, and notes how far this one reaches.
+void end_record(RecordFile& file, int stored) {
+  if (file.record_extent > stored) {
+    std::memset(file.record_area + stored, ' ', file.record_extent - stored);
+  }
+  file.record_extent = stored;
 }
 
-// One record from a disk file. Positions are 0-based here.
+// A read that failed after storing `stored` positions: nothing is blanked,
+// so the extent only grows.
+void keep_extent(RecordFile& file, int stored) {
+  if (file.record_extent < stored) file.record_extent = stored;
+}
+
+// A read that failed with `error` after storing `stored` positions.
+FileStatus fail_read(RecordFile& file, int stored, int error) {
+  keep_extent(file, stored);
+  return fail(file, error);
+}
+
+// One record from a disk file. Positions are 0-based here. Runs of data
+// bytes are copied straight from the block; only control bytes take the
+// byte-by-byte path.
 FileStatus read_disk_record(RecordFile& file) {
   char* record = file.record_area;
   FileStatus status = STATUS_END;
@@ -192,24 +223,32 @@ FileStatus read_disk_record(RecordFile& file) {
         status = STATUS_OK;
         break;
       }
-      if (error) return fail(file, error);
+      if (error) return fail_read(file, p, error);
       break;  // the data ends right after a full record
     }
-    if (!next_byte(file, &b, &error)) {
-      if (error) return fail(file, error);
+    size_t available = bytes_available(file, &error);
+    if (available == 0) {
+      if (error) return fail_read(file, p, error);
       break;
     }
-    if (b >= FIRST_DATA_BYTE) {
-      record[p++] = static_cast<char>(b);
-    } else if (b == CR) {
+    const uint8_t* bytes = file.block_buffer.get() + file.block_offset;
+    size_t limit = std::min(available, static_cast<size_t>(RECORD_LENGTH - p));
+    size_t run = data_run(bytes, limit, BLOCK_BUFFER_SIZE - file.block_offset);
+    std::memcpy(record + p, bytes, run);
+    p += static_cast<int>(run);
+    file.block_offset += run;
+    if (run == limit) continue;
+    b = bytes[run];
+    ++file.block_offset;
+    if (b == CR) {
       status = STATUS_OK;
       break;
     } else if (b == SUB) {
       break;
     } else if (b == NUL) {
       if (!next_byte(file, &b, &error)) {
-        if (error) return fail(file, error);
-        fill_blanks(record, p);
+        if (error) return fail_read(file, p, error);
+        end_record(file, p);
         return finish(file, failure_status(ERROR_NUL_AT_END));
       }
       record[p++] = static_cast<char>(b);
@@ -227,7 +266,7 @@ FileStatus read_disk_record(RecordFile& file) {
       record[p++] = static_cast<char>(b);
     }
   }
-  fill_blanks(record, p);
+  end_record(file, p);
   if (status.code[0] == '0') {
     file.ready = true;
   } else if (p > 0) {
@@ -276,7 +315,7 @@ FileStatus read_console_record(RecordFile& file) {
     } else if (b == NUL) {
       if (!next_console_byte(file, &b, &error)) {
         if (error) break;
-        fill_blanks(record, p);
+        end_record(file, p);
         return finish(file, failure_status(ERROR_NUL_AT_END));
       }
       record[p++] = static_cast<char>(b);
@@ -297,8 +336,8 @@ FileStatus read_console_record(RecordFile& file) {
       break;
     }
   }
-  if (error) return fail(file, error);
-  fill_blanks(record, p);
+  if (error) return fail_read(file, p, error);
+  end_record(file, p);
   if (status.code[0] == '0') {
     file.ready = true;
   } else if (p > 0) {
@@ -309,23 +348,30 @@ FileStatus read_console_record(RecordFile& file) {
 
 // Writes the block buffer at its place: `length` bytes of it.
 int flush_block(RecordFile& file, size_t length) {
-  int error = file.file_system->write_block(
-      file.handle, file.block_number * BLOCK_SIZE, file.block_buffer.get(),
-      length);
+  int error =
+      file.file_system->write_block(file.handle, file.block_number * BLOCK_SIZE,
+                                    file.block_buffer.get(), length);
   if (error) return error;
   file.block_dirty = false;
   return 0;
 }
 
-// Puts one byte into the output's block buffer, writing a full block out.
-int emit(RecordFile& file, uint8_t byte) {
-  if (file.block_offset == BLOCK_SIZE) {
-    if (int error = flush_block(file, BLOCK_SIZE)) return error;
-    ++file.block_number;
-    file.block_offset = 0;
+// Puts `count` bytes into the output's block buffer, writing each block out
+// when a byte needs room after it is full.
+int emit(RecordFile& file, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    if (file.block_offset == BLOCK_SIZE) {
+      if (int error = flush_block(file, BLOCK_SIZE)) return error;
+      ++file.block_number;
+      file.block_offset = 0;
+    }
+    size_t n = std::min(count, BLOCK_SIZE - file.block_offset);
+    std::memcpy(file.block_buffer.get() + file.block_offset, bytes, n);
+    file.block_offset += n;
+    file.block_dirty = true;
+    bytes += n;
+    count -= n;
   }
-  file.block_buffer[file.block_offset++] = byte;
-  file.block_dirty = true;
   return 0;
 }
 
@@ -339,7 +385,8 @@ FileStatus read_next(RecordFile& file) {
   if (file.state == FileState::CLOSED) return fail(file, ERROR_NOT_OPEN);
   if (file.state == FileState::OUTPUT) return fail(file, ERROR_READ_OUTPUT);
   if (file.device == Device::EMPTY_INPUT) {
-    fill_blanks(file.record_area, 0);
+    std::memset(file.record_area, ' ', RECORD_LENGTH);
+    file.record_extent = 0;
     return finish(file, STATUS_END);
   }
   if (!file.ready) return finish(file, STATUS_END);
@@ -352,18 +399,30 @@ FileStatus write_record(RecordFile& file) {
   if (file.state == FileState::CLOSED) return fail(file, ERROR_NOT_OPEN);
   if (file.state == FileState::INPUT) return fail(file, ERROR_WRITE_INPUT);
   if (file.device != Device::NONE) return finish(file, STATUS_OK);
-  const char* record = file.record_area;
-  int n = RECORD_LENGTH;
+  const uint8_t* record = reinterpret_cast<const uint8_t*>(file.record_area);
+  size_t n = static_cast<size_t>(file.record_extent);
   while (n > 0 && record[n - 1] == ' ') --n;
-  for (int i = 0; i < n; ++i) {
-    uint8_t c = static_cast<uint8_t>(record[i]);
-    if (c < FIRST_DATA_BYTE) {
-      if (int error = emit(file, NUL)) return fail(file, error);
-    }
-    if (int error = emit(file, c)) return fail(file, error);
+  // Runs of data bytes go out as they are; a control byte goes out behind
+  // its NUL escape.
+  size_t i = 0;
+  while (i < n) {
+    size_t run = data_run(record + i, n - i, RECORD_LENGTH - i);
+    if (int error = emit(file, record + i, run)) return fail(file, error);
+    i += run;
+    if (i == n) break;
+    const uint8_t escaped[2] = {NUL, record[i]};
+    if (int error = emit(file, escaped, 2)) return fail(file, error);
+    ++i;
   }
-  if (int error = emit(file, CR)) return fail(file, error);
-  if (int error = emit(file, LF)) return fail(file, error);
+  if (file.block_offset + 2 <= BLOCK_SIZE) {
+    // The line end fits in the block: no block is written for it.
+    file.block_buffer[file.block_offset++] = CR;
+    file.block_buffer[file.block_offset++] = LF;
+    file.block_dirty = true;
+  } else {
+    static constexpr uint8_t LINE_END[2] = {CR, LF};
+    if (int error = emit(file, LINE_END, 2)) return fail(file, error);
+  }
   return finish(file, STATUS_OK);
 }
 
@@ -396,7 +455,9 @@ FileStatus close_file(RecordFile& file) {
   file.handle = -1;
   file.block_buffer.reset();
   file.state = FileState::CLOSED;
-  if (error) return fail(file, ERROR_SET_LENGTH_OR_CLOSE);
+  // The file system's number: 23 for a refused set-length or close, or the
+  // 7 or 24 of output it held back and could not write.
+  if (error) return fail(file, error);
   return finish(file, STATUS_OK);
 }
 

@@ -70,9 +70,9 @@ struct FatalRunTimeError {
 // A device a name can stand for instead of a disk file.
 enum class Device : uint8_t {
   NONE,
-  CONSOLE,       // CON, KBD$: lines typed on standard input
-  EMPTY_INPUT,   // NUL, AUX, COM1, COM2, RDR, CLOCK$: read as empty
-  WRITE_ONLY,    // PRN, LPT, LST, LPT1-3, SCREEN$, POINTER$, PUN
+  CONSOLE,      // CON, KBD$: lines typed on standard input
+  EMPTY_INPUT,  // NUL, AUX, COM1, COM2, RDR, CLOCK$: read as empty
+  WRITE_ONLY,   // PRN, LPT, LST, LPT1-3, SCREEN$, POINTER$, PUN
 };
 
 // A name field taken apart: either a device, or a disk file with its
@@ -91,8 +91,7 @@ struct FileName {
 // Takes the 20-character name field apart: the name is its bytes up to the
 // first blank or NUL. Returns 0, or ERROR_ILLEGAL_NAME for an empty name or
 // one that breaks the path rules. `current_drive` fills in a missing drive.
-int parse_file_name(const char* name_field, char current_drive,
-                    FileName* name);
+int parse_file_name(const char* name_field, char current_drive, FileName* name);
 
 // The canonical names of the run's open disk files with their modes, so
 // that a second open of one file is refused.
@@ -114,9 +113,16 @@ enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
 struct RecordFile {
   FileSystem* file_system = nullptr;
   OpenFileTable* open_files = nullptr;
-  const char* name_field = nullptr;  // NAME_LENGTH bytes
-  char* record_area = nullptr;       // RECORD_LENGTH bytes
+  const char* name_field = nullptr;   // NAME_LENGTH bytes
+  char* record_area = nullptr;        // RECORD_LENGTH bytes
   FileStatus* status_item = nullptr;  // null: failures are fatal
+  // Positions of the record area at and past this one hold blanks, so that
+  // a record costs what its line costs rather than RECORD_LENGTH. read_next
+  // relies on it and leaves it at the number of positions it stored (at
+  // least that many after a failed read); write_record relies on it. A
+  // caller that stores past it raises it (to RECORD_LENGTH when unsure); one
+  // that blanks the area may lower it.
+  int record_extent = RECORD_LENGTH;
 
   FileState state = FileState::CLOSED;
   Device device = Device::NONE;

@@ -14,3 +14,14 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The fuzzers, for a bounded time each, when clang and its fuzzer runtime
+# are there (.ci/run installs them).
+if command -v clang++ >/dev/null 2>&1; then
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+        -DTIRMO_FUZZ=ON -DTIRMO_TESTS=OFF
+  cmake --build build-fuzz --target fuzzers -j "$jobs"
+  bash fuzz/run_fuzzers.sh build-fuzz "${TIRMO_FUZZ_SECONDS:-30}"
+else
+  echo "clang++ not found: fuzzers not run"
+fi

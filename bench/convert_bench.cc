@@ -1,0 +1,51 @@
+// The proper-case conversion of typical address records.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench/address_lines.h"
+#include "convert/proper_case.h"
+
+namespace tirmo::bench {
+namespace {
+
+// Converts each line as the run does: the record area holds the line and
+// blanks, and the conversion is told the last non-blank position.
+void BM_ConvertAddressRecords(benchmark::State& state) {
+  const std::vector<std::string> lines = address_lines(4096);
+  char record[convert::RECORD_LENGTH];
+  std::memset(record, ' ', sizeof record);
+  size_t i = 0;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const std::string& line = lines[i];
+    std::memcpy(record, line.data(), line.size());
+    convert::convert_record(record, static_cast<int>(line.size()));
+    benchmark::DoNotOptimize(record);
+    std::memset(record, ' ', line.size());
+    bytes += static_cast<int64_t>(line.size());
+    i = (i + 1) % lines.size();
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConvertAddressRecords);
+
+// A whole 500-character record of capital words: the longest work.
+void BM_ConvertFullRecord(benchmark::State& state) {
+  char source[convert::RECORD_LENGTH];
+  for (int i = 0; i < convert::RECORD_LENGTH; ++i) {
+    source[i] = i % 9 == 8 ? ' ' : static_cast<char>('A' + i % 26);
+  }
+  char record[convert::RECORD_LENGTH];
+  for (auto _ : state) {
+    std::memcpy(record, source, sizeof record);
+    convert::convert_record(record, convert::RECORD_LENGTH);
+    benchmark::DoNotOptimize(record);
+  }
+  state.SetBytesProcessed(state.iterations() * convert::RECORD_LENGTH);
+}
+BENCHMARK(BM_ConvertFullRecord);
+
+}  // namespace
+}  // namespace tirmo::bench

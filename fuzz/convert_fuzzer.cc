@@ -1,0 +1,118 @@
+// Arbitrary 500-byte records through the proper-case conversion: bytes
+// never move, only capitals A to Z change and only to their small letters,
+// the first capital of every run stays, and a record with no two capitals
+// side by side comes back unchanged; and the result is that of the rules
+// applied plainly, one position at a time.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "convert/proper_case.h"
+
+namespace {
+
+using tirmo::convert::RECORD_LENGTH;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The two-capital codes kept in capitals, listed here on their own so that
+// the oracle below does not share the library's table.
+constexpr char CODES[] =
+    "AK AL AR AS AZ CA CO CT DC DE FL FM GA GU HI IA ID IL IN KS KY LA MA MD "
+    "ME MH MI MN MO MP MS MT NC ND NE NH NJ NM NV NY OH OK OR PA PR PW RI SC "
+    "SD TN TX UT VA VI VT WA WI WV WY PO II IV RR CR";
+
+bool is_code(char first, char second) {
+  for (size_t i = 0; i + 1 < sizeof CODES; i += 3) {
+    if (CODES[i] == first && CODES[i + 1] == second) return true;
+  }
+  return false;
+}
+
+// The rules written plainly, one position at a time, as the oracle for the
+// library's scan. Positions are 1-based: the byte at P is record[P - 1].
+void convert_plainly(char* record, int last_nonblank) {
+  int p = 1;
+  int r = 0;
+  while (p <= last_nonblank) {
+    char c = record[p - 1];
+    r = is_capital(c) ? r + 1 : 0;
+    if (c >= 'a' && c <= 'z') {
+      ++p;
+      continue;
+    }
+    if (r == 1 && p <= RECORD_LENGTH - 2) {
+      char j = record[p];
+      char l = record[p + 1];
+      if (c == 'I' && j == 'I' && l == 'I') {
+        p += 3;
+        r = 0;
+        continue;
+      }
+      if (c == 'M' && j == 'C') {
+        record[p] = 'c';
+        p += 2;
+        r = 0;
+        continue;
+      }
+      if (!is_capital(l) && is_code(c, j)) {
+        p += 2;
+        r = 0;
+        continue;
+      }
+    }
+    if (r > 1) record[p - 1] = static_cast<char>(c + 32);
+    ++p;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The input cut or padded with blanks to one record, in heap blocks of
+  // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.
+  std::unique_ptr<char[]> before(new char[RECORD_LENGTH]);
+  std::memset(before.get(), ' ', RECORD_LENGTH);
+  std::memcpy(before.get(), data, size < RECORD_LENGTH ? size : RECORD_LENGTH);
+  int last_nonblank = RECORD_LENGTH;  // 1-based
+  while (last_nonblank > 0 && before[last_nonblank - 1] == ' ') {
+    --last_nonblank;
+  }
+  if (last_nonblank == 0) return 0;  // an all-blank record is not converted
+
+  std::unique_ptr<char[]> after(new char[RECORD_LENGTH]);
+  std::memcpy(after.get(), before.get(), RECORD_LENGTH);
+  tirmo::convert::convert_record(after.get());
+
+  bool capitals_side_by_side = false;
+  for (int i = 0; i < RECORD_LENGTH; ++i) {
+    char b = before[i];
+    char a = after[i];
+    check(a == b || (is_capital(b) && a == b + 32));
+    bool run_start = is_capital(b) && (i == 0 || !is_capital(before[i - 1]));
+    if (run_start) check(a == b);
+    if (i > 0 && is_capital(b) && is_capital(before[i - 1])) {
+      capitals_side_by_side = true;
+    }
+  }
+  if (!capitals_side_by_side) {
+    check(std::memcmp(after.get(), before.get(), RECORD_LENGTH) == 0);
+  }
+
+  std::unique_ptr<char[]> bounded(new char[RECORD_LENGTH]);
+  std::memcpy(bounded.get(), before.get(), RECORD_LENGTH);
+  tirmo::convert::convert_record(bounded.get(), last_nonblank);
+  check(std::memcmp(bounded.get(), after.get(), RECORD_LENGTH) == 0);
+
+  std::unique_ptr<char[]> plain(new char[RECORD_LENGTH]);
+  std::memcpy(plain.get(), before.get(), RECORD_LENGTH);
+  convert_plainly(plain.get(), last_nonblank);
+  check(std::memcmp(plain.get(), after.get(), RECORD_LENGTH) == 0);
+  return 0;
+}

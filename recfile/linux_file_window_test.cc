@@ -1,0 +1,281 @@
+// The read-ahead and write-behind windows of the Linux file layer, on real
+// files: block calls must see exactly what one system call per block would
+// give, and a failed write of a window must be reported and leave a prefix.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "recfile/file_system.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+namespace {
+
+namespace fsys = std::filesystem;
+
+// Larger than the window, so that every boundary is crossed.
+constexpr size_t WINDOW = 128 * 1024;
+
+// Bytes that differ from block to block and within each block.
+std::string pattern(size_t length) {
+  std::string bytes(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<char>((i * 7 + i / 512) % 251);
+  }
+  return bytes;
+}
+
+class LinuxFileWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/tirmo-window-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    // The record files take names of 20 characters: work in the directory.
+    old_directory = fsys::current_path();
+    fsys::current_path(dir);
+  }
+  void TearDown() override {
+    fsys::current_path(old_directory);
+    fsys::remove_all(dir);
+  }
+
+  std::string path(const std::string& name) { return dir + "/" + name; }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string get(const std::string& name) {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+  fsys::path old_directory;
+  std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
+};
+
+TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
+  const std::string bytes = pattern(2 * WINDOW + 700);
+  put("IN.TXT", bytes);
+  FileHandle h = -1;
+  ASSERT_EQ(fs->open_input(path("IN.TXT"), &h), 0);
+  uint8_t block[BLOCK_SIZE];
+  // Every block in order, as the record files read them.
+  for (uint64_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
+    size_t got = 0;
+    ASSERT_EQ(fs->read_block(h, at, block, BLOCK_SIZE, &got), 0);
+    size_t expected = std::min<size_t>(BLOCK_SIZE, bytes.size() - at);
+    ASSERT_EQ(got, expected) << at;
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(block), got),
+              bytes.substr(at, got))
+        << at;
+  }
+  // Reads that straddle a window's end, go back, or start past the end.
+  for (uint64_t at : {WINDOW - 100, uint64_t{3}, 2 * WINDOW - 1,
+                      2 * WINDOW + 600, uint64_t{0}}) {
+    size_t got = 0;
+    ASSERT_EQ(fs->read_block(h, at, block, BLOCK_SIZE, &got), 0);
+    size_t expected = std::min<size_t>(BLOCK_SIZE, bytes.size() - at);
+    EXPECT_EQ(got, expected) << at;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), got),
+              bytes.substr(at, got))
+        << at;
+  }
+  size_t got = 1;
+  EXPECT_EQ(fs->read_block(h, bytes.size() + 10, block, BLOCK_SIZE, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(fs->close(h), 0);
+}
+
+TEST_F(LinuxFileWindowTest, WritesReachTheDiskWhenFullAtSetLengthAndClose) {
+  const std::string bytes = pattern(WINDOW + 3 * BLOCK_SIZE);
+  FileHandle h = -1;
+  ASSERT_EQ(fs->open_output(path("OUT.TIR"), &h), 0);
+  auto write = [&](uint64_t at, size_t length) {
+    return fs->write_block(
+        h, at, reinterpret_cast<const uint8_t*>(bytes.data() + at), length);
+  };
+  for (uint64_t at = 0; at + BLOCK_SIZE <= WINDOW; at += BLOCK_SIZE) {
+    ASSERT_EQ(write(at, BLOCK_SIZE), 0);
+  }
+  // The block that filled the window sent it.
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW));
+  ASSERT_EQ(write(WINDOW, BLOCK_SIZE), 0);
+  ASSERT_EQ(write(WINDOW + BLOCK_SIZE, 100), 0);
+  uint64_t length = 0;
+  ASSERT_EQ(fs->length(h, &length), 0);
+  EXPECT_EQ(length, WINDOW + BLOCK_SIZE + 100);
+  // Held back until the set-length.
+  EXPECT_EQ(get("OUT.TIR").size(), WINDOW);
+  ASSERT_EQ(fs->set_length(h, WINDOW + BLOCK_SIZE + 100), 0);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW + BLOCK_SIZE + 100));
+  // A write that does not continue the window sends the window first;
+  // close sends the rest.
+  ASSERT_EQ(write(WINDOW + 2 * BLOCK_SIZE, BLOCK_SIZE), 0);
+  ASSERT_EQ(write(0, 10), 0);
+  EXPECT_EQ(fs->close(h), 0);
+  std::string expected = bytes.substr(0, WINDOW + BLOCK_SIZE + 100);
+  expected.resize(WINDOW + 2 * BLOCK_SIZE, '\0');
+  expected += bytes.substr(WINDOW + 2 * BLOCK_SIZE, BLOCK_SIZE);
+  EXPECT_EQ(get("OUT.TIR"), expected);
+}
+
+TEST_F(LinuxFileWindowTest, RecordsRoundTripThroughTheWindows) {
+  std::string lines;
+  OpenFileTable table;
+  char out_name[NAME_LENGTH], in_name[NAME_LENGTH];
+  char out_record[RECORD_LENGTH], in_record[RECORD_LENGTH];
+  const std::string out_path = "R.TIR";
+  std::memset(out_name, ' ', NAME_LENGTH);
+  std::memcpy(out_name, out_path.data(), out_path.size());
+  std::memcpy(in_name, out_name, NAME_LENGTH);
+  RecordFile out;
+  out.file_system = fs.get();
+  out.open_files = &table;
+  out.name_field = out_name;
+  out.record_area = out_record;
+  ASSERT_EQ(open_output(out).code[1], '0');
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "LINE " + std::to_string(i * 7919) + " OF THE FILE";
+    std::memset(out_record, ' ', RECORD_LENGTH);
+    std::memcpy(out_record, line.data(), line.size());
+    write_record(out);
+    lines += line + "\r\n";
+  }
+  close_file(out);
+  ASSERT_EQ(get("R.TIR"), lines);
+
+  RecordFile in;
+  FileStatus status;
+  in.file_system = fs.get();
+  in.open_files = &table;
+  in.name_field = in_name;
+  in.record_area = in_record;
+  in.status_item = &status;
+  ASSERT_EQ(open_input(in).code[1], '0');
+  std::string read_back;
+  while (read_next(in).code[0] == '0') {
+    int n = RECORD_LENGTH;
+    while (n > 0 && in_record[n - 1] == ' ') --n;
+    read_back += std::string(in_record, n) + "\r\n";
+  }
+  close_file(in);
+  EXPECT_EQ(read_back, lines);
+}
+
+// Runs `body` in a child process whose files may grow to `limit` bytes, as
+// under `ulimit -f`; returns the child's exit status (the failed check's
+// number, or 0).
+int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(LinuxFileWindowTest, FullDiskAtTheSetLengthLeavesAPrefix) {
+  const std::string bytes = pattern(20 * BLOCK_SIZE);
+  const std::string out = path("OUT.TIR");
+  int failed = with_file_size_limit(5000, [&]() {
+    FileHandle h = -1;
+    if (fs->open_output(out, &h) != 0) return 1;
+    for (size_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
+      // Gathered, not yet written: no failure yet.
+      if (fs->write_block(h, at,
+                          reinterpret_cast<const uint8_t*>(bytes.data() + at),
+                          BLOCK_SIZE) != 0) {
+        return 2;
+      }
+    }
+    if (fs->set_length(h, bytes.size()) != ERROR_DISK_FULL) return 3;
+    // Nothing more of the file is written after the failure.
+    if (fs->write_block(h, 0, reinterpret_cast<const uint8_t*>("x"), 1) !=
+        ERROR_DISK_FULL) {
+      return 4;
+    }
+    if (fs->set_length(h, 1) != ERROR_DISK_FULL) return 5;
+    if (fs->close(h) != 0) return 6;
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 5000));
+}
+
+TEST_F(LinuxFileWindowTest, FullDiskAtTheWriteThatFillsTheWindow) {
+  const std::string bytes = pattern(WINDOW + 4 * BLOCK_SIZE);
+  const std::string out = path("OUT.TIR");
+  int failed = with_file_size_limit(70000, [&]() {
+    FileHandle h = -1;
+    if (fs->open_output(out, &h) != 0) return 1;
+    for (size_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
+      int error = fs->write_block(
+          h, at, reinterpret_cast<const uint8_t*>(bytes.data() + at),
+          BLOCK_SIZE);
+      bool fills_window = at + BLOCK_SIZE == WINDOW;
+      if (at + BLOCK_SIZE < WINDOW && error != 0) return 2;
+      if (fills_window && error != ERROR_DISK_FULL) return 3;
+      if (at + BLOCK_SIZE > WINDOW && error != ERROR_DISK_FULL) return 4;
+    }
+    return fs->close(h) == 0 ? 0 : 5;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 70000));
+}
+
+TEST_F(LinuxFileWindowTest, FullDiskInTheRecordLoopIsFatalSeven) {
+  // Through the record files, as the run writes: the error comes back from
+  // the record write whose block filled the window.
+  const std::string out = "O.TIR";
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected += "RECORD " + std::to_string(i) + "\r\n";
+  }
+  int failed = with_file_size_limit(100000, [&]() {
+    OpenFileTable table;
+    char name[NAME_LENGTH], record[RECORD_LENGTH];
+    std::memset(name, ' ', NAME_LENGTH);
+    std::memcpy(name, out.data(), out.size());
+    RecordFile file;
+    file.file_system = fs.get();
+    file.open_files = &table;
+    file.name_field = name;
+    file.record_area = record;
+    try {
+      open_output(file);
+      for (int i = 0; i < 20000; ++i) {
+        std::string line = "RECORD " + std::to_string(i);
+        std::memset(record, ' ', RECORD_LENGTH);
+        std::memcpy(record, line.data(), line.size());
+        write_record(file);
+      }
+    } catch (const FatalRunTimeError& error) {
+      if (error.number != ERROR_DISK_FULL) return 1;
+      try {
+        close_file(file);  // the orderly exit tries once more
+      } catch (const FatalRunTimeError& again) {
+        return again.number == ERROR_DISK_FULL ? 0 : 2;
+      }
+      return 3;
+    }
+    return 4;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(get("O.TIR"), expected.substr(0, 100000));
+}
+
+}  // namespace
+}  // namespace tirmo::recfile
