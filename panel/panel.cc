@@ -126,34 +126,13 @@ void ProgressPanel::run_started(const char* in_name, const char* out_name) {
 }
 
 void ProgressPanel::record_counted(uint32_t count) {
-  // Called once per record: only the cells whose character or attribute
-  // differs from what the grid holds are written, since writing the others
-  // would change nothing. Mostly that is the last digit or two.
   char field[COUNT_LENGTH];
   edit_count(count, field);
-  const screen::Cell* cells = screen_.grid().cells + (COUNT_POSITION - 1);
-  int first = 0;
-  while (first < COUNT_LENGTH &&
-         cells[first].character == static_cast<uint8_t>(field[first])) {
-    ++first;
-  }
-  if (first < COUNT_LENGTH) {
-    int end = COUNT_LENGTH;
-    while (cells[end - 1].character == static_cast<uint8_t>(field[end - 1])) {
-      --end;
-    }
-    write_field(screen_, WRITE_CHARACTERS, COUNT_POSITION + first,
-                field + first, end - first);
-  }
-  for (int i = 0; i < COUNT_LENGTH; ++i) {
-    if (cells[i].attribute != COUNT_ATTRIBUTE) {
-      uint8_t attributes[COUNT_LENGTH];
-      std::memset(attributes, COUNT_ATTRIBUTE, COUNT_LENGTH);
-      write_field(screen_, WRITE_ATTRIBUTES, COUNT_POSITION, attributes,
-                  COUNT_LENGTH);
-      break;
-    }
-  }
+  uint8_t attributes[COUNT_LENGTH];
+  std::memset(attributes, COUNT_ATTRIBUTE, COUNT_LENGTH);
+  write_field(screen_, WRITE_CHARACTERS, COUNT_POSITION, field, COUNT_LENGTH);
+  write_field(screen_, WRITE_ATTRIBUTES, COUNT_POSITION, attributes,
+              COUNT_LENGTH);
 }
 
 void ProgressPanel::run_finished() { screen_.set_cursor(CURSOR_END); }
