@@ -41,7 +41,7 @@ std::string read_all_fd(int fd) {
 // A running tirmo, in its own session so that it has no terminal.
 struct Child {
   pid_t pid = -1;
-  int in = -1;   // its standard input, for CON
+  int in = -1;  // its standard input, for CON
   int out = -1;
   int err = -1;
 
@@ -54,8 +54,8 @@ struct Child {
     close(err);
     int status = 0;
     waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status)
-                                       : 1000 + WTERMSIG(status);
+    outcome.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     return outcome;
   }
 };
@@ -116,7 +116,8 @@ class EndToEndTest : public ::testing::Test {
       }
       if (chdir(cwd.c_str()) != 0) _exit(99);
       std::vector<char*> argv = {const_cast<char*>(tirmo.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(tirmo.c_str(), argv.data());
       _exit(98);
@@ -265,6 +266,30 @@ TEST_F(EndToEndTest, FullDiskLeavesAPrefixOfTheOutput) {
   EXPECT_EQ(out.size(), 5000u);
   EXPECT_EQ(out, full.substr(0, out.size()));
   EXPECT_EQ(get("DATA.TXT"), input);
+}
+
+// The file-size limit fills the disk at the third block; what comes after
+// must not hide that.
+TEST_F(EndToEndTest, FullDiskIsReportedBeforeLaterEndings) {
+  std::string input;
+  for (int i = 0; i < 100; ++i) input += "LINE NUMBER 1000 OF THE FILE\r\n";
+  put("F.TXT", input + std::string(1, '\0'));
+  Outcome o = run({"F.TXT"}, "", 1024);
+  EXPECT_EQ(o.status, 32);
+  EXPECT_EQ(o.out, "\r\nRun time error number: 007");
+  EXPECT_EQ(get("F.TIR").size(), 1024u);
+
+  Child child = start({"CON"}, 1024);
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "LINE NUMBER 1000 OF THE FILE\n";
+  ASSERT_EQ(write(child.in, lines.data(), lines.size()),
+            static_cast<ssize_t>(lines.size()));
+  wait_until_drained(child);
+  kill(child.pid, SIGTERM);
+  o = child.wait_for();
+  EXPECT_EQ(o.status, 32);
+  EXPECT_EQ(o.out, "\r\nRun time error number: 007");
+  EXPECT_EQ(get("CON.TIR").size(), 1024u);
 }
 
 TEST_F(EndToEndTest, ConsoleInput) {

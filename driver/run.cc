@@ -81,7 +81,13 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // The orderly exit: what a noted break or signal asks for, after the file
   // operation that just returned.
   auto stopping = [&]() { return stop_status != 0; };
+  // The output's file system may hold written blocks back; they are stored
+  // first, so that a disk that filled up before the break ends the run as
+  // the fatal error it is, as it would have at the write that filled it.
   auto stop = [&]() {
+    if (run.output.state == recfile::FileState::OUTPUT) {
+      recfile::flush_output(run.output);
+    }
     close_open_files(run);
     return static_cast<int>(stop_status);
   };
@@ -127,9 +133,11 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
       // A failed read still delivers what it read; then the run ends as
       // the failure it is rather than as a success.
       if (status.code[0] == '9') {
+        recfile::flush_output(run.output);
         throw recfile::FatalRunTimeError{recfile::error_number(status)};
       }
     }
+    recfile::flush_output(run.output);
     events.run_finished();
     recfile::close_file(run.input);
     if (stopping()) return stop();

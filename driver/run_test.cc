@@ -19,9 +19,7 @@ class EventLog : public panel::ProgressEvents {
     log.push_back("started [" + std::string(in_name, NAME_LENGTH) + "] [" +
                   std::string(out_name, NAME_LENGTH) + "]");
   }
-  void record_counted(uint32_t count) override {
-    counts.push_back(count);
-  }
+  void record_counted(uint32_t count) override { counts.push_back(count); }
   void run_finished() override { log.push_back("finished"); }
   void bad_argument() override { log.push_back("bad argument"); }
 
@@ -80,8 +78,7 @@ const std::string STARTED_DATA =
     "started [DATA.TXT            ] [DATA.TIR            ]";
 
 TEST_F(RunTest, ConvertsEveryRecord) {
-  fs.put("DATA.TXT",
-         "JOHN SMITH III\r\n123 MAIN ST\r\nNEW YORK, NY 10001\r\n");
+  fs.put("DATA.TXT", "JOHN SMITH III\r\n123 MAIN ST\r\nNEW YORK, NY 10001\r\n");
   EXPECT_EQ(run_with("DATA.TXT"), EXIT_NORMAL);
   EXPECT_EQ(fs.get("DATA.TIR"),
             "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
@@ -113,8 +110,7 @@ TEST_F(RunTest, BadArgumentEndings) {
     EventLog log;
     events = log;
     EXPECT_EQ(run_with(argument), EXIT_NORMAL) << argument;
-    EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"})
-        << argument;
+    EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"}) << argument;
   }
   EXPECT_FALSE(fs.exists("MISSING.TIR"));
   EXPECT_EQ(reports, "");
@@ -174,6 +170,35 @@ TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
   EXPECT_EQ(fs.get("DATA.TXT"), input);
 }
 
+// Output the file system held back and then could not store ends the run
+// as a full disk, whatever else was about to end it.
+TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
+  fs.put("DATA.TXT", std::string("ONE\r\nTWO\r\n"));
+  fs.put("BAD.TXT", std::string("ONE\r\nTWO\0", 9));
+  const struct {
+    const char* argument;
+    int signal;
+  } cases[] = {
+      {"DATA.TXT", 0},                // at the normal end
+      {"BAD.TXT", 0},                 // before the failed read's report
+      {"DATA.TXT", EXIT_TERMINATED},  // before acting on a signal
+  };
+  for (const auto& c : cases) {
+    reports.clear();
+    events = EventLog();
+    stop_status = 0;
+    fs.seen = 0;
+    fs.signal_call = MemoryFileSystem::READ_BLOCK;
+    fs.signal_at = c.signal ? 1 : 0;
+    fs.signal = c.signal;
+    fs.fail_call(MemoryFileSystem::FLUSH, 1, recfile::ERROR_DISK_FULL);
+    EXPECT_EQ(run_with(c.argument), EXIT_FATAL) << c.argument;
+    EXPECT_EQ(reports, "\r\nRun time error number: 007") << c.argument;
+    // The run did not finish: the cursor stays out of sight.
+    EXPECT_EQ(events.log.size(), 1u) << c.argument;
+  }
+}
+
 TEST_F(RunTest, CountWrapsAfter99999) {
   std::string input;
   for (int i = 0; i < 100002; ++i) input += "A\r\n";
@@ -219,9 +244,9 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += converted_line;
     EXPECT_EQ(fs.get("DATA.TIR"), expected);  // whole records, all kept
-    EXPECT_EQ(std::vector<std::string>(events.log.begin() + 1,
-                                       events.log.end()),
-              std::vector<std::string>{});
+    EXPECT_EQ(
+        std::vector<std::string>(events.log.begin() + 1, events.log.end()),
+        std::vector<std::string>{});
   }
 }
 

@@ -44,6 +44,10 @@ class FileSystem {
   virtual int write_block(FileHandle handle, uint64_t position,
                           const uint8_t* buffer, size_t length) = 0;
 
+  // Writes out every written byte this file system still holds back for
+  // the file. A failure is 7 or 24, as for write_block, and sticks.
+  virtual int flush(FileHandle handle) = 0;
+
   // The file's length in bytes, counting bytes held back.
   virtual int length(FileHandle handle, uint64_t* length) = 0;
 

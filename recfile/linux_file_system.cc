@@ -242,6 +242,13 @@ class LinuxFileSystem : public FileSystem {
     return 0;
   }
 
+  int flush(FileHandle handle) override {
+    Window& w = window(handle);
+    if (w.failed) return w.failed;
+    if (w.mode == Window::Mode::WRITING) return write_window(handle, w);
+    return 0;
+  }
+
   int length(FileHandle handle, uint64_t* length) override {
     struct stat st;
     if (fstat(handle, &st) != 0) return ERROR_OTHER;

@@ -90,8 +90,7 @@ int MemoryFileSystem::open_input(const std::string& path, FileHandle* handle) {
   return 0;
 }
 
-int MemoryFileSystem::open_output(const std::string& path,
-                                  FileHandle* handle) {
+int MemoryFileSystem::open_output(const std::string& path, FileHandle* handle) {
   if (int error = injected(OPEN_OUTPUT)) return error;
   auto it = files_.find(path);
   if (it == files_.end()) {
@@ -139,6 +138,8 @@ int MemoryFileSystem::write_block(FileHandle handle, uint64_t position,
   return storable < length ? ERROR_DISK_FULL : 0;
 }
 
+int MemoryFileSystem::flush(FileHandle) { return injected(FLUSH); }
+
 int MemoryFileSystem::length(FileHandle handle, uint64_t* length) {
   if (int error = injected(LENGTH)) return error;
   *length = open_.at(handle).bytes->size();
@@ -160,8 +161,8 @@ int MemoryFileSystem::close(FileHandle handle) {
 int MemoryFileSystem::read_console(uint8_t* buffer, size_t capacity,
                                    size_t* got) {
   if (int error = injected(READ_CONSOLE)) return error;
-  size_t n = std::min({capacity, console_chunk_,
-                       console_.size() - console_position_});
+  size_t n =
+      std::min({capacity, console_chunk_, console_.size() - console_position_});
   std::memcpy(buffer, console_.data() + console_position_, n);
   console_position_ += n;
   *got = n;

@@ -21,6 +21,7 @@ class MemoryFileSystem : public FileSystem {
     OPEN_OUTPUT,
     READ_BLOCK,
     WRITE_BLOCK,
+    FLUSH,
     LENGTH,
     SET_LENGTH,
     CLOSE,
@@ -59,6 +60,7 @@ class MemoryFileSystem : public FileSystem {
                  size_t length, size_t* got) override;
   int write_block(FileHandle handle, uint64_t position, const uint8_t* buffer,
                   size_t length) override;
+  int flush(FileHandle handle) override;
   int length(FileHandle handle, uint64_t* length) override;
   int set_length(FileHandle handle, uint64_t length) override;
   int close(FileHandle handle) override;

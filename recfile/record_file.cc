@@ -356,14 +356,22 @@ int flush_block(RecordFile& file, size_t length) {
   return 0;
 }
 
+// Writes the full block buffer out and starts the next block.
+int write_full_block(RecordFile& file) {
+  if (int error = flush_block(file, BLOCK_SIZE)) return error;
+  ++file.block_number;
+  file.block_offset = 0;
+  return 0;
+}
+
 // Puts `count` bytes into the output's block buffer, writing each block out
-// when a byte needs room after it is full.
+// as soon as it is full, so that a full disk is met by the write that
+// filled the block.
 int emit(RecordFile& file, const uint8_t* bytes, size_t count) {
   while (count > 0) {
+    // A block whose write failed is still full: it is tried again first.
     if (file.block_offset == BLOCK_SIZE) {
-      if (int error = flush_block(file, BLOCK_SIZE)) return error;
-      ++file.block_number;
-      file.block_offset = 0;
+      if (int error = write_full_block(file)) return error;
     }
     size_t n = std::min(count, BLOCK_SIZE - file.block_offset);
     std::memcpy(file.block_buffer.get() + file.block_offset, bytes, n);
@@ -371,6 +379,9 @@ int emit(RecordFile& file, const uint8_t* bytes, size_t count) {
     file.block_dirty = true;
     bytes += n;
     count -= n;
+    if (file.block_offset == BLOCK_SIZE) {
+      if (int error = write_full_block(file)) return error;
+    }
   }
   return 0;
 }
@@ -414,14 +425,27 @@ FileStatus write_record(RecordFile& file) {
     if (int error = emit(file, escaped, 2)) return fail(file, error);
     ++i;
   }
-  if (file.block_offset + 2 <= BLOCK_SIZE) {
-    // The line end fits in the block: no block is written for it.
+  if (file.block_offset + 2 < BLOCK_SIZE) {
+    // The line end fits in the block and does not fill it.
     file.block_buffer[file.block_offset++] = CR;
     file.block_buffer[file.block_offset++] = LF;
     file.block_dirty = true;
   } else {
     static constexpr uint8_t LINE_END[2] = {CR, LF};
     if (int error = emit(file, LINE_END, 2)) return fail(file, error);
+  }
+  return finish(file, STATUS_OK);
+}
+
+FileStatus flush_output(RecordFile& file) {
+  if (file.state == FileState::CLOSED) return fail(file, ERROR_NOT_OPEN);
+  if (file.state == FileState::INPUT) return fail(file, ERROR_WRITE_INPUT);
+  if (file.device != Device::NONE) return finish(file, STATUS_OK);
+  if (file.block_offset == BLOCK_SIZE) {
+    if (int error = write_full_block(file)) return fail(file, error);
+  }
+  if (int error = file.file_system->flush(file.handle)) {
+    return fail(file, error);
   }
   return finish(file, STATUS_OK);
 }

@@ -151,6 +151,11 @@ FileStatus open_output(RecordFile& file);
 FileStatus read_next(RecordFile& file);
 // Appends the record area as one line, trailing blanks dropped.
 FileStatus write_record(RecordFile& file);
+// Has every full block written so far stored now, so that a failure to
+// store it is reported here, as by the write that made the block, rather
+// than only at the close. The partial last block stays buffered. Does
+// nothing for a device.
+FileStatus flush_output(RecordFile& file);
 // Writes what is buffered and closes the file.
 FileStatus close_file(RecordFile& file);
 

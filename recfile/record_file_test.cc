@@ -104,7 +104,9 @@ TEST_F(RecordFileTest, ReadingLines) {
       {"ABC\r\nDEF", {"00:ABC", "00:DEF", "10:"}},
       {"ABC\r\nDEF\x1A", {"00:ABC", "00:DEF", "10:"}},
       {"ABC\r\n\x1AXYZ\r\n", {"00:ABC", "10:"}},
-      {"\x1A" "ABC\r\n", {"10:"}},
+      {"\x1A"
+       "ABC\r\n",
+       {"10:"}},
       // LF alone ends no line: the file is one stream without the LFs.
       {"ABC\nDEF\n", {"00:ABCDEF", "10:"}},
       {"ABC\rDEF\r", {"00:ABC", "00:DEF", "10:"}},
@@ -206,14 +208,10 @@ TEST_F(RecordFileTest, OpenRefusals) {
     bool output;
     const char* status;
   } cases[] = {
-      {"MISSING.TXT", false, "9/13"},
-      {"NODIR\\MISSING.TXT", false, "9/9"},
-      {"NODIR\\NEW.TIR", true, "9/9"},
-      {"D:IN.TXT", false, "9/9"},
-      {"A.B.C", false, "9/4"},
-      {" IN.TXT", false, "9/4"},
-      {"PRN", false, "9/27"},
-      {"KBD$", true, "9/27"},
+      {"MISSING.TXT", false, "9/13"},  {"NODIR\\MISSING.TXT", false, "9/9"},
+      {"NODIR\\NEW.TIR", true, "9/9"}, {"D:IN.TXT", false, "9/9"},
+      {"A.B.C", false, "9/4"},         {" IN.TXT", false, "9/4"},
+      {"PRN", false, "9/27"},          {"KBD$", true, "9/27"},
   };
   for (const auto& c : cases) {
     TestFile f(fs, table, c.name);
@@ -257,7 +255,9 @@ TEST_F(RecordFileTest, ConsoleLines) {
       {"ABC\r\nDEF\r\n", {"00:ABC", "00:DEF", "10:"}},
       {"ABC\nDEF", {"00:ABC", "00:DEF", "10:"}},
       {"A\tB\n\n", {"00:A       B", "00:", "10:"}},
-      {"AB\x1A" "CD\n", {"00:AB", "10:"}},
+      {"AB\x1A"
+       "CD\n",
+       {"00:AB", "10:"}},
       {std::string(500, 'c') + "\nD\n",
        {"00:" + std::string(500, 'c'), "00:D", "10:"}},
       {std::string(500, 'c') + "\r\nD\n",
@@ -345,7 +345,8 @@ TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
   int fatal = 0;
   try {
     for (int i = 0; i < 100; ++i) {
-      out.record.replace(0, RECORD_LENGTH, record_with("LINE NUMBER " + std::to_string(i)));
+      out.record.replace(0, RECORD_LENGTH,
+                         record_with("LINE NUMBER " + std::to_string(i)));
       full += "LINE NUMBER " + std::to_string(i) + "\r\n";
       write_record(out.file);
     }
@@ -377,6 +378,41 @@ TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
   EXPECT_EQ(fs.get("OUT.TIR"), "ABCDEFGHIJ");
 }
 
+TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
+  fs.set_capacity(100);
+  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
+  open_output(out.file);
+  out.record.replace(0, RECORD_LENGTH, record_with(std::string(300, 'A')));
+  write_record(out.file);  // 302 bytes: block 0 is not full yet
+  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);
+  // 210 more bytes fill block 0 exactly, line end included.
+  out.record.replace(0, RECORD_LENGTH, record_with(std::string(208, 'B')));
+  try {
+    write_record(out.file);
+    FAIL() << "the write that filled the block did not fail";
+  } catch (const FatalRunTimeError& e) {
+    EXPECT_EQ(e.number, ERROR_DISK_FULL);
+  }
+  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 1);
+}
+
+TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
+  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
+  open_output(out.file);
+  out.record.replace(0, RECORD_LENGTH, record_with("X"));
+  write_record(out.file);
+  fs.fail_call(Call::FLUSH, 1, ERROR_DISK_FULL);
+  try {
+    flush_output(out.file);
+    FAIL() << "flush did not fail";
+  } catch (const FatalRunTimeError& e) {
+    EXPECT_EQ(e.number, ERROR_DISK_FULL);
+  }
+  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);  // the partial block stays
+  TestFile in(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(flush_output(in.file)), "9/2");
+}
+
 TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
   fs.put("IN.TXT", "x\r\n");
   TestFile in(fs, table, "IN.TXT");
@@ -394,8 +430,7 @@ TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   for (int error : {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
     fs.fail_call(Call::OPEN_INPUT, 1, error);
     TestFile in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(open_input(in.file)),
-              "9/" + std::to_string(error));
+    EXPECT_EQ(status_text(open_input(in.file)), "9/" + std::to_string(error));
   }
   fs.fail_call(Call::LENGTH, 1, ERROR_OTHER);
   TestFile in(fs, table, "IN.TXT");
