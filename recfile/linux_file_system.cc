@@ -286,6 +286,11 @@ class LinuxFileSystem : public FileSystem {
 
   int read_console(uint8_t* buffer, size_t capacity, size_t* got) override {
     while (true) {
+      // A break noted since the last read is not kept waiting for a line.
+      if (stop_requested_ != nullptr && *stop_requested_) {
+        *got = 0;
+        return 0;
+      }
       ssize_t n = read(STDIN_FILENO, buffer, capacity);
       if (n >= 0) {
         *got = static_cast<size_t>(n);

@@ -70,12 +70,13 @@ FileStatus open_file(RecordFile& file, bool for_input) {
         for_input ? name.device != Device::WRITE_ONLY : name.device_writable;
     if (!allowed) return fail(file, ERROR_DEVICE_DIRECTION);
     if (name.device == Device::CONSOLE) {
-      file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]);
+      file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]());
       if (!file.block_buffer) return fail(file, ERROR_NO_MEMORY);
     }
     file.device = name.device;
     file.state = for_input ? FileState::INPUT : FileState::OUTPUT;
     file.ready = true;
+    file.block_offset = 0;
     file.console_fill = 0;
     file.console_skip_lf = false;
     file.console_skip_line_end = false;
@@ -104,7 +105,7 @@ FileStatus open_file(RecordFile& file, bool for_input) {
       return fail(file, length_error);
     }
   }
-  file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]);
+  file.block_buffer.reset(new (std::nothrow) uint8_t[BLOCK_BUFFER_SIZE]());
   if (!file.block_buffer) {
     fs.close(handle);
     return fail(file, ERROR_NO_MEMORY);
