@@ -63,6 +63,35 @@ TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
   }
 }
 
+// Keys typed during a run wait for whatever reads the terminal next; shown
+// at the terminal's cursor they would land in the panel or scroll it. The
+// cleared screen is light grey on black in every cell, not the terminal's
+// default colours.
+TEST_F(TirmoTmuxTest, TypedKeysLeaveThePanelWholeOnAClearedScreen) {
+  // The console input stays open for a while, so the run waits in it.
+  TmuxPane pane(80, 25, "sleep 3 | " + tirmo_ + " CON");
+  ASSERT_TRUE(pane.started());
+  bool panel_up = false;
+  for (int i = 0; i < 100 && !panel_up; ++i) {
+    panel_up = TmuxPane::text(pane.capture(), 4, 35, 9) == "T I R M O";
+    if (!panel_up) usleep(50 * 1000);
+  }
+  ASSERT_TRUE(panel_up);
+  pane.type_line("xy");
+  ASSERT_EQ(pane.wait_for_exit(), 0);
+  const auto cells = pane.capture();
+  expect_panel(cells, "CON", "CON.TIR", "       ");
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      if (row >= 4 && row <= 11 && column >= 17 && column <= 61) continue;
+      const screen::PaneCell& cell = cells[row][column];
+      EXPECT_EQ(cell.glyph, " ") << row << "," << column;
+      EXPECT_EQ(cell.foreground, 37) << row << "," << column;
+      EXPECT_EQ(cell.background, 40) << row << "," << column;
+    }
+  }
+}
+
 TEST_F(TirmoTmuxTest, PanelIsDrawnWhenStandardOutputIsRedirected) {
   TmuxPane pane(80, 25, MAKE_INPUT + tirmo_ + " DATA.TXT > log.txt");
   ASSERT_TRUE(pane.started());

@@ -1,5 +1,6 @@
 // Opening the process's controlling terminal as the screen's console.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -23,6 +24,7 @@ class TerminalFileOutput : public TerminalOutput {
   ~TerminalFileOutput() override { close(fd_); }
 
   void write(const char* bytes, size_t length) override {
+    if (!echo_checked_) stop_echo();
     while (length > 0 && !failed_) {
       const ssize_t written = ::write(fd_, bytes, length);
       if (written > 0) {
@@ -50,9 +52,46 @@ class TerminalFileOutput : public TerminalOutput {
     return tcgetsid(fd) != -1;
   }
 
+  void restore_modes() override {
+    if (!echo_stopped_) return;
+    echo_stopped_ = false;
+    with_sigttou_blocked([this] { tcsetattr(fd_, TCSANOW, &saved_modes_); });
+  }
+
  private:
+  // Keys typed while the screen is drawn are not echoed: the terminal
+  // would put them at its cursor, inside the panel, and every later
+  // cursor move of ours would land off by as much. They still wait in the
+  // terminal's input for whatever reads it next, as typed-ahead keys do.
+  // Only a job in the terminal's foreground changes its modes.
+  void stop_echo() {
+    echo_checked_ = true;
+    if (tcgetpgrp(fd_) != getpgrp()) return;
+    if (tcgetattr(fd_, &saved_modes_) != 0) return;
+    if ((saved_modes_.c_lflag & (ECHO | ECHONL)) == 0) return;
+    struct termios quiet = saved_modes_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    with_sigttou_blocked(
+        [&] { echo_stopped_ = tcsetattr(fd_, TCSANOW, &quiet) == 0; });
+  }
+
+  // A job put in the background meanwhile would be stopped by SIGTTOU for
+  // changing the modes; blocked, the change simply happens.
+  template <typename Change>
+  static void with_sigttou_blocked(Change change) {
+    sigset_t block, previous;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, &previous);
+    change();
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
+
   int fd_;
   bool failed_ = false;
+  bool echo_checked_ = false;
+  bool echo_stopped_ = false;
+  struct termios saved_modes_ = {};
 };
 
 }  // namespace

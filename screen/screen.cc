@@ -31,7 +31,7 @@ Screen::~Screen() = default;
 
 void Screen::clear_screen() {
   clear_grid(&grid_);
-  if (back_end_) back_end_->terminal.show_clear();
+  if (back_end_) back_end_->terminal.show_clear(grid_);
 }
 
 void Screen::write_screen(uint8_t function, const ScreenParameters& parameters,

@@ -68,6 +68,9 @@ class TerminalOutput {
     (void)fd;
     return false;
   }
+  // Gives the terminal back as it was found (its echo of typed keys), at
+  // the process's exit. By default there is nothing to give back.
+  virtual void restore_modes() {}
 };
 
 // The four screen operations. A headless screen keeps only the grid; a

@@ -183,7 +183,7 @@ void Terminal::flush() {
   bytes_.clear();
 }
 
-void Terminal::show_clear() {
+void Terminal::show_clear(const Grid& grid) {
   bytes_.clear();
   bool blank = erased_;
   for (int i = 0; i < CELLS && blank; ++i) {
@@ -191,10 +191,16 @@ void Terminal::show_clear() {
             shows(Cell{' ', NORMAL_ATTRIBUTE}, i);
   }
   if (blank) return;
-  // The erase paints the background of the current pen.
+  // The erase paints the background of the current pen over the whole
+  // terminal, but many terminals give erased cells their default
+  // foreground, and some their default background too; the grid's cells
+  // are then drawn as blanks in the pen, so that they show exactly light
+  // grey on black.
   set_pen(NORMAL_ATTRIBUTE);
   bytes_.append(ERASE_DISPLAY);
-  for (ShownCell& shown : shown_) shown = {' ', NORMAL_ATTRIBUTE, true};
+  for (ShownCell& shown : shown_) shown.known = false;
+  draw_changed_cells(grid, 0, CELLS);
+  if (grid.cursor_known) place_cursor(grid);
   erased_ = true;
   flush();
 }
@@ -220,6 +226,7 @@ void Terminal::restore() {
     pen_ = Pen{};
   }
   flush();
+  output_->restore_modes();
 }
 
 void Terminal::prepare_report(int report_fd) {

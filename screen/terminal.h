@@ -18,10 +18,10 @@ class Terminal {
   // grid rows and columns the terminal lacks are not shown. Sends nothing.
   Terminal(std::unique_ptr<TerminalOutput> output, int rows, int columns);
 
-  // Shows a grid just cleared: the whole terminal erased in the background
-  // of NORMAL_ATTRIBUTE, cursor not moved. Sends nothing when the terminal
-  // already shows that.
-  void show_clear();
+  // Shows `grid`, just cleared: the whole terminal erased in the background
+  // of NORMAL_ATTRIBUTE and the grid's cells drawn as blanks in it, cursor
+  // not moved. Sends nothing when the terminal already shows that.
+  void show_clear(const Grid& grid);
 
   // Shows the grid's cells of `run` that differ from what the terminal
   // shows, then puts the terminal's cursor where the grid's cursor is: at

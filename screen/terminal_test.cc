@@ -26,6 +26,16 @@ class RecordingOutput : public TerminalOutput {
 
 constexpr int OWN_FD = 7;
 
+// What a clear draws after erasing: every cell of 25 rows as a blank, the
+// first row reached by `first_move`, each later one by a full address.
+std::string blank_rows(const std::string& first_move) {
+  std::string bytes = first_move + std::string(COLUMNS, ' ');
+  for (int row = 2; row <= ROWS; ++row) {
+    bytes += "\033[" + std::to_string(row) + "H" + std::string(COLUMNS, ' ');
+  }
+  return bytes;
+}
+
 class TerminalBytesTest : public testing::Test {
  protected:
   // A drawing screen on a terminal of `rows` x `columns`.
@@ -70,7 +80,8 @@ TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   open();
   EXPECT_FALSE(screen_->headless());
   screen_->clear_screen();
-  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J"});
+  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J\0337" + blank_rows("\033[H") +
+                           "\0338"});
   set_cursor(25, 0);
   EXPECT_EQ(take(), Writes{"\033[?25l"});
   write_text("AB", 82);
@@ -103,7 +114,8 @@ TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
   write_attribute(0x1F, 1, 2);
   EXPECT_EQ(take(), Writes{"\0337\033[1;2H\033[0;97;44m \0338"});
   screen_->clear_screen();
-  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J"});
+  EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J\0337" + blank_rows("\033[H") +
+                           "\0338"});
   write_attribute(0x4E, 1, 3);
   EXPECT_EQ(take(), Writes{"\0337\033[1;3H\033[93;41m \0338"});
   write_attribute(0x4E, 1, 4);
@@ -123,7 +135,7 @@ TEST_F(TerminalBytesTest, ClearOfBlankScreenSendsNothing) {
   write_text("x", 5);
   take();
   screen_->clear_screen();
-  EXPECT_EQ(take(), Writes{"\033[2J"});
+  EXPECT_EQ(take(), Writes{"\033[2J" + blank_rows("\r")});
 }
 
 TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {

@@ -199,6 +199,11 @@ std::vector<std::vector<PaneCell>> TmuxPane::capture() {
   return cells;
 }
 
+void TmuxPane::type_line(const std::string& text) {
+  tmux({"send-keys", "-l", text});
+  tmux({"send-keys", "Enter"});
+}
+
 PaneCursor TmuxPane::cursor() {
   const std::string shown =
       tmux({"display", "-p", "#{cursor_x} #{cursor_y} #{cursor_flag}"});

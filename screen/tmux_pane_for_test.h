@@ -60,6 +60,9 @@ class TmuxPane {
 
   PaneCursor cursor();
 
+  // Types `text` into the pane, then Enter, as a user at its keyboard would.
+  void type_line(const std::string& text);
+
   // The text of `length` cells of `row` from `column`, glyphs joined.
   static std::string text(const std::vector<std::vector<PaneCell>>& cells,
                           int row, int column, int length);
