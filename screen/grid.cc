@@ -35,13 +35,11 @@ CellRun write_grid(Grid* grid, uint8_t function,
   // The start offset is 1-based; 0 is taken as 1, the nearest meaningful
   // offset, rather than reading before the caller's buffer.
   const uint8_t* source = buffer + (start > 0 ? start - 1 : 0);
-  for (int i = 0; i < count; ++i) {
-    Cell& cell = grid->cells[first + i];
-    if (function == WRITE_CHARACTERS) {
-      cell.character = source[i];
-    } else {
-      cell.attribute = source[i];
-    }
+  Cell* cells = grid->cells + first;
+  if (function == WRITE_CHARACTERS) {
+    for (int i = 0; i < count; ++i) cells[i].character = source[i];
+  } else {
+    for (int i = 0; i < count; ++i) cells[i].attribute = source[i];
   }
   return {first, count};
 }
