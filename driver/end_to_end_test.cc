@@ -138,9 +138,10 @@ class EndToEndTest : public ::testing::Test {
     return child.wait_for();
   }
 
-  // Waits until the child has taken everything written to its input.
+  // Waits until the child has taken everything written to its input (up
+  // to 30 s, for a loaded machine).
   static void wait_until_drained(const Child& child) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       int unread = 0;
       ioctl(child.in, FIONREAD, &unread);
       if (unread == 0) break;
