@@ -11,33 +11,14 @@
 
 #include "recfile/file_system.h"
 #include "recfile/record_file.h"
+#include "recfile/temp_directory_for_test.h"
 
 namespace tirmo::recfile {
 namespace {
 
 namespace fsys = std::filesystem;
 
-class LinuxFileSystemTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tirmo-fs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fsys::remove_all(dir); }
-
-  std::string path(const std::string& name) { return dir + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir;
-  std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
-};
+using LinuxFileSystemTest = TempDirectoryTest;
 
 TEST_F(LinuxFileSystemTest, OpenErrors) {
   put("FILE.TXT", "x");
@@ -83,12 +64,12 @@ TEST_F(LinuxFileSystemTest, WriteReadLengthRoundTrip) {
   FileHandle out = -1;
   ASSERT_EQ(fs->open_output(path("OUT.TIR"), &out), 0);
   std::string block(512, 'b');
-  ASSERT_EQ(fs->write_block(out, 0, reinterpret_cast<uint8_t*>(block.data()),
-                            512),
-            0);
-  ASSERT_EQ(fs->write_block(out, 512, reinterpret_cast<uint8_t*>(block.data()),
-                            10),
-            0);
+  ASSERT_EQ(
+      fs->write_block(out, 0, reinterpret_cast<uint8_t*>(block.data()), 512),
+      0);
+  ASSERT_EQ(
+      fs->write_block(out, 512, reinterpret_cast<uint8_t*>(block.data()), 10),
+      0);
   ASSERT_EQ(fs->set_length(out, 600), 0);
   uint64_t length = 0;
   ASSERT_EQ(fs->length(out, &length), 0);

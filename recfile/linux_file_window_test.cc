@@ -15,6 +15,7 @@
 
 #include "recfile/file_system.h"
 #include "recfile/record_file.h"
+#include "recfile/temp_directory_for_test.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -33,54 +34,22 @@ std::string pattern(size_t length) {
   return bytes;
 }
 
-class LinuxFileWindowTest : public ::testing::Test {
+class LinuxFileWindowTest : public TempDirectoryTest {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tirmo-window-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
+    TempDirectoryTest::SetUp();
     // The record files take names of 20 characters: work in the directory.
     old_directory = fsys::current_path();
     fsys::current_path(dir);
   }
   void TearDown() override {
     fsys::current_path(old_directory);
-    fsys::remove_all(dir);
+    TempDirectoryTest::TearDown();
   }
 
-  std::string path(const std::string& name) { return dir + "/" + name; }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir;
-  fsys::path old_directory;
-  std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
-};
-
-TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
-  const std::string bytes = pattern(2 * WINDOW + 700);
-  put("IN.TXT", bytes);
-  FileHandle h = -1;
-  ASSERT_EQ(fs->open_input(path("IN.TXT"), &h), 0);
-  uint8_t block[BLOCK_SIZE];
-  // Every block in order, as the record files read them.
-  for (uint64_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
-    size_t got = 0;
-    ASSERT_EQ(fs->read_block(h, at, block, BLOCK_SIZE, &got), 0);
-    size_t expected = std::min<size_t>(BLOCK_SIZE, bytes.size() - at);
-    ASSERT_EQ(got, expected) << at;
-    ASSERT_EQ(std::string(reinterpret_cast<char*>(block), got),
-              bytes.substr(at, got))
-        << at;
-  }
-  // Reads that straddle a window's end, go back, or start past the end.
-  for (uint64_t at : {WINDOW - 100, uint64_t{3}, 2 * WINDOW - 1,
-                      2 * WINDOW + 600, uint64_t{0}}) {
+  // Reads the block at `at` and expects the bytes of `bytes` there.
+  void expect_block_at(FileHandle h, const std::string& bytes, uint64_t at) {
+    uint8_t block[BLOCK_SIZE];
     size_t got = 0;
     ASSERT_EQ(fs->read_block(h, at, block, BLOCK_SIZE, &got), 0);
     size_t expected = std::min<size_t>(BLOCK_SIZE, bytes.size() - at);
@@ -89,6 +58,25 @@ TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
               bytes.substr(at, got))
         << at;
   }
+
+  fsys::path old_directory;
+};
+
+TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
+  const std::string bytes = pattern(2 * WINDOW + 700);
+  put("IN.TXT", bytes);
+  FileHandle h = -1;
+  ASSERT_EQ(fs->open_input(path("IN.TXT"), &h), 0);
+  // Every block in order, as the record files read them.
+  for (uint64_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
+    expect_block_at(h, bytes, at);
+  }
+  // Reads that straddle a window's end, go back, or start past the end.
+  for (uint64_t at : {WINDOW - 100, uint64_t{3}, 2 * WINDOW - 1,
+                      2 * WINDOW + 600, uint64_t{0}}) {
+    expect_block_at(h, bytes, at);
+  }
+  uint8_t block[BLOCK_SIZE];
   size_t got = 1;
   EXPECT_EQ(fs->read_block(h, bytes.size() + 10, block, BLOCK_SIZE, &got), 0);
   EXPECT_EQ(got, 0u);
