@@ -1,7 +1,14 @@
-// Reading and writing record files through the in-memory file layer.
+// Reading and writing record files: through the in-memory file layer, and
+// through the Linux one on a temporary file, DOS text beside Unix text.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "bench/address_lines.h"
 #include "recfile/memory_file_system.h"
@@ -17,47 +24,83 @@ constexpr int LINES = 100000;
 // A record file with its own name field and record area.
 struct BenchFile {
   char name[recfile::NAME_LENGTH];
-  char record[recfile::RECORD_LENGTH];
+  recfile::RecordArea area;
   recfile::FileStatus status = recfile::STATUS_OK;
   RecordFile file;
 
   BenchFile(recfile::FileSystem& fs, recfile::OpenFileTable& table,
-            const char* file_name) {
+            const std::string& file_name)
+      : file(fs, table, name, area, &status) {
     std::memset(name, ' ', sizeof name);
-    std::memcpy(name, file_name, std::strlen(file_name));
-    std::memset(record, ' ', sizeof record);
-    file.file_system = &fs;
-    file.open_files = &table;
-    file.name_field = name;
-    file.record_area = record;
-    file.status_item = &status;
+    std::memcpy(name, file_name.data(), file_name.size());
   }
 };
 
-// Reads every record of a file of address lines, blanking the record area
-// before each read as the run does.
+// The address lines with CR LF (state.range(0) == 0) or LF line ends.
+std::string address_text(bool unix_text) {
+  if (!unix_text) return as_record_file(address_lines(LINES));
+  std::string bytes;
+  for (const std::string& line : address_lines(LINES)) bytes += line + "\n";
+  return bytes;
+}
+
+// Reads every record, blanking the area before each read as the run does.
+int64_t read_all(recfile::FileSystem& fs, const std::string& name) {
+  recfile::OpenFileTable table;
+  BenchFile in(fs, table, name);
+  in.file.open_input();
+  int64_t records = 0;
+  while (true) {
+    in.area.blank();
+    if (!in.file.read_next().ok()) break;
+    benchmark::DoNotOptimize(in.area.text);
+    ++records;
+  }
+  in.file.close();
+  return records;
+}
+
+// Reading a file of address lines in memory.
 void BM_ReadRecords(benchmark::State& state) {
   recfile::MemoryFileSystem fs;
-  recfile::OpenFileTable table;
-  const std::string bytes = as_record_file(address_lines(LINES));
+  const std::string bytes = address_text(state.range(0) != 0);
   fs.put("IN.TXT", bytes);
-  for (auto _ : state) {
-    BenchFile in(fs, table, "IN.TXT");
-    recfile::open_input(in.file);
-    while (true) {
-      std::memset(in.record, ' ', in.file.record_extent);
-      in.file.record_extent = 0;
-      if (recfile::read_next(in.file).code[0] != '0') break;
-      benchmark::DoNotOptimize(in.record);
-    }
-    recfile::close_file(in.file);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(read_all(fs, "IN.TXT"));
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(bytes.size()));
+  state.SetLabel(state.range(0) ? "LF" : "CR LF");
 }
-BENCHMARK(BM_ReadRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Writes address records, each told how far it reaches.
+// Reading the same lines from a real file through the Linux layer: Unix
+// text (LF) is to read as fast as DOS text (CR LF).
+void BM_ReadRecordsFromDisk(benchmark::State& state) {
+  const std::string bytes = address_text(state.range(0) != 0);
+  char directory[] = "/tmp/tirmo-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string path = std::string(directory) + "/IN.TXT";
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::unique_ptr<recfile::FileSystem> fs =
+      recfile::new_linux_file_system(nullptr);
+  const std::string old_directory = std::filesystem::current_path();
+  if (chdir(directory) != 0) state.SkipWithError("no chdir");
+  for (auto _ : state) benchmark::DoNotOptimize(read_all(*fs, "IN.TXT"));
+  if (chdir(old_directory.c_str()) != 0) state.SkipWithError("no chdir");
+  std::remove(path.c_str());
+  rmdir(directory);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(bytes.size()));
+  state.SetLabel(state.range(0) ? "LF" : "CR LF");
+}
+BENCHMARK(BM_ReadRecordsFromDisk)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Writes address records, each assigned to the area as a caller builds it.
 void BM_WriteRecords(benchmark::State& state) {
   const std::vector<std::string> lines = address_lines(LINES);
   const int64_t bytes = static_cast<int64_t>(as_record_file(lines).size());
@@ -65,16 +108,12 @@ void BM_WriteRecords(benchmark::State& state) {
     recfile::MemoryFileSystem fs;
     recfile::OpenFileTable table;
     BenchFile out(fs, table, "OUT.TIR");
-    recfile::open_output(out.file);
+    out.file.open_output();
     for (const std::string& line : lines) {
-      std::memcpy(out.record, line.data(), line.size());
-      std::memset(out.record + line.size(), ' ',
-                  std::max<int64_t>(0, out.file.record_extent -
-                                           static_cast<int64_t>(line.size())));
-      out.file.record_extent = static_cast<int>(line.size());
-      recfile::write_record(out.file);
+      out.area.assign(line);
+      out.file.write_record();
     }
-    recfile::close_file(out.file);
+    out.file.close();
     benchmark::DoNotOptimize(fs.get("OUT.TIR").size());
   }
   state.SetBytesProcessed(state.iterations() * bytes);

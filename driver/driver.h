@@ -7,12 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "driver/display.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
+#include "recfile/record_file.h"
 
 namespace tirmo::driver {
 
-constexpr int NAME_LENGTH = 20;
+using recfile::NAME_LENGTH;
 constexpr int COMMAND_TAIL_LIMIT = 127;
 
 constexpr int EXIT_NORMAL = 0;
@@ -43,15 +45,36 @@ std::string fatal_report_text(int number);
 struct RunEnvironment {
   recfile::FileSystem* file_system = nullptr;
   panel::ProgressEvents* events = nullptr;
+  // The screen's part in the endings; never null (a headless run passes one
+  // that does nothing).
+  Display* display = nullptr;
   // Non-zero once a break or a termination signal has been noted: the exit
   // status the orderly exit is to end with.
   const volatile sig_atomic_t* stop_status = nullptr;
-  // Writes the fatal run-time error report for an error number.
+  // Writes the fatal run-time error report for an error number to standard
+  // output.
   std::function<void(int)> write_fatal_report;
 };
 
+// How the program ends: its exit status, and the error number of the fatal
+// run-time error report to write first (0: none).
+struct Ending {
+  int status = EXIT_NORMAL;
+  int error_number = 0;
+};
+
+// The orderly exit, which every ending of the program goes through, in this
+// order: the fatal report, when the ending has one, right after
+// display->before_output(1); then `output` and `input` (either may be null),
+// when still open, are closed, the output first, without reporting a failure
+// of those closes, so that what was written reaches the disk; then
+// display->at_ending(). Returns the exit status.
+int end_program(const Ending& ending, RunEnvironment& environment,
+                recfile::RecordFile* output = nullptr,
+                recfile::RecordFile* input = nullptr);
+
 // Runs the whole conversion for `command_tail` and returns the process
-// exit status; files it opened are closed when it returns.
+// exit status, through end_program.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes SIGINT, SIGTERM and SIGHUP in *stop_status (150, 143, 129; the

@@ -23,6 +23,23 @@ void write_stdout(const std::string& text) {
   }
 }
 
+// The run's endings on the screen, until the screen has its own.
+class ScreenDisplay : public tirmo::driver::Display {
+ public:
+  explicit ScreenDisplay(std::unique_ptr<tirmo::screen::Screen>& screen)
+      : screen_(screen) {}
+  void bring_up_to_date() override {}
+  void before_output(int fd) override {
+    if (screen_) screen_->prepare_report(fd);
+  }
+  void at_ending() override {
+    if (screen_) screen_->restore_terminal();
+  }
+
+ private:
+  std::unique_ptr<tirmo::screen::Screen>& screen_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,25 +47,22 @@ int main(int argc, char** argv) {
   driver::install_signal_handlers(&stop_status);
 
   std::unique_ptr<screen::Screen> screen;
+  ScreenDisplay display(screen);
+  driver::RunEnvironment environment;
+  environment.display = &display;
+  environment.stop_status = &stop_status;
+  environment.write_fatal_report = [](int number) {
+    write_stdout(driver::fatal_report_text(number));
+  };
   if (screen::open_console(&screen) == screen::ConsoleState::TOO_NARROW) {
-    write_stdout(driver::fatal_report_text(197));
-    if (screen) screen->restore_terminal();
-    return driver::EXIT_NOT_80_COLUMNS;
+    return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS, 197},
+                               environment);
   }
   panel::ProgressPanel panel(*screen);
   std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(&stop_status);
-
-  driver::RunEnvironment environment;
+      recfile::new_linux_file_system(
+          &stop_status, [&display] { display.bring_up_to_date(); });
   environment.file_system = file_system.get();
   environment.events = &panel;
-  environment.stop_status = &stop_status;
-  environment.write_fatal_report = [&screen](int number) {
-    screen->prepare_report(STDOUT_FILENO);
-    write_stdout(driver::fatal_report_text(number));
-  };
-  int status =
-      driver::run(driver::build_command_tail(argc, argv), environment);
-  screen->restore_terminal();
-  return status;
+  return driver::run(driver::build_command_tail(argc, argv), environment);
 }

@@ -1,7 +1,5 @@
 // The record loop, from the argument to the orderly exit.
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -10,17 +8,11 @@
 namespace tirmo::driver {
 namespace {
 
+using recfile::FileState;
 using recfile::FileStatus;
 using recfile::RecordFile;
 
 constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
-
-// The 1-based position of the last non-blank of the first `length` bytes,
-// or 0 when they are all blanks.
-int last_nonblank_position(const char* bytes, int length) {
-  while (length > 0 && bytes[length - 1] == ' ') --length;
-  return length;
-}
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -29,32 +21,24 @@ bool all_blank(const char* bytes, int length) {
   return true;
 }
 
-// Everything the driver owns for one run.
+// Everything the driver owns for one run. The input and the output share
+// one record area: the record is converted where it was read and written
+// from there, which is what copying it to an output area first would give,
+// without the copy.
 struct Run {
+  explicit Run(recfile::FileSystem& file_system)
+      : input(file_system, open_files, in_name, record, &in_status),
+        output(file_system, open_files, out_name, record, nullptr) {}
+
   char in_name[NAME_LENGTH];
   char out_name[NAME_LENGTH];
-  char in_record[recfile::RECORD_LENGTH];
-  char out_record[recfile::RECORD_LENGTH];
+  recfile::RecordArea record;
   FileStatus in_status = recfile::STATUS_OK;
   uint32_t record_count = 0;
   recfile::OpenFileTable open_files;
   RecordFile input;
   RecordFile output;
 };
-
-// Closes whatever is still open, the output before the input, without
-// reporting a failure, so that buffered output reaches the disk.
-void close_open_files(Run& run) {
-  if (run.output.state != recfile::FileState::CLOSED) {
-    try {
-      recfile::close_file(run.output);
-    } catch (const recfile::FatalRunTimeError&) {
-    }
-  }
-  if (run.input.state != recfile::FileState::CLOSED) {
-    recfile::close_file(run.input);
-  }
-}
 
 }  // namespace
 
@@ -67,89 +51,79 @@ std::string fatal_report_text(int number) {
 int run(const std::string& command_tail, RunEnvironment& environment) {
   panel::ProgressEvents& events = *environment.events;
   const volatile sig_atomic_t& stop_status = *environment.stop_status;
-  Run run;
-  for (RecordFile* file : {&run.input, &run.output}) {
-    file->file_system = environment.file_system;
-    file->open_files = &run.open_files;
-  }
-  run.input.name_field = run.in_name;
-  run.input.record_area = run.in_record;
-  run.input.status_item = &run.in_status;
-  run.output.name_field = run.out_name;
-  run.output.record_area = run.out_record;
+  Run run(*environment.file_system);
 
-  // The orderly exit: what a noted break or signal asks for, after the file
-  // operation that just returned.
-  auto stopping = [&]() { return stop_status != 0; };
-  // The output's file system may hold written blocks back; they are stored
-  // first, so that a disk that filled up before the break ends the run as
+  auto end = [&](Ending ending) {
+    return end_program(ending, environment, &run.output, &run.input);
+  };
+  // An ending that is not an output failure first has the output's full
+  // blocks stored, so that a disk that filled up before it ends the run as
   // the fatal error it is, as it would have at the write that filled it.
-  auto stop = [&]() {
-    if (run.output.state == recfile::FileState::OUTPUT) {
-      recfile::flush_output(run.output);
+  auto end_after_flush = [&](Ending ending) {
+    if (run.output.state() == FileState::OUTPUT) {
+      try {
+        run.output.flush();
+      } catch (const recfile::FatalRunTimeError& error) {
+        ending = Ending{EXIT_FATAL, error.number};
+      }
     }
-    close_open_files(run);
-    return static_cast<int>(stop_status);
+    return end(ending);
+  };
+  // A noted break or signal is acted on after the file operation that just
+  // returned.
+  auto stopping = [&]() { return stop_status != 0; };
+  auto stop = [&]() {
+    return end_after_flush(Ending{static_cast<int>(stop_status)});
   };
 
   take_in_name(command_tail, run.in_name);
   if (all_blank(run.in_name, NAME_LENGTH)) {
     events.bad_argument();
-    return EXIT_NORMAL;
+    return end(Ending{EXIT_NORMAL});
   }
-  recfile::open_input(run.input);
+  run.input.open_input();
   if (stopping()) return stop();
-  if (run.in_status.code[0] != '0') {
+  if (!run.in_status.ok()) {
     events.bad_argument();
-    return EXIT_NORMAL;
+    return end(Ending{EXIT_NORMAL});
   }
   derive_out_name(run.in_name, run.out_name);
   events.run_started(run.in_name, run.out_name);
 
   try {
-    recfile::open_output(run.output);
+    // The output mirrors the input's line ends.
+    run.output.open_output(run.input.line_end());
     if (stopping()) return stop();
     run.record_count = 0;
     while (true) {
-      // Both record areas are blank past their files' record extents, so
-      // each step below costs what the line costs, not the whole area.
-      std::memset(run.in_record, ' ', run.input.record_extent);
-      run.input.record_extent = 0;
-      FileStatus status = recfile::read_next(run.input);
+      run.record.blank();
+      FileStatus status = run.input.read_next();
       if (stopping()) return stop();
-      if (status.code[0] == '1') break;
-      const int extent = run.input.record_extent;
-      std::memcpy(run.out_record, run.in_record,
-                  std::max(extent, run.output.record_extent));
-      run.output.record_extent = extent;
+      if (status.at_end()) break;
       run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
       events.record_counted(run.record_count);
-      const int last_nonblank = last_nonblank_position(run.in_record, extent);
-      if (last_nonblank > 0) {
-        convert::convert_record(run.out_record, last_nonblank);
+      // After a read the extent is the position of the last non-blank.
+      if (run.record.extent > 0) {
+        convert::convert_record(run.record.text, run.record.extent);
       }
-      recfile::write_record(run.output);
+      run.output.write_record();
       if (stopping()) return stop();
       // A failed read still delivers what it read; then the run ends as
       // the failure it is rather than as a success.
-      if (status.code[0] == '9') {
-        recfile::flush_output(run.output);
-        throw recfile::FatalRunTimeError{recfile::error_number(status)};
+      if (status.failed()) {
+        return end_after_flush(
+            Ending{EXIT_FATAL, recfile::error_number(status)});
       }
     }
-    recfile::flush_output(run.output);
+    run.output.flush();
     events.run_finished();
-    recfile::close_file(run.input);
+    run.input.close();
     if (stopping()) return stop();
-    recfile::close_file(run.output);
+    run.output.close();
     if (stopping()) return stop();
-    return EXIT_NORMAL;
+    return end(Ending{EXIT_NORMAL});
   } catch (const recfile::FatalRunTimeError& error) {
-    if (environment.write_fatal_report) {
-      environment.write_fatal_report(error.number);
-    }
-    close_open_files(run);
-    return EXIT_FATAL;
+    return end(Ending{EXIT_FATAL, error.number});
   }
 }
 

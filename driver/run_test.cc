@@ -35,10 +35,10 @@ class SignallingFileSystem : public MemoryFileSystem {
     maybe_signal(OPEN_INPUT);
     return MemoryFileSystem::open_input(path, h);
   }
-  int read_block(recfile::FileHandle h, uint64_t position, uint8_t* buffer,
-                 size_t length, size_t* got) override {
+  int read_block(recfile::FileHandle h, uint64_t position,
+                 const uint8_t** bytes, size_t* got) override {
     maybe_signal(READ_BLOCK);
-    return MemoryFileSystem::read_block(h, position, buffer, length, got);
+    return MemoryFileSystem::read_block(h, position, bytes, got);
   }
   void maybe_signal(Call call) {
     if (call == signal_call && ++seen == signal_at) *stop_status = signal;
@@ -50,6 +50,21 @@ class SignallingFileSystem : public MemoryFileSystem {
   volatile sig_atomic_t* stop_status = nullptr;
 };
 
+// Notes what the endings ask of the screen, in the one log the fatal
+// reports also go to.
+class LoggingDisplay : public Display {
+ public:
+  explicit LoggingDisplay(std::vector<std::string>& log) : log_(log) {}
+  void bring_up_to_date() override { log_.push_back("up to date"); }
+  void before_output(int fd) override {
+    log_.push_back("before output " + std::to_string(fd));
+  }
+  void at_ending() override { log_.push_back("at ending"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
 class RunTest : public ::testing::Test {
  protected:
   // `handles_left` is what a failed close on the way out may leave open
@@ -59,9 +74,11 @@ class RunTest : public ::testing::Test {
     RunEnvironment environment;
     environment.file_system = &fs;
     environment.events = &events;
+    environment.display = &display;
     environment.stop_status = &stop_status;
     environment.write_fatal_report = [this](int number) {
       reports += fatal_report_text(number);
+      screen_log.push_back("report " + std::to_string(number));
     };
     int status = run(" " + argument, environment);
     EXPECT_EQ(fs.open_handles(), handles_left) << "files left open";
@@ -70,6 +87,8 @@ class RunTest : public ::testing::Test {
 
   SignallingFileSystem fs;
   EventLog events;
+  std::vector<std::string> screen_log;
+  LoggingDisplay display{screen_log};
   volatile sig_atomic_t stop_status = 0;
   std::string reports;
 };
@@ -175,13 +194,16 @@ TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
 TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
   fs.put("DATA.TXT", std::string("ONE\r\nTWO\r\n"));
   fs.put("BAD.TXT", std::string("ONE\r\nTWO\0", 9));
+  // Two blocks: the open reads the first to see how lines end, the second
+  // is read by a record read, which the signal arrives during.
+  fs.put("LONG.TXT", "ONE\r\n" + std::string(600, 'X') + "\r\n");
   const struct {
     const char* argument;
     int signal;
   } cases[] = {
       {"DATA.TXT", 0},                // at the normal end
       {"BAD.TXT", 0},                 // before the failed read's report
-      {"DATA.TXT", EXIT_TERMINATED},  // before acting on a signal
+      {"LONG.TXT", EXIT_TERMINATED},  // before acting on a signal
   };
   for (const auto& c : cases) {
     reports.clear();
@@ -189,7 +211,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
     stop_status = 0;
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_BLOCK;
-    fs.signal_at = c.signal ? 1 : 0;
+    fs.signal_at = c.signal ? 2 : 0;
     fs.signal = c.signal;
     fs.fail_call(MemoryFileSystem::FLUSH, 1, recfile::ERROR_DISK_FULL);
     EXPECT_EQ(run_with(c.argument), EXIT_FATAL) << c.argument;

@@ -21,8 +21,6 @@ using tirmo::recfile::Device;
 using tirmo::recfile::FileName;
 using tirmo::recfile::NAME_LENGTH;
 
-static_assert(NAME_LENGTH == tirmo::driver::NAME_LENGTH);
-
 void check(bool condition) {
   if (!condition) std::abort();
 }

@@ -6,8 +6,9 @@
 // the file layer to fail (or a small disk), and the byte after it picks
 // which call and the error; then only sanity is checked: no crash, sane
 // statuses, the input unchanged, the output a prefix of what was written.
-// Records are read and copied both with the whole record area blanked
-// before each read and the way the run does it, by record extents.
+// Records are read both with the whole record area blanked before each read
+// and the way the run does it, with one area shared by the input and the
+// output and blanked by its extent.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,7 @@ using tirmo::recfile::MemoryFileSystem;
 using tirmo::recfile::NAME_LENGTH;
 using tirmo::recfile::OpenFileTable;
 using tirmo::recfile::RECORD_LENGTH;
+using tirmo::recfile::RecordArea;
 using tirmo::recfile::RecordFile;
 
 constexpr uint8_t FAULT_CONTROL = 0xC0;
@@ -49,27 +51,29 @@ bool is(FileStatus status, char first, char second) {
 }
 
 // A name field, record area and status item in heap blocks of their exact
-// sizes, so that AddressSanitizer sees any access beside them.
+// sizes, so that AddressSanitizer sees any access beside them. The record
+// area may be another file's.
 struct Areas {
-  std::unique_ptr<char[]> name{new char[NAME_LENGTH]};
-  std::unique_ptr<char[]> record{new char[RECORD_LENGTH]};
+  std::unique_ptr<char[]> name;
+  std::unique_ptr<RecordArea> own_area{new RecordArea};
+  RecordArea& area;
   std::unique_ptr<FileStatus> status{new FileStatus{{'?', '?'}}};
   RecordFile file;
 
   Areas(MemoryFileSystem& fs, OpenFileTable& table, const char* file_name,
-        bool with_status) {
-    std::memset(name.get(), ' ', NAME_LENGTH);
-    std::memcpy(name.get(), file_name, std::strlen(file_name));
-    std::memset(record.get(), ' ', RECORD_LENGTH);
-    file.file_system = &fs;
-    file.open_files = &table;
-    file.name_field = name.get();
-    file.record_area = record.get();
-    file.status_item = with_status ? status.get() : nullptr;
+        bool with_status, RecordArea* shared_area = nullptr)
+      : name(name_field(file_name)),
+        area(shared_area ? *shared_area : *own_area),
+        file(fs, table, name.get(), area,
+             with_status ? status.get() : nullptr) {}
+
+  static std::unique_ptr<char[]> name_field(const char* file_name) {
+    std::unique_ptr<char[]> field(new char[NAME_LENGTH]);
+    std::memset(field.get(), ' ', NAME_LENGTH);
+    std::memcpy(field.get(), file_name, std::strlen(file_name));
+    return field;
   }
-  std::string record_text() const {
-    return std::string(record.get(), RECORD_LENGTH);
-  }
+  std::string record_text() const { return std::string(area.record()); }
 };
 
 // The bytes a record is written as: trailing blanks dropped, bytes below
@@ -93,21 +97,21 @@ std::vector<std::string> read_records(Areas& in, size_t byte_count,
                                       bool faults) {
   std::vector<std::string> records;
   for (size_t reads = 0; reads <= byte_count + 1; ++reads) {
-    std::memset(in.record.get(), ' ', RECORD_LENGTH);
-    FileStatus status = tirmo::recfile::read_next(in.file);
+    in.area.assign("");
+    FileStatus status = in.file.read_next();
     check(std::memcmp(status.code, in.status->code, 2) == 0);
-    if (status.code[0] == '1') {
+    if (status.at_end()) {
       check(status.code[1] == '0');
-      std::memset(in.record.get(), 'x', RECORD_LENGTH);
-      check(is(tirmo::recfile::read_next(in.file), '1', '0'));
+      in.area.assign(std::string(RECORD_LENGTH, 'x'));
+      check(is(in.file.read_next(), '1', '0'));
       check(in.record_text() == std::string(RECORD_LENGTH, 'x'));
       return records;
     }
     records.push_back(in.record_text());
-    if (status.code[0] == '9') {
+    if (status.failed()) {
       check(faults || tirmo::recfile::error_number(status) == 18);
       check(tirmo::recfile::error_number(status) != 0);
-      check(is(tirmo::recfile::read_next(in.file), '1', '0'));
+      check(is(in.file.read_next(), '1', '0'));
       return records;
     }
     check(is(status, '0', '0'));
@@ -116,30 +120,27 @@ std::vector<std::string> read_records(Areas& in, size_t byte_count,
   return records;
 }
 
-// Reads `in` and writes each record to `out` the way the run does: before
-// a read only the positions the last record reached are blanked, and only
-// what either record area holds beyond blanks is copied across. Every read
-// must give what `records` (read with the whole area blanked each time)
-// holds, and leave blanks at and past its record extent.
+// Reads `in` and writes each record to `out` the way the run does: both
+// files share one record area, blanked by its extent before each read.
+// Every read must give what `records` (read with the whole area blanked
+// each time) holds, and leave blanks past its extent, which is the position
+// of the record's last non-blank.
 void copy_like_the_run(Areas& in, Areas& out,
                        const std::vector<std::string>& records) {
   for (size_t i = 0; i <= records.size(); ++i) {
-    std::memset(in.record.get(), ' ', in.file.record_extent);
-    in.file.record_extent = 0;
-    FileStatus status = tirmo::recfile::read_next(in.file);
-    const int extent = in.file.record_extent;
+    in.area.blank();
+    FileStatus status = in.file.read_next();
+    const int extent = in.area.extent;
     check(extent >= 0 && extent <= RECORD_LENGTH);
     if (i == records.size()) {
       check(is(status, '1', '0'));
       return;
     }
-    check(status.code[0] != '1');
+    check(!status.at_end());
     check(in.record_text() == records[i]);
-    for (int p = extent; p < RECORD_LENGTH; ++p) check(in.record[p] == ' ');
-    std::memcpy(out.record.get(), in.record.get(),
-                std::max(extent, out.file.record_extent));
-    out.file.record_extent = extent;
-    check(is(tirmo::recfile::write_record(out.file), '0', '0'));
+    check(extent == 0 || in.area.text[extent - 1] != ' ');
+    for (int p = extent; p < RECORD_LENGTH; ++p) check(in.area.text[p] == ' ');
+    check(is(out.file.write_record(), '0', '0'));
   }
 }
 
@@ -148,47 +149,47 @@ void round_trip(const std::string& bytes) {
   OpenFileTable table;
   fs.put("IN.TXT", bytes);
   Areas in(fs, table, "IN.TXT", true);
-  check(is(tirmo::recfile::open_input(in.file), '0', '0'));
+  check(is(in.file.open_input(), '0', '0'));
   std::vector<std::string> records = read_records(in, bytes.size(), false);
-  check(is(tirmo::recfile::close_file(in.file), '0', '0'));
+  check(is(in.file.close(), '0', '0'));
 
   Areas out(fs, table, "OUT.TIR", true);
-  check(is(tirmo::recfile::open_output(out.file), '0', '0'));
+  check(is(out.file.open_output(), '0', '0'));
   std::string expected;
   for (const std::string& record : records) {
-    std::memcpy(out.record.get(), record.data(), RECORD_LENGTH);
-    check(is(tirmo::recfile::write_record(out.file), '0', '0'));
+    out.area.assign(record);
+    check(is(out.file.write_record(), '0', '0'));
     check(out.record_text() == record);  // the record area is only read
     expected += line_of(record);
   }
-  check(is(tirmo::recfile::close_file(out.file), '0', '0'));
+  check(is(out.file.close(), '0', '0'));
   check(fs.get("OUT.TIR") == expected);
 
   Areas run_in(fs, table, "IN.TXT", true);
-  Areas run_out(fs, table, "RUN.TIR", true);
-  check(is(tirmo::recfile::open_input(run_in.file), '0', '0'));
-  check(is(tirmo::recfile::open_output(run_out.file), '0', '0'));
+  Areas run_out(fs, table, "RUN.TIR", true, &run_in.area);
+  check(is(run_in.file.open_input(), '0', '0'));
+  check(is(run_out.file.open_output(), '0', '0'));
   copy_like_the_run(run_in, run_out, records);
-  check(is(tirmo::recfile::close_file(run_in.file), '0', '0'));
-  check(is(tirmo::recfile::close_file(run_out.file), '0', '0'));
+  check(is(run_in.file.close(), '0', '0'));
+  check(is(run_out.file.close(), '0', '0'));
   check(fs.get("RUN.TIR") == expected);
 
   Areas again(fs, table, "OUT.TIR", true);
-  check(is(tirmo::recfile::open_input(again.file), '0', '0'));
+  check(is(again.file.open_input(), '0', '0'));
   for (const std::string& record : records) {
-    std::memset(again.record.get(), ' ', RECORD_LENGTH);
-    check(is(tirmo::recfile::read_next(again.file), '0', '0'));
+    again.area.assign("");
+    check(is(again.file.read_next(), '0', '0'));
     check(again.record_text() == record);
   }
-  check(is(tirmo::recfile::read_next(again.file), '1', '0'));
-  check(is(tirmo::recfile::close_file(again.file), '0', '0'));
+  check(is(again.file.read_next(), '1', '0'));
+  check(is(again.file.close(), '0', '0'));
   check(fs.open_handles() == 0);
   check(fs.get("IN.TXT") == bytes);
 }
 
 bool sane(FileStatus status) {
   return is(status, '0', '0') || is(status, '1', '0') ||
-         (status.code[0] == '9' && status.code[1] != 0);
+         (status.failed() && status.code[1] != 0);
 }
 
 // The driver's order of calls with one fault injected: the input has a
@@ -206,42 +207,38 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
                  FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
   }
   Areas in(fs, table, "IN.TXT", true);
-  Areas out(fs, table, "OUT.TIR", false);
+  Areas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;
   try {
-    FileStatus status = tirmo::recfile::open_input(in.file);
+    FileStatus status = in.file.open_input();
     check(sane(status));
-    if (status.code[0] != '0') return;
-    check(sane(tirmo::recfile::open_output(out.file)));
+    if (!status.ok()) return;
+    check(sane(out.file.open_output()));
     std::vector<std::string> records;
     for (size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
-      std::memset(in.record.get(), ' ', in.file.record_extent);
-      in.file.record_extent = 0;
-      status = tirmo::recfile::read_next(in.file);
+      in.area.blank();
+      status = in.file.read_next();
       check(sane(status));
-      if (status.code[0] == '1') break;
-      const int extent = in.file.record_extent;
+      if (status.at_end()) break;
+      const int extent = in.area.extent;
       check(extent >= 0 && extent <= RECORD_LENGTH);
-      std::memcpy(out.record.get(), in.record.get(),
-                  std::max(extent, out.file.record_extent));
-      out.file.record_extent = extent;
       written += line_of(out.record_text());
-      check(sane(tirmo::recfile::write_record(out.file)));
-      if (status.code[0] == '9') break;
+      check(sane(out.file.write_record()));
+      if (status.failed()) break;
     }
-    check(sane(tirmo::recfile::close_file(in.file)));
-    check(sane(tirmo::recfile::close_file(out.file)));
+    check(sane(in.file.close()));
+    check(sane(out.file.close()));
   } catch (const FatalRunTimeError& error) {
     check(error.number > 0 && error.number < 256);
     // The orderly exit: the output first, failures not reported.
-    if (out.file.state != tirmo::recfile::FileState::CLOSED) {
+    if (out.file.state() != tirmo::recfile::FileState::CLOSED) {
       try {
-        tirmo::recfile::close_file(out.file);
+        out.file.close();
       } catch (const FatalRunTimeError&) {
       }
     }
-    if (in.file.state != tirmo::recfile::FileState::CLOSED) {
-      check(sane(tirmo::recfile::close_file(in.file)));
+    if (in.file.state() != tirmo::recfile::FileState::CLOSED) {
+      check(sane(in.file.close()));
     }
   }
   check(fs.get("IN.TXT") == bytes);

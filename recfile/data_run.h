@@ -1,10 +1,15 @@
-// Finding runs of data bytes: the bytes a record file stores as they are,
-// without a NUL escape, and the reader copies without looking at each one.
+// Runs of data bytes: the bytes a record file stores as they are, without
+// a NUL escape, and the reader copies without looking at each one. Both
+// scans read up to 15 bytes past the limit they are given, which spans and
+// record areas leave room for (SPAN_SLACK).
 #ifndef TIRMO_RECFILE_DATA_RUN_H_
 #define TIRMO_RECFILE_DATA_RUN_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "recfile/record_format.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,36 +17,91 @@
 
 namespace tirmo::recfile {
 
-// The first byte that is data rather than a control byte.
-constexpr uint8_t FIRST_DATA_BYTE = 0x1B;
-// How many bytes data_run may read past `limit`; a buffer scanned to its
-// end is this much longer than its contents.
-constexpr size_t DATA_RUN_OVERREAD = 16;
+#if defined(__SSE2__)
+// A bit for each of the 16 bytes at `bytes` that is below FIRST_DATA_BYTE.
+inline unsigned control_bits(__m128i v) {
+  const __m128i first = _mm_set1_epi8(static_cast<char>(FIRST_DATA_BYTE));
+  // A byte is data when the unsigned maximum of it and 0x1B is itself.
+  return ~static_cast<unsigned>(
+             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, first), v))) &
+         0xFFFFu;
+}
+#endif
 
-// The length of the run of data bytes (FIRST_DATA_BYTE and above) at the
-// start of `bytes`, at most `limit`. Reads no byte at or past `readable`
-// (which is at least `limit`), and those between `limit` and `readable` only
-// to find the end of the run sooner, 16 at a time.
-inline size_t data_run(const uint8_t* bytes, size_t limit, size_t readable) {
+// Copies `n` bytes (fewer than 16) without a call.
+inline void copy_short(char* to, const uint8_t* from, size_t n) {
+  if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    to[0] = static_cast<char>(from[0]);
+    to[n / 2] = static_cast<char>(from[n / 2]);
+    to[n - 1] = static_cast<char>(from[n - 1]);
+  }
+}
+
+// The length of the run of data bytes at the start of `bytes`, at most
+// `limit`.
+inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
 #if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi8(static_cast<char>(FIRST_DATA_BYTE));
-  while (n < limit && n + 16 <= readable) {
+  while (n < limit) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
-    // A byte is data when the unsigned maximum of it and 0x1B is itself.
-    unsigned control = ~static_cast<unsigned>(_mm_movemask_epi8(
-                           _mm_cmpeq_epi8(_mm_max_epu8(v, first), v))) &
-                       0xFFFFu;
-    if (control != 0) {
+    if (unsigned control = control_bits(v)) {
       n += static_cast<size_t>(__builtin_ctz(control));
       return n < limit ? n : limit;
     }
     n += 16;
   }
-  if (n >= limit) return limit;
-#endif
+  return limit;
+#else
   while (n < limit && bytes[n] >= FIRST_DATA_BYTE) ++n;
   return n;
+#endif
+}
+
+// As data_run, and copies the run to `to` on the way: exactly the bytes of
+// the run, nothing after them.
+inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
+  size_t n = 0;
+#if defined(__SSE2__)
+  while (n + 16 <= limit) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+    if (unsigned control = control_bits(v)) {
+      size_t k = static_cast<size_t>(__builtin_ctz(control));
+      copy_short(to + n, bytes + n, k);
+      return n + k;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n), v);
+    n += 16;
+  }
+  if (n < limit) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n));
+    size_t k = limit - n;
+    if (unsigned control = control_bits(v)) {
+      size_t at = static_cast<size_t>(__builtin_ctz(control));
+      if (at < k) k = at;
+    }
+    copy_short(to + n, bytes + n, k);
+    n += k;
+  }
+  return n;
+#else
+  while (n < limit && bytes[n] >= FIRST_DATA_BYTE) {
+    to[n] = static_cast<char>(bytes[n]);
+    ++n;
+  }
+  return n;
+#endif
 }
 
 }  // namespace tirmo::recfile

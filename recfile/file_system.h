@@ -1,62 +1,85 @@
 // The narrow file-system interface beneath the record files. One
 // implementation talks to Linux, one keeps files in memory for tests. Every
-// call returns 0 on success or a record-file error number (see
-// record_file.h), so that the record-file logic never sees errno.
+// call returns 0 on success or an errno value saying why it failed; what
+// that means to a record file is error_number_for's one table.
+//
+// Bytes are read and written in place, in the file system's own memory:
+// read_block hands out the file's bytes from a position on, write_space the
+// memory where the next bytes are to be put and write_block stores them. A
+// Linux file system hands out a large window at a time, so that the record
+// files cost few system calls and copy nothing twice; the in-memory one
+// hands out one block at a time, as the record files' blocks were first
+// specified, so that tests see every block.
 #ifndef TIRMO_RECFILE_FILE_SYSTEM_H_
 #define TIRMO_RECFILE_FILE_SYSTEM_H_
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "recfile/record_format.h"
 
 namespace tirmo::recfile {
 
 // An open file of a FileSystem; only meaningful to the one that made it.
 using FileHandle = int;
 
+// Bytes after every span handed out that may be read (when reading) or
+// written (when writing) without being part of the file, so that a caller
+// can move 16 bytes at a time up to the span's end.
+constexpr size_t SPAN_SLACK = 16;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
   // Opens the existing regular file at `path` for reading, holding it so
-  // that no other process writes it while it is open.
+  // that no other process writes it while it is open. ENOENT: no such file
+  // in an existing directory; ENOTDIR: no such directory.
   virtual int open_input(const std::string& path, FileHandle* handle) = 0;
 
   // Opens the regular file at `path` for writing, creating it if needed,
-  // holding it exclusively, and only then empties it. Refuses (65) a file
-  // that is the same file as one this FileSystem has open, so an open
+  // holding it exclusively, and only then empties it. Refuses (EACCES) a
+  // file that is the same file as one this FileSystem has open, so an open
   // input is never emptied whatever name leads to it.
   virtual int open_output(const std::string& path, FileHandle* handle) = 0;
 
-  // Reads up to `length` bytes from byte `position` into `buffer`; *got is
-  // the number read, less than `length` only at the end of the file.
-  virtual int read_block(FileHandle handle, uint64_t position, uint8_t* buffer,
-                         size_t length, size_t* got) = 0;
+  // Makes the file's bytes from byte `position` on readable: *bytes points
+  // at them and *got says how many, at least a block's worth unless the
+  // file ends sooner, 0 at its end; SPAN_SLACK more bytes may be read. They
+  // stay valid until the next call for `handle`.
+  virtual int read_block(FileHandle handle, uint64_t position,
+                         const uint8_t** bytes, size_t* got) = 0;
 
-  // Writes `length` bytes at byte `position`. Fewer bytes stored than asked
-  // is error 7 (disk full). An implementation may hold written bytes back
-  // and write them with later ones; a failure to write them then comes back
-  // (7, or 24) from the call that writes them: a later write_block,
-  // set_length or close. Once that has failed, nothing more of the file is
-  // written, so the file stays a prefix of what was given.
+  // The memory where the file's bytes from `position` on (a multiple of
+  // BLOCK_SIZE, the end of what is stored) are to be put: *room bytes at
+  // *bytes, a whole number of blocks, followed by SPAN_SLACK bytes that may
+  // be written and are never stored. When `position` lies inside the space
+  // last given for `handle`, the bytes put there from `position` on stay.
+  virtual int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
+                          size_t* room) = 0;
+
+  // Stores the `length` bytes put in the space from `position` on at their
+  // place in the file. Fewer bytes stored than asked is ENOSPC (or EFBIG at
+  // a file-size limit). Once a store has failed, nothing more of the file
+  // is stored, so that it stays a prefix of what was put.
   virtual int write_block(FileHandle handle, uint64_t position,
-                          const uint8_t* buffer, size_t length) = 0;
+                          size_t length) = 0;
 
-  // Writes out every written byte this file system still holds back for
-  // the file. A failure is 7 or 24, as for write_block, and sticks.
+  // Has every byte stored so far for the file reach the file itself; the
+  // failure of an earlier store comes back here again.
   virtual int flush(FileHandle handle) = 0;
 
-  // The file's length in bytes, counting bytes held back.
+  // The file's length in bytes.
   virtual int length(FileHandle handle, uint64_t* length) = 0;
 
-  // Writes what is held back, then sets the file's length to `length`
-  // bytes (error 23 on refusal).
+  // Sets the file's length to `length` bytes.
   virtual int set_length(FileHandle handle, uint64_t length) = 0;
 
-  // Writes what is held back and closes the handle (error 23 on refusal);
-  // the handle is gone either way.
+  // Closes the handle; it is gone even when this fails.
   virtual int close(FileHandle handle) = 0;
 
   // Reads up to `capacity` bytes of what is typed on the console (standard
@@ -64,12 +87,31 @@ class FileSystem {
   virtual int read_console(uint8_t* buffer, size_t capacity, size_t* got) = 0;
 };
 
-// The Linux file system. A console read that a signal interrupts ends the
-// console input when *stop_requested is non-zero at that moment (so a break
-// is acted on without waiting for the next typed line); it is retried
-// otherwise. `stop_requested` may be null.
+// What a file-system call was doing, which decides what its failure means.
+enum class FileCall : uint8_t {
+  OPEN,   // open_input, open_output, and the length taken at the open
+  READ,   // read_block, read_console
+  WRITE,  // write_block, flush
+  CLOSE,  // set_length, close
+};
+
+// The error number a failure `result` (an errno value, not 0) of a call of
+// kind `call` stands for.
+uint8_t error_number_for(FileCall call, int result);
+
+// A failure result that error_number_for maps to `number` for the calls
+// that can fail with it; for file systems that stand in for the platform.
+int result_for_error_number(uint8_t number);
+
+// The Linux file system. It calls `before_console_wait` (when set) right
+// before every console read that may wait for the user, each retry after a
+// signal included. A console read that a signal interrupts ends the console
+// input when *stop_status is non-zero at that moment (so a break is acted
+// on without waiting for the next typed line); it is retried otherwise.
+// `stop_status` may be null.
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_requested);
+    const volatile sig_atomic_t* stop_status,
+    std::function<void()> before_console_wait = {});
 
 }  // namespace tirmo::recfile
 

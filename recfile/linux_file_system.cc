@@ -1,6 +1,6 @@
-// The Linux file layer: locks for sharing, errno to error numbers, the
-// refusal of anything but regular files, and the windows that turn 512-byte
-// block calls into few large system calls.
+// The Linux file layer: locks for sharing, the refusal of anything but
+// regular files, and the windows that turn 512-byte blocks into few large
+// system calls.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "recfile/file_system.h"
-#include "recfile/record_file.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -23,24 +23,25 @@ namespace {
 // The open-file limit the design raises to once when it runs out.
 constexpr rlim_t OPEN_FILE_LIMIT = 128;
 
-// Why the windows exist: the record files above read and write 512-byte
-// blocks, and one system call per block costs several times the work done
-// on its bytes. So each open file has one window of WINDOW_SIZE bytes:
-// - reading, one pread fills it from the block asked for onwards, and the
-//   following block reads are served from it;
-// - writing, consecutive block writes gather in it, and it is written with
-//   one pwrite loop when it is full, before a set-length, before a read, and
-//   at close (and before a write that does not continue it).
+// Why the windows exist: the record files above work in 512-byte blocks,
+// and one system call per block costs several times the work done on its
+// bytes. So each open file has one window of WINDOW_SIZE bytes, and the
+// record files read and write in it directly:
+// - reading, one pread fills it from the position asked for onwards, and
+//   the following reads are served from it;
+// - writing, the record files put their bytes in it and store it, with one
+//   pwrite loop, when it is full, and when they flush or close.
 // What it changes: the blocks the record files have written are on disk
-// only once their window is written, so a process killed outright (SIGKILL,
+// only once their window is stored, so a process killed outright (SIGKILL,
 // a crash) loses at most one window of output; every orderly ending closes
-// the file and so writes it. A disk filling up is noticed by the call that
-// writes the window, which reports the 7 (or 24) for it; from then on
-// nothing more of that file is written, so it stays a prefix of the output.
-// And a reader sees the input as it was when the window was filled.
+// the file and so stores it. A disk filling up is noticed by the store of
+// the window, which reports it; from then on nothing more of that file is
+// written, so it stays a prefix of the output. And a reader sees the input
+// as it was when the window was filled.
 constexpr size_t WINDOW_SIZE = 128 * 1024;
 
-// pread until `length` bytes or the end of the file; -1 on failure.
+// pread until `length` bytes or the end of the file; -1 with errno set on
+// failure.
 ssize_t read_fully(int fd, uint64_t position, uint8_t* buffer, size_t length) {
   size_t done = 0;
   while (done < length) {
@@ -56,8 +57,8 @@ ssize_t read_fully(int fd, uint64_t position, uint8_t* buffer, size_t length) {
   return static_cast<ssize_t>(done);
 }
 
-// pwrite all `length` bytes; 0, or 7 when the disk (or the file-size limit)
-// takes fewer, or 24.
+// pwrite all `length` bytes; 0, or ENOSPC when the disk takes fewer, or the
+// errno of the failure (EFBIG at the file-size limit).
 int write_fully(int fd, uint64_t position, const uint8_t* buffer,
                 size_t length) {
   size_t done = 0;
@@ -66,12 +67,9 @@ int write_fully(int fd, uint64_t position, const uint8_t* buffer,
                        static_cast<off_t>(position + done));
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
-        return ERROR_DISK_FULL;
-      }
-      return ERROR_OTHER;
+      return errno;
     }
-    if (n == 0) return ERROR_DISK_FULL;
+    if (n == 0) return ENOSPC;
     done += static_cast<size_t>(n);
   }
   return 0;
@@ -80,11 +78,11 @@ int write_fully(int fd, uint64_t position, const uint8_t* buffer,
 // The window of one open file.
 struct Window {
   enum class Mode : uint8_t { EMPTY, READING, WRITING };
-  std::unique_ptr<uint8_t[]> bytes;  // null: no memory, calls go straight
+  std::unique_ptr<uint8_t[]> bytes;  // WINDOW_SIZE and the slack
   Mode mode = Mode::EMPTY;
   uint64_t start = 0;  // file position of bytes[0]
-  size_t fill = 0;     // bytes of it that hold file data
-  int failed = 0;      // the error a write of it failed with; sticks
+  size_t fill = 0;     // reading: bytes of it that hold file data
+  int failed = 0;      // the failure of a store; sticks
 };
 
 bool directory_exists(const std::string& path) {
@@ -99,35 +97,6 @@ bool directory_exists(const std::string& path) {
   }
   struct stat st;
   return stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int open_error(int error, const std::string& path) {
-  switch (error) {
-    case ENOENT:
-      return directory_exists(path) ? ERROR_FILE_NOT_FOUND
-                                    : ERROR_PATH_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:  // a directory is not a file to read or write
-    case ENXIO:   // a socket, or a device with nothing behind it
-    case EWOULDBLOCK:
-      return ERROR_ACCESS_DENIED;
-    case EROFS:
-      return ERROR_WRITE_PROTECTED;
-    case ENAMETOOLONG:
-      return ERROR_ILLEGAL_NAME;
-    case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_FILES;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ERROR_DISK_FULL;
-    default:
-      return ERROR_OTHER;
-  }
 }
 
 // Raises the soft limit of open files to 128 when it is lower. Returns
@@ -145,7 +114,8 @@ bool raise_open_file_limit() {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-// open(2), with the one retry after raising the open-file limit.
+// open(2), with the one retry after raising the open-file limit. A missing
+// directory is told from a missing file as ENOTDIR.
 int open_with_retry(const std::string& path, int flags, int* fd) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     *fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
@@ -155,15 +125,18 @@ int open_with_retry(const std::string& path, int flags, int* fd) {
       raise_open_file_limit();
       continue;
     }
-    return open_error(error, path);
+    if (error == ENOENT && !directory_exists(path)) return ENOTDIR;
+    return error;
   }
-  return ERROR_TOO_MANY_FILES;
+  return EMFILE;
 }
 
 class LinuxFileSystem : public FileSystem {
  public:
-  explicit LinuxFileSystem(const volatile sig_atomic_t* stop_requested)
-      : stop_requested_(stop_requested) {}
+  LinuxFileSystem(const volatile sig_atomic_t* stop_status,
+                  std::function<void()> before_console_wait)
+      : stop_status_(stop_status),
+        before_console_wait_(std::move(before_console_wait)) {}
 
   int open_input(const std::string& path, FileHandle* handle) override {
     int fd = -1;
@@ -182,133 +155,99 @@ class LinuxFileSystem : public FileSystem {
     }
     if (int error = hold(fd, LOCK_EX)) return error;
     if (ftruncate(fd, 0) != 0) {
+      int error = errno;
       forget(fd);
-      return ERROR_SET_LENGTH_OR_CLOSE;
+      return error;
     }
     *handle = fd;
     return 0;
   }
 
-  int read_block(FileHandle handle, uint64_t position, uint8_t* buffer,
-                 size_t length, size_t* got) override {
+  int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
+                 size_t* got) override {
     Window& w = window(handle);
-    if (w.mode == Window::Mode::WRITING) {
-      if (int error = write_window(handle, w)) return error;
-    }
-    if (!w.bytes) {
-      ssize_t n = read_fully(handle, position, buffer, length);
-      if (n < 0) return ERROR_OTHER;
-      *got = static_cast<size_t>(n);
-      return 0;
-    }
-    bool inside = w.mode == Window::Mode::READING && position >= w.start &&
-                  position + length <= w.start + w.fill;
+    bool inside =
+        w.mode == Window::Mode::READING && position >= w.start &&
+        position < w.start + w.fill &&
+        (w.start + w.fill - position >= BLOCK_SIZE || w.fill < WINDOW_SIZE);
     if (!inside) {
       w.mode = Window::Mode::EMPTY;
       ssize_t n = read_fully(handle, position, w.bytes.get(), WINDOW_SIZE);
-      if (n < 0) return ERROR_OTHER;
+      if (n < 0) return errno;
       w.mode = Window::Mode::READING;
       w.start = position;
       w.fill = static_cast<size_t>(n);
     }
-    size_t offset = static_cast<size_t>(position - w.start);
-    size_t n = std::min(length, w.fill - offset);
-    std::memcpy(buffer, w.bytes.get() + offset, n);
-    *got = n;
+    size_t offset =
+        static_cast<size_t>(std::min(position - w.start, uint64_t{w.fill}));
+    *bytes = w.bytes.get() + offset;
+    *got = w.fill - offset;
     return 0;
   }
 
-  int write_block(FileHandle handle, uint64_t position, const uint8_t* buffer,
+  int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
+                  size_t* room) override {
+    Window& w = window(handle);
+    if (w.mode != Window::Mode::WRITING || position < w.start ||
+        position >= w.start + WINDOW_SIZE) {
+      w.mode = Window::Mode::WRITING;
+      w.start = position;
+    }
+    size_t offset = static_cast<size_t>(position - w.start);
+    *bytes = w.bytes.get() + offset;
+    *room = WINDOW_SIZE - offset;
+    return 0;
+  }
+
+  int write_block(FileHandle handle, uint64_t position,
                   size_t length) override {
     Window& w = window(handle);
     if (w.failed) return w.failed;
-    if (w.mode == Window::Mode::READING) w.mode = Window::Mode::EMPTY;
-    if (w.mode == Window::Mode::WRITING &&
-        (position != w.start + w.fill || length > WINDOW_SIZE - w.fill)) {
-      if (int error = write_window(handle, w)) return error;
-    }
-    if (!w.bytes || length >= WINDOW_SIZE) {
-      w.failed = write_fully(handle, position, buffer, length);
-      return w.failed;
-    }
-    if (w.mode == Window::Mode::EMPTY) {
-      w.mode = Window::Mode::WRITING;
-      w.start = position;
-      w.fill = 0;
-    }
-    std::memcpy(w.bytes.get() + w.fill, buffer, length);
-    w.fill += length;
-    if (w.fill == WINDOW_SIZE) return write_window(handle, w);
-    return 0;
+    w.failed = write_fully(handle, position,
+                           w.bytes.get() + (position - w.start), length);
+    return w.failed;
   }
 
-  int flush(FileHandle handle) override {
-    Window& w = window(handle);
-    if (w.failed) return w.failed;
-    if (w.mode == Window::Mode::WRITING) return write_window(handle, w);
-    return 0;
-  }
+  int flush(FileHandle handle) override { return window(handle).failed; }
 
   int length(FileHandle handle, uint64_t* length) override {
     struct stat st;
-    if (fstat(handle, &st) != 0) return ERROR_OTHER;
+    if (fstat(handle, &st) != 0) return errno;
     *length = static_cast<uint64_t>(st.st_size);
-    const Window& w = window(handle);
-    if (w.mode == Window::Mode::WRITING) {
-      *length = std::max(*length, w.start + w.fill);
-    }
     return 0;
   }
 
   int set_length(FileHandle handle, uint64_t length) override {
-    Window& w = window(handle);
-    if (w.failed) return w.failed;
-    if (w.mode == Window::Mode::WRITING) {
-      if (int error = write_window(handle, w)) return error;
-    }
-    w.mode = Window::Mode::EMPTY;
-    if (ftruncate(handle, static_cast<off_t>(length)) != 0) {
-      return ERROR_SET_LENGTH_OR_CLOSE;
-    }
+    if (ftruncate(handle, static_cast<off_t>(length)) != 0) return errno;
     return 0;
   }
 
   int close(FileHandle handle) override {
-    int error = 0;
-    Window& w = window(handle);
-    if (w.mode == Window::Mode::WRITING) error = write_window(handle, w);
     forget_window(handle);
-    if (::close(handle) != 0 && errno != EINTR && !error) {
-      error = ERROR_SET_LENGTH_OR_CLOSE;
-    }
-    return error;
+    if (::close(handle) != 0 && errno != EINTR) return errno;
+    return 0;
   }
 
   int read_console(uint8_t* buffer, size_t capacity, size_t* got) override {
     while (true) {
       // A break noted since the last read is not kept waiting for a line.
-      if (stop_requested_ != nullptr && *stop_requested_) {
+      if (stopping()) {
         *got = 0;
         return 0;
       }
+      if (before_console_wait_) before_console_wait_();
       ssize_t n = read(STDIN_FILENO, buffer, capacity);
       if (n >= 0) {
         *got = static_cast<size_t>(n);
         return 0;
       }
-      if (errno == EINTR) {
-        if (stop_requested_ != nullptr && *stop_requested_) {
-          *got = 0;
-          return 0;
-        }
-        continue;
-      }
+      if (errno == EINTR) continue;
       // No standard input at all reads as an empty console.
       if (errno == EBADF) {
         *got = 0;
         return 0;
       }
-      return ERROR_OTHER;
+      return errno;
     }
   }
 
@@ -322,47 +261,45 @@ class LinuxFileSystem : public FileSystem {
     Window window;
   };
 
+  bool stopping() const { return stop_status_ != nullptr && *stop_status_; }
+
   // Checks that `fd` is a regular file that is not already open here under
   // another name, locks it with `lock` and returns it to blocking mode.
   // Closes it on failure.
   int hold(int fd, int lock) {
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-      ::close(fd);
-      return ERROR_OTHER;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return ERROR_ACCESS_DENIED;
-    }
+    if (fstat(fd, &st) != 0) return give_up(fd, errno);
+    // Anything but a regular file is refused as access denied.
+    if (!S_ISREG(st.st_mode)) return give_up(fd, EACCES);
     for (const std::unique_ptr<OpenFile>& open : open_files_) {
       if (open && open->identity.device == st.st_dev &&
           open->identity.inode == st.st_ino) {
-        ::close(fd);
-        return ERROR_ACCESS_DENIED;
+        return give_up(fd, EACCES);
       }
     }
     while (flock(fd, lock | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      return error == EWOULDBLOCK ? ERROR_ACCESS_DENIED : ERROR_OTHER;
+      return give_up(fd, errno);
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      ::close(fd);
-      return ERROR_OTHER;
-    }
-    if (open_files_.size() <= static_cast<size_t>(fd)) {
-      open_files_.resize(static_cast<size_t>(fd) + 1);
+      return give_up(fd, errno);
     }
     auto open = std::make_unique<OpenFile>();
     open->identity = Identity{st.st_dev, st.st_ino};
-    // Without the memory for a window the file is still usable, one system
-    // call per block.
-    open->window.bytes.reset(new (std::nothrow) uint8_t[WINDOW_SIZE]);
+    open->window.bytes.reset(new (std::nothrow)
+                                 uint8_t[WINDOW_SIZE + SPAN_SLACK]());
+    if (!open->window.bytes) return give_up(fd, ENOMEM);
+    if (open_files_.size() <= static_cast<size_t>(fd)) {
+      open_files_.resize(static_cast<size_t>(fd) + 1);
+    }
     open_files_[static_cast<size_t>(fd)] = std::move(open);
     return 0;
+  }
+
+  static int give_up(int fd, int error) {
+    ::close(fd);
+    return error;
   }
 
   void forget(int fd) {
@@ -381,15 +318,8 @@ class LinuxFileSystem : public FileSystem {
     }
   }
 
-  // Writes the gathered bytes of a writing window; a failure sticks.
-  int write_window(int fd, Window& w) {
-    w.failed = write_fully(fd, w.start, w.bytes.get(), w.fill);
-    w.mode = Window::Mode::EMPTY;
-    w.fill = 0;
-    return w.failed;
-  }
-
-  const volatile sig_atomic_t* stop_requested_;
+  const volatile sig_atomic_t* stop_status_;
+  std::function<void()> before_console_wait_;
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<OpenFile>> open_files_;
 };
@@ -397,8 +327,10 @@ class LinuxFileSystem : public FileSystem {
 }  // namespace
 
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_requested) {
-  return std::make_unique<LinuxFileSystem>(stop_requested);
+    const volatile sig_atomic_t* stop_status,
+    std::function<void()> before_console_wait) {
+  return std::make_unique<LinuxFileSystem>(stop_status,
+                                           std::move(before_console_wait));
 }
 
 }  // namespace tirmo::recfile

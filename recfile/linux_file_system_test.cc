@@ -53,8 +53,9 @@ TEST_F(LinuxFileSystemTest, OpenErrors) {
   };
   for (const auto& c : cases) {
     FileHandle handle = -1;
-    int error = c.output ? fs->open_output(c.path, &handle)
-                         : fs->open_input(c.path, &handle);
+    int error =
+        number(FileCall::OPEN, c.output ? fs->open_output(c.path, &handle)
+                                        : fs->open_input(c.path, &handle));
     EXPECT_EQ(error, c.error) << c.path;
   }
   close(sock);
@@ -64,12 +65,8 @@ TEST_F(LinuxFileSystemTest, WriteReadLengthRoundTrip) {
   FileHandle out = -1;
   ASSERT_EQ(fs->open_output(path("OUT.TIR"), &out), 0);
   std::string block(512, 'b');
-  ASSERT_EQ(
-      fs->write_block(out, 0, reinterpret_cast<uint8_t*>(block.data()), 512),
-      0);
-  ASSERT_EQ(
-      fs->write_block(out, 512, reinterpret_cast<uint8_t*>(block.data()), 10),
-      0);
+  ASSERT_EQ(write_at(out, 0, block.data(), 512), 0);
+  ASSERT_EQ(write_at(out, 512, block.data(), 10), 0);
   ASSERT_EQ(fs->set_length(out, 600), 0);
   uint64_t length = 0;
   ASSERT_EQ(fs->length(out, &length), 0);
@@ -81,7 +78,7 @@ TEST_F(LinuxFileSystemTest, WriteReadLengthRoundTrip) {
   ASSERT_EQ(fs->open_input(path("OUT.TIR"), &in), 0);
   uint8_t buffer[512];
   size_t got = 0;
-  ASSERT_EQ(fs->read_block(in, 512, buffer, 512, &got), 0);
+  ASSERT_EQ(read_at(in, 512, buffer, 512, &got), 0);
   EXPECT_EQ(got, 88u);
   fs->close(in);
 }
@@ -94,7 +91,9 @@ TEST_F(LinuxFileSystemTest, OutputThatIsTheOpenInputIsRefusedUnemptied) {
   ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
   for (const char* name : {"HARD.TIR", "SOFT.TIR", "IN.TXT"}) {
     FileHandle out = -1;
-    EXPECT_EQ(fs->open_output(path(name), &out), ERROR_ACCESS_DENIED) << name;
+    EXPECT_EQ(number(FileCall::OPEN, fs->open_output(path(name), &out)),
+              ERROR_ACCESS_DENIED)
+        << name;
   }
   fs->close(in);
   EXPECT_EQ(get("IN.TXT"), "precious\r\n");
@@ -107,15 +106,19 @@ TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
   // Another process, as another run would be.
   std::unique_ptr<FileSystem> other = new_linux_file_system(nullptr);
   FileHandle second = -1;
-  EXPECT_EQ(other->open_output(path("OUT.TIR"), &second), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(other->open_input(path("OUT.TIR"), &second), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      number(FileCall::OPEN, other->open_output(path("OUT.TIR"), &second)),
+      ERROR_ACCESS_DENIED);
+  EXPECT_EQ(number(FileCall::OPEN, other->open_input(path("OUT.TIR"), &second)),
+            ERROR_ACCESS_DENIED);
   fs->close(out);
 
   put("IN.TXT", "x");
   FileHandle in = -1, in2 = -1;
   ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
   EXPECT_EQ(other->open_input(path("IN.TXT"), &in2), 0);  // readers share
-  EXPECT_EQ(other->open_output(path("IN.TXT"), &second), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(number(FileCall::OPEN, other->open_output(path("IN.TXT"), &second)),
+            ERROR_ACCESS_DENIED);
   other->close(in2);
   fs->close(in);
   EXPECT_EQ(get("IN.TXT"), "x");
@@ -128,7 +131,8 @@ TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
   }
   mkdir(path("RO").c_str(), 0555);
   FileHandle out = -1;
-  EXPECT_EQ(fs->open_output(path("RO/NEW.TIR"), &out), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(number(FileCall::OPEN, fs->open_output(path("RO/NEW.TIR"), &out)),
+            ERROR_ACCESS_DENIED);
 }
 
 }  // namespace

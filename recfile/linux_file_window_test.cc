@@ -1,6 +1,7 @@
-// The read-ahead and write-behind windows of the Linux file layer, on real
-// files: block calls must see exactly what one system call per block would
-// give, and a failed write of a window must be reported and leave a prefix.
+// The windows of the Linux file layer, on real files: reads must see
+// exactly what one system call per block would give, bytes put in a window
+// reach the disk when stored, and a failed store must be reported and leave
+// a prefix.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,7 +52,7 @@ class LinuxFileWindowTest : public TempDirectoryTest {
   void expect_block_at(FileHandle h, const std::string& bytes, uint64_t at) {
     uint8_t block[BLOCK_SIZE];
     size_t got = 0;
-    ASSERT_EQ(fs->read_block(h, at, block, BLOCK_SIZE, &got), 0);
+    ASSERT_EQ(read_at(h, at, block, BLOCK_SIZE, &got), 0);
     size_t expected = std::min<size_t>(BLOCK_SIZE, bytes.size() - at);
     EXPECT_EQ(got, expected) << at;
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), got),
@@ -78,84 +79,73 @@ TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
   }
   uint8_t block[BLOCK_SIZE];
   size_t got = 1;
-  EXPECT_EQ(fs->read_block(h, bytes.size() + 10, block, BLOCK_SIZE, &got), 0);
+  EXPECT_EQ(read_at(h, bytes.size() + 10, block, BLOCK_SIZE, &got), 0);
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(fs->close(h), 0);
 }
 
-TEST_F(LinuxFileWindowTest, WritesReachTheDiskWhenFullAtSetLengthAndClose) {
+TEST_F(LinuxFileWindowTest, WritesReachTheDiskWhenStored) {
   const std::string bytes = pattern(WINDOW + 3 * BLOCK_SIZE);
   FileHandle h = -1;
   ASSERT_EQ(fs->open_output(path("OUT.TIR"), &h), 0);
-  auto write = [&](uint64_t at, size_t length) {
-    return fs->write_block(
-        h, at, reinterpret_cast<const uint8_t*>(bytes.data() + at), length);
-  };
-  for (uint64_t at = 0; at + BLOCK_SIZE <= WINDOW; at += BLOCK_SIZE) {
-    ASSERT_EQ(write(at, BLOCK_SIZE), 0);
-  }
-  // The block that filled the window sent it.
+  uint8_t* space = nullptr;
+  size_t room = 0;
+  ASSERT_EQ(fs->write_space(h, 0, &space, &room), 0);
+  ASSERT_EQ(room, WINDOW);
+  std::memcpy(space, bytes.data(), WINDOW);
+  // Put, not yet stored.
+  EXPECT_EQ(get("OUT.TIR").size(), 0u);
+  ASSERT_EQ(fs->write_block(h, 0, WINDOW), 0);
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW));
-  ASSERT_EQ(write(WINDOW, BLOCK_SIZE), 0);
-  ASSERT_EQ(write(WINDOW + BLOCK_SIZE, 100), 0);
+  // A space stored in part: the rest of it stays put where it was.
+  ASSERT_EQ(fs->write_space(h, WINDOW, &space, &room), 0);
+  std::memcpy(space, bytes.data() + WINDOW, BLOCK_SIZE + 100);
+  ASSERT_EQ(fs->write_block(h, WINDOW, BLOCK_SIZE), 0);
+  uint8_t* rest = nullptr;
+  ASSERT_EQ(fs->write_space(h, WINDOW + BLOCK_SIZE, &rest, &room), 0);
+  EXPECT_EQ(rest, space + BLOCK_SIZE);
+  EXPECT_EQ(room, WINDOW - BLOCK_SIZE);
+  ASSERT_EQ(fs->write_block(h, WINDOW + BLOCK_SIZE, 100), 0);
+  ASSERT_EQ(fs->flush(h), 0);
   uint64_t length = 0;
   ASSERT_EQ(fs->length(h, &length), 0);
   EXPECT_EQ(length, WINDOW + BLOCK_SIZE + 100);
-  // Held back until the set-length.
-  EXPECT_EQ(get("OUT.TIR").size(), WINDOW);
-  ASSERT_EQ(fs->set_length(h, WINDOW + BLOCK_SIZE + 100), 0);
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW + BLOCK_SIZE + 100));
-  // A write that does not continue the window sends the window first;
-  // close sends the rest.
-  ASSERT_EQ(write(WINDOW + 2 * BLOCK_SIZE, BLOCK_SIZE), 0);
-  ASSERT_EQ(write(0, 10), 0);
+  ASSERT_EQ(fs->set_length(h, WINDOW + BLOCK_SIZE + 50), 0);
   EXPECT_EQ(fs->close(h), 0);
-  std::string expected = bytes.substr(0, WINDOW + BLOCK_SIZE + 100);
-  expected.resize(WINDOW + 2 * BLOCK_SIZE, '\0');
-  expected += bytes.substr(WINDOW + 2 * BLOCK_SIZE, BLOCK_SIZE);
-  EXPECT_EQ(get("OUT.TIR"), expected);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW + BLOCK_SIZE + 50));
 }
 
 TEST_F(LinuxFileWindowTest, RecordsRoundTripThroughTheWindows) {
   std::string lines;
   OpenFileTable table;
   char out_name[NAME_LENGTH], in_name[NAME_LENGTH];
-  char out_record[RECORD_LENGTH], in_record[RECORD_LENGTH];
+  RecordArea out_record, in_record;
   const std::string out_path = "R.TIR";
   std::memset(out_name, ' ', NAME_LENGTH);
   std::memcpy(out_name, out_path.data(), out_path.size());
   std::memcpy(in_name, out_name, NAME_LENGTH);
-  RecordFile out;
-  out.file_system = fs.get();
-  out.open_files = &table;
-  out.name_field = out_name;
-  out.record_area = out_record;
-  ASSERT_EQ(open_output(out).code[1], '0');
+  RecordFile out(*fs, table, out_name, out_record, nullptr);
+  ASSERT_EQ(out.open_output().code[1], '0');
   for (int i = 0; i < 20000; ++i) {
     std::string line = "LINE " + std::to_string(i * 7919) + " OF THE FILE";
-    std::memset(out_record, ' ', RECORD_LENGTH);
-    std::memcpy(out_record, line.data(), line.size());
-    write_record(out);
+    out_record.assign(line);
+    out.write_record();
     lines += line + "\r\n";
   }
-  close_file(out);
+  out.close();
   ASSERT_EQ(get("R.TIR"), lines);
 
-  RecordFile in;
   FileStatus status;
-  in.file_system = fs.get();
-  in.open_files = &table;
-  in.name_field = in_name;
-  in.record_area = in_record;
-  in.status_item = &status;
-  ASSERT_EQ(open_input(in).code[1], '0');
+  RecordFile in(*fs, table, in_name, in_record, &status);
+  ASSERT_EQ(in.open_input().code[1], '0');
   std::string read_back;
-  while (read_next(in).code[0] == '0') {
+  while (in.read_next().ok()) {
     int n = RECORD_LENGTH;
-    while (n > 0 && in_record[n - 1] == ' ') --n;
-    read_back += std::string(in_record, n) + "\r\n";
+    while (n > 0 && in_record.text[n - 1] == ' ') --n;
+    read_back += std::string(in_record.text, n) + "\r\n";
   }
-  close_file(in);
+  in.close();
   EXPECT_EQ(read_back, lines);
 }
 
@@ -175,27 +165,24 @@ int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST_F(LinuxFileWindowTest, FullDiskAtTheSetLengthLeavesAPrefix) {
+TEST_F(LinuxFileWindowTest, FullDiskAtAStoreLeavesAPrefix) {
   const std::string bytes = pattern(20 * BLOCK_SIZE);
   const std::string out = path("OUT.TIR");
   int failed = with_file_size_limit(5000, [&]() {
     FileHandle h = -1;
     if (fs->open_output(out, &h) != 0) return 1;
-    for (size_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
-      // Gathered, not yet written: no failure yet.
-      if (fs->write_block(h, at,
-                          reinterpret_cast<const uint8_t*>(bytes.data() + at),
-                          BLOCK_SIZE) != 0) {
-        return 2;
-      }
-    }
-    if (fs->set_length(h, bytes.size()) != ERROR_DISK_FULL) return 3;
-    // Nothing more of the file is written after the failure.
-    if (fs->write_block(h, 0, reinterpret_cast<const uint8_t*>("x"), 1) !=
+    uint8_t* space = nullptr;
+    size_t room = 0;
+    if (fs->write_space(h, 0, &space, &room) != 0) return 2;
+    // Put, not yet stored: no failure yet.
+    std::memcpy(space, bytes.data(), bytes.size());
+    if (number(FileCall::WRITE, fs->write_block(h, 0, bytes.size())) !=
         ERROR_DISK_FULL) {
-      return 4;
+      return 3;
     }
-    if (fs->set_length(h, 1) != ERROR_DISK_FULL) return 5;
+    // Nothing more of the file is written after the failure.
+    if (write_at(h, 0, "x", 1) != ERROR_DISK_FULL) return 4;
+    if (number(FileCall::WRITE, fs->flush(h)) != ERROR_DISK_FULL) return 5;
     if (fs->close(h) != 0) return 6;
     return 0;
   });
@@ -203,20 +190,17 @@ TEST_F(LinuxFileWindowTest, FullDiskAtTheSetLengthLeavesAPrefix) {
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 5000));
 }
 
-TEST_F(LinuxFileWindowTest, FullDiskAtTheWriteThatFillsTheWindow) {
+TEST_F(LinuxFileWindowTest, FullDiskAtTheStoreOfAFullWindow) {
   const std::string bytes = pattern(WINDOW + 4 * BLOCK_SIZE);
   const std::string out = path("OUT.TIR");
   int failed = with_file_size_limit(70000, [&]() {
     FileHandle h = -1;
     if (fs->open_output(out, &h) != 0) return 1;
-    for (size_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
-      int error = fs->write_block(
-          h, at, reinterpret_cast<const uint8_t*>(bytes.data() + at),
-          BLOCK_SIZE);
-      bool fills_window = at + BLOCK_SIZE == WINDOW;
-      if (at + BLOCK_SIZE < WINDOW && error != 0) return 2;
-      if (fills_window && error != ERROR_DISK_FULL) return 3;
-      if (at + BLOCK_SIZE > WINDOW && error != ERROR_DISK_FULL) return 4;
+    for (size_t at = 0; at < bytes.size(); at += WINDOW) {
+      size_t length = std::min(WINDOW, bytes.size() - at);
+      if (write_at(h, at, bytes.data() + at, length) != ERROR_DISK_FULL) {
+        return 2;
+      }
     }
     return fs->close(h) == 0 ? 0 : 5;
   });
@@ -234,26 +218,21 @@ TEST_F(LinuxFileWindowTest, FullDiskInTheRecordLoopIsFatalSeven) {
   }
   int failed = with_file_size_limit(100000, [&]() {
     OpenFileTable table;
-    char name[NAME_LENGTH], record[RECORD_LENGTH];
+    char name[NAME_LENGTH];
+    RecordArea record;
     std::memset(name, ' ', NAME_LENGTH);
     std::memcpy(name, out.data(), out.size());
-    RecordFile file;
-    file.file_system = fs.get();
-    file.open_files = &table;
-    file.name_field = name;
-    file.record_area = record;
+    RecordFile file(*fs, table, name, record, nullptr);
     try {
-      open_output(file);
+      file.open_output();
       for (int i = 0; i < 20000; ++i) {
-        std::string line = "RECORD " + std::to_string(i);
-        std::memset(record, ' ', RECORD_LENGTH);
-        std::memcpy(record, line.data(), line.size());
-        write_record(file);
+        record.assign("RECORD " + std::to_string(i));
+        file.write_record();
       }
     } catch (const FatalRunTimeError& error) {
       if (error.number != ERROR_DISK_FULL) return 1;
       try {
-        close_file(file);  // the orderly exit tries once more
+        file.close();  // the orderly exit tries once more
       } catch (const FatalRunTimeError& again) {
         return again.number == ERROR_DISK_FULL ? 0 : 2;
       }

@@ -1,9 +1,8 @@
 #include "recfile/memory_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-
-#include "recfile/record_file.h"
 
 namespace tirmo::recfile {
 
@@ -54,17 +53,16 @@ int MemoryFileSystem::injected(Call call) {
   ++calls_[call];
   if (fail_at_[call] != 0 && calls_[call] == fail_at_[call]) {
     fail_at_[call] = 0;
-    return fail_error_[call];
+    return result_for_error_number(static_cast<uint8_t>(fail_error_[call]));
   }
   return 0;
 }
 
 int MemoryFileSystem::missing_error(const std::string& path) const {
   size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+  if (slash == std::string::npos) return ENOENT;
   std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-  return directories_.count(directory) ? ERROR_FILE_NOT_FOUND
-                                       : ERROR_PATH_NOT_FOUND;
+  return directories_.count(directory) ? ENOENT : ENOTDIR;
 }
 
 uint64_t MemoryFileSystem::stored_bytes() const {
@@ -82,11 +80,11 @@ int MemoryFileSystem::open_input(const std::string& path, FileHandle* handle) {
   if (it == files_.end()) return missing_error(path);
   for (const auto& [h, open] : open_) {
     if (open.bytes == it->second && open.for_output) {
-      return ERROR_ACCESS_DENIED;
+      return EACCES;
     }
   }
   *handle = next_handle_++;
-  open_[*handle] = OpenFile{it->second, false};
+  open_[*handle] = OpenFile{it->second, false, {}, UINT64_MAX};
   return 0;
 }
 
@@ -97,36 +95,57 @@ int MemoryFileSystem::open_output(const std::string& path, FileHandle* handle) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos &&
         !directories_.count(slash == 0 ? "/" : path.substr(0, slash))) {
-      return ERROR_PATH_NOT_FOUND;
+      return ENOTDIR;
     }
     it = files_.emplace(path, std::make_shared<std::string>()).first;
   }
   for (const auto& [h, open] : open_) {
-    if (open.bytes == it->second) return ERROR_ACCESS_DENIED;
+    if (open.bytes == it->second) return EACCES;
   }
   it->second->clear();
   *handle = next_handle_++;
-  open_[*handle] = OpenFile{it->second, true};
+  open_[*handle] = OpenFile{it->second, true, {}, UINT64_MAX};
   return 0;
 }
 
 int MemoryFileSystem::read_block(FileHandle handle, uint64_t position,
-                                 uint8_t* buffer, size_t length, size_t* got) {
+                                 const uint8_t** bytes, size_t* got) {
   if (int error = injected(READ_BLOCK)) return error;
-  const std::string& bytes = *open_.at(handle).bytes;
+  OpenFile& open = open_.at(handle);
+  const std::string& file = *open.bytes;
   size_t n = 0;
-  if (position < bytes.size()) {
-    n = std::min<uint64_t>(length, bytes.size() - position);
-    std::memcpy(buffer, bytes.data() + position, n);
+  if (position < file.size()) {
+    n = std::min<uint64_t>(BLOCK_SIZE, file.size() - position);
   }
+  // A copy, with the slack after it, so that nothing past the block is
+  // read from the file's own bytes.
+  open.block.assign(BLOCK_SIZE + SPAN_SLACK, 0);
+  std::memcpy(open.block.data(),
+              file.data() + std::min<uint64_t>(position, file.size()), n);
+  open.block_position = position;
+  *bytes = open.block.data();
   *got = n;
   return 0;
 }
 
+int MemoryFileSystem::write_space(FileHandle handle, uint64_t position,
+                                  uint8_t** bytes, size_t* room) {
+  OpenFile& open = open_.at(handle);
+  if (position != open.block_position) {
+    open.block.assign(BLOCK_SIZE + SPAN_SLACK, 0);
+    open.block_position = position;
+  }
+  *bytes = open.block.data();
+  *room = BLOCK_SIZE;
+  return 0;
+}
+
 int MemoryFileSystem::write_block(FileHandle handle, uint64_t position,
-                                  const uint8_t* buffer, size_t length) {
+                                  size_t length) {
   if (int error = injected(WRITE_BLOCK)) return error;
-  std::string& bytes = *open_.at(handle).bytes;
+  OpenFile& open = open_.at(handle);
+  const uint8_t* buffer = open.block.data() + (position - open.block_position);
+  std::string& bytes = *open.bytes;
   uint64_t end = position + length;
   uint64_t growth = end > bytes.size() ? end - bytes.size() : 0;
   uint64_t stored = stored_bytes();
@@ -135,7 +154,7 @@ int MemoryFileSystem::write_block(FileHandle handle, uint64_t position,
   if (growth > room) storable = length - static_cast<size_t>(growth - room);
   if (bytes.size() < position + storable) bytes.resize(position + storable);
   std::memcpy(bytes.data() + position, buffer, storable);
-  return storable < length ? ERROR_DISK_FULL : 0;
+  return storable < length ? ENOSPC : 0;
 }
 
 int MemoryFileSystem::flush(FileHandle) { return injected(FLUSH); }

@@ -1,5 +1,7 @@
 // A file system kept in memory, for tests: files are byte strings, and any
-// call can be told to fail, so that faults are tried without a disk.
+// call can be told to fail, so that faults are tried without a disk. It
+// hands out one block at a time for reading and for writing, so that every
+// block the record files read or store is a call that can fail.
 #ifndef TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
 #define TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
 
@@ -40,8 +42,10 @@ class MemoryFileSystem : public FileSystem {
   // rather than "path not found". The working directory always exists.
   void add_directory(const std::string& path);
 
-  // The `nth` call of kind `call` from now on (1 = the next) fails with
-  // `error`. Only one failure per kind is pending at a time.
+  // The `nth` call of kind `call` from now on (1 = the next) fails with a
+  // result that stands for error number `error`. Only one failure per kind
+  // is pending at a time. READ_BLOCK counts read_block calls, WRITE_BLOCK
+  // write_block calls (each a store).
   void fail_call(Call call, int nth, int error);
   // The total number of bytes all files may hold; a write past it stores
   // what fits and fails with error 7, as a full disk does.
@@ -56,10 +60,11 @@ class MemoryFileSystem : public FileSystem {
 
   int open_input(const std::string& path, FileHandle* handle) override;
   int open_output(const std::string& path, FileHandle* handle) override;
-  int read_block(FileHandle handle, uint64_t position, uint8_t* buffer,
-                 size_t length, size_t* got) override;
-  int write_block(FileHandle handle, uint64_t position, const uint8_t* buffer,
-                  size_t length) override;
+  int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
+                 size_t* got) override;
+  int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
+                  size_t* room) override;
+  int write_block(FileHandle handle, uint64_t position, size_t length) override;
   int flush(FileHandle handle) override;
   int length(FileHandle handle, uint64_t* length) override;
   int set_length(FileHandle handle, uint64_t length) override;
@@ -70,6 +75,9 @@ class MemoryFileSystem : public FileSystem {
   struct OpenFile {
     std::shared_ptr<std::string> bytes;
     bool for_output;
+    // The block handed out, and the file position it stands for.
+    std::vector<uint8_t> block;
+    uint64_t block_position = UINT64_MAX;
   };
   // Counts the call and returns the error it is told to fail with, or 0.
   int injected(Call call);

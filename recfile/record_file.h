@@ -1,5 +1,5 @@
-// Line-sequential record files: text files of CR LF lines read and written
-// as 500-character records, one per line.
+// Line-sequential record files: text files of lines read and written as
+// 500-character records, one per line.
 #ifndef TIRMO_RECFILE_RECORD_FILE_H_
 #define TIRMO_RECFILE_RECORD_FILE_H_
 
@@ -7,58 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "recfile/file_system.h"
+#include "recfile/record_format.h"
 
 namespace tirmo::recfile {
-
-constexpr int RECORD_LENGTH = 500;
-constexpr int NAME_LENGTH = 20;
-constexpr size_t BLOCK_SIZE = 512;
-
-// Error numbers, the second byte of a failure status.
-enum ErrorNumber : uint8_t {
-  ERROR_NO_MEMORY = 1,
-  ERROR_NOT_OPEN = 2,
-  ERROR_ILLEGAL_NAME = 4,
-  ERROR_DISK_FULL = 7,
-  ERROR_PATH_NOT_FOUND = 9,
-  ERROR_SAME_NAME_OPEN = 12,
-  ERROR_FILE_NOT_FOUND = 13,
-  ERROR_TOO_MANY_FILES = 14,
-  ERROR_NUL_AT_END = 18,
-  ERROR_SET_LENGTH_OR_CLOSE = 23,
-  ERROR_OTHER = 24,
-  ERROR_DEVICE_DIRECTION = 27,
-  ERROR_WRITE_PROTECTED = 30,
-  ERROR_DRIVE_NOT_READY = 33,
-  ERROR_ACCESS_DENIED = 65,
-  ERROR_ALREADY_OPEN = 141,
-  ERROR_CLOSE_NOT_OPEN = 142,
-  ERROR_READ_OUTPUT = 147,
-  ERROR_WRITE_INPUT = 148,
-};
-
-// The two-character status every operation leaves: "00" success, "10" end
-// of file, or '9' followed by the error number as a plain byte.
-struct FileStatus {
-  char code[2];
-};
-
-// Builds a status from its two bytes.
-constexpr FileStatus make_status(char first, char second) {
-  return FileStatus{{first, second}};
-}
-constexpr FileStatus STATUS_OK = make_status('0', '0');
-constexpr FileStatus STATUS_END = make_status('1', '0');
-// A failure status carrying error `number`.
-constexpr FileStatus failure_status(uint8_t number) {
-  return make_status('9', static_cast<char>(number));
-}
-// The error number of a failure status.
-inline uint8_t error_number(FileStatus status) {
-  return static_cast<uint8_t>(status.code[1]);
-}
 
 // Thrown by an operation on a file that has no status item when it fails:
 // the run must end through the fatal run-time error report with `number`.
@@ -105,59 +59,147 @@ struct OpenFileTable {
   Entry entries[CAPACITY];
 };
 
-enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
-
-// One record file, bound by the caller to its name field, record area and
-// optional status item, and to the file system and open-file table of the
-// run. Everything below `state` is the module's own.
-struct RecordFile {
-  FileSystem* file_system = nullptr;
-  OpenFileTable* open_files = nullptr;
-  const char* name_field = nullptr;   // NAME_LENGTH bytes
-  char* record_area = nullptr;        // RECORD_LENGTH bytes
-  FileStatus* status_item = nullptr;  // null: failures are fatal
-  // Positions of the record area at and past this one hold blanks, so that
-  // a record costs what its line costs rather than RECORD_LENGTH. read_next
-  // relies on it and leaves it at the number of positions it stored (at
-  // least that many after a failed read); write_record relies on it. A
-  // caller that stores past it raises it (to RECORD_LENGTH when unsure); one
-  // that blanks the area may lower it.
-  int record_extent = RECORD_LENGTH;
-
-  FileState state = FileState::CLOSED;
-  Device device = Device::NONE;
-  bool ready = false;
-  FileHandle handle = -1;
-  int table_slot = -1;
-  std::unique_ptr<uint8_t[]> block_buffer;
-  uint64_t block_number = 0;  // 64-bit: files beyond 2 TiB stay whole
-  size_t block_offset = 0;    // 0 to BLOCK_SIZE
-  bool block_loaded = false;  // input: the buffer holds block_number
-  bool block_dirty = false;   // output: the buffer holds unwritten bytes
-  uint64_t last_block = 0;    // input: length / BLOCK_SIZE at open
-  size_t bytes_in_last = 0;   // input: length % BLOCK_SIZE at open
-  // Console input: bytes in the buffer and a line end to swallow.
-  size_t console_fill = 0;
-  bool console_skip_lf = false;
-  bool console_skip_line_end = false;
+// How the lines of a text file end.
+enum class LineEnd : uint8_t {
+  CR_LF,  // DOS text: CR ends a line, LF alone is skipped
+  LF,     // Unix text: LF ends a line too, and CR LF is one line end
 };
 
-// Opens the existing file named by the name field for reading.
-FileStatus open_input(RecordFile& file);
-// Creates (or empties) the file named by the name field for writing.
-FileStatus open_output(RecordFile& file);
-// Fills the record area with the next record: "00", "10" at the end, or a
-// failure.
-FileStatus read_next(RecordFile& file);
-// Appends the record area as one line, trailing blanks dropped.
-FileStatus write_record(RecordFile& file);
-// Has every full block written so far stored now, so that a failure to
-// store it is reported here, as by the write that made the block, rather
-// than only at the close. The partial last block stays buffered. Does
-// nothing for a device.
-FileStatus flush_output(RecordFile& file);
-// Writes what is buffered and closes the file.
-FileStatus close_file(RecordFile& file);
+// A record area: RECORD_LENGTH characters, and how far the record in them
+// reaches, so that a record costs what its line costs, not RECORD_LENGTH.
+// A record file reads into it and writes from it; one area may serve an
+// input and an output file, as the run's does.
+struct RecordArea {
+  // The record; the bytes after RECORD_LENGTH are always blanks, so that
+  // the record can be read 16 bytes at a time to its end.
+  char text[RECORD_LENGTH + SPAN_SLACK];
+  // Every position from this one on (0-based) holds a blank. After a read
+  // it is the 1-based position of the record's last non-blank, 0 when it is
+  // all blank.
+  int extent;
+  // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
+  // none needs the NUL escape when written. Only a read sets it; changing
+  // case keeps it true.
+  bool plain;
+
+  // An area of blanks.
+  RecordArea();
+  // Fills the area with blanks, at the cost of its extent.
+  void blank();
+  // Puts `record` (at most RECORD_LENGTH characters) in the area, blanks
+  // after it, as a caller that builds a record itself does.
+  void assign(std::string_view record);
+  // The RECORD_LENGTH characters of the record.
+  std::string_view record() const { return {text, RECORD_LENGTH}; }
+};
+
+enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
+
+// One record file, bound for its whole life to the file system and the
+// open-file table of the run, its name field (NAME_LENGTH bytes, read at
+// every open), its record area and its status item. After every operation
+// the status is copied into the status item; a file without one (null)
+// ends the run at its first failure by throwing FatalRunTimeError.
+class RecordFile {
+ public:
+  RecordFile(FileSystem& file_system, OpenFileTable& open_files,
+             const char* name_field, RecordArea& record_area,
+             FileStatus* status_item);
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  // Leaves an open file as it is: the run's orderly exit closes it.
+  ~RecordFile() = default;
+
+  // Opens the existing file named by the name field for reading, and finds
+  // out how its lines end: the first LF before any SUB that is not the
+  // data of a NUL escape decides; right after a CR, or when there is none,
+  // the file is DOS text.
+  FileStatus open_input();
+  // Creates (or empties) the file named by the name field for writing;
+  // every record written to it ends with `line_end`.
+  FileStatus open_output(LineEnd line_end = LineEnd::CR_LF);
+  // Fills the record area with the next record: "00", "10" at the end, or
+  // a failure, after which the area keeps what was stored before it and
+  // the next read is "10".
+  FileStatus read_next();
+  // Appends the record area as one line, trailing blanks dropped, bytes
+  // below FIRST_DATA_BYTE after a NUL. The area is only read.
+  FileStatus write_record();
+  // Has every full block written so far stored now, so that a failure to
+  // store it is reported here rather than only at the close. The partial
+  // last block stays buffered. Does nothing for a device.
+  FileStatus flush();
+  // Writes what is buffered and closes the file.
+  FileStatus close();
+
+  FileState state() const { return state_; }
+  // How the lines of the open input end (CR_LF for a device); for an output,
+  // how its records end.
+  LineEnd line_end() const { return line_end_; }
+
+ private:
+  // Copies the status into the status item and, for a file without one,
+  // turns a failure into the fatal run-time error.
+  FileStatus finish(FileStatus status);
+  FileStatus fail(uint8_t number);
+  FileStatus open(bool for_input, LineEnd line_end);
+  FileStatus open_device(const FileName& name, bool for_input);
+  // The release of everything an open took; the file is then closed.
+  void release();
+
+  // Reading (record_file_read.cc).
+  // Finds how the lines of the input end, then goes back to its start.
+  void find_line_end();
+  // Makes the next bytes of the input the current span, when the current
+  // one is used up: false at the end of the data, or on failure (*error).
+  bool refill(int* error);
+  // Ends a read that stored `stored` positions.
+  void end_record(int stored, bool plain);
+
+  // Writing (record_file_write.cc).
+  // Puts `count` bytes after what the output holds, storing each space as
+  // soon as it is full.
+  int emit(const uint8_t* bytes, size_t count);
+  // Stores the full space and takes the next one.
+  int store_space();
+
+  FileSystem& file_system_;
+  OpenFileTable& open_files_;
+  const char* name_field_;
+  RecordArea& area_;
+  FileStatus* status_item_;
+
+  FileState state_ = FileState::CLOSED;
+  Device device_ = Device::NONE;
+  LineEnd line_end_ = LineEnd::CR_LF;
+  FileHandle handle_ = -1;
+  int table_slot_ = -1;
+  // Input: set by the open and by every read that delivers a record.
+  bool ready_ = false;
+  // Input: the previous byte taken was a CR that ended a line, so that an
+  // LF right after it is part of that line end.
+  bool after_cr_ = false;
+  // Console: the last record filled the area; a line end right after it
+  // belongs to it.
+  bool line_end_pending_ = false;
+
+  // Input: the span of bytes being read, span_[offset_] the next one, and
+  // span_end_ the bytes of it that are data (the file's length measured at
+  // the open decides where the data ends).
+  const uint8_t* span_ = nullptr;
+  size_t span_end_ = 0;
+  size_t offset_ = 0;
+  uint64_t span_position_ = 0;
+  uint64_t data_length_ = 0;
+  // Console: the buffer the typed bytes are read into.
+  std::unique_ptr<uint8_t[]> console_buffer_;
+
+  // Output: the space being filled, put_ bytes of it put so far.
+  uint8_t* space_ = nullptr;
+  size_t room_ = 0;
+  size_t put_ = 0;
+  uint64_t space_position_ = 0;
+};
 
 }  // namespace tirmo::recfile
 

@@ -25,7 +25,7 @@ std::string record_with(const std::string& text) {
 }
 
 std::string status_text(FileStatus status) {
-  if (status.code[0] == '9') {
+  if (status.failed()) {
     return "9/" + std::to_string(error_number(status));
   }
   return std::string(status.code, 2);
@@ -35,20 +35,16 @@ std::string status_text(FileStatus status) {
 // status item.
 struct TestFile {
   std::string name;
-  // Assigned only in place (same length), so record_area stays valid.
-  std::string record = std::string(RECORD_LENGTH, ' ');
+  RecordArea area;
   FileStatus status = make_status('?', '?');
   RecordFile file;
 
   TestFile(MemoryFileSystem& fs, OpenFileTable& table, const std::string& n,
            bool with_status = true)
-      : name(field(n)) {
-    file.file_system = &fs;
-    file.open_files = &table;
-    file.name_field = name.data();
-    file.record_area = record.data();
-    file.status_item = with_status ? &status : nullptr;
-  }
+      : name(field(n)),
+        file(fs, table, name.data(), area, with_status ? &status : nullptr) {}
+
+  std::string record() const { return std::string(area.record()); }
 };
 
 class RecordFileTest : public ::testing::Test {
@@ -58,30 +54,30 @@ class RecordFileTest : public ::testing::Test {
   std::vector<std::string> read_all(const std::string& bytes) {
     fs.put("IN.TXT", bytes);
     TestFile in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(open_input(in.file)), "00");
+    EXPECT_EQ(status_text(in.file.open_input()), "00");
     std::vector<std::string> reads;
     for (int i = 0; i < 1000; ++i) {
-      in.record.assign(RECORD_LENGTH, ' ');
-      FileStatus status = read_next(in.file);
+      in.area.assign("");
+      FileStatus status = in.file.read_next();
       EXPECT_EQ(status_text(status), status_text(in.status));
-      std::string text = in.record;
+      std::string text = in.record();
       text.erase(text.find_last_not_of(' ') + 1);
       reads.push_back(status_text(status) + ":" + text);
-      if (status.code[0] == '1') break;
+      if (status.at_end()) break;
     }
-    EXPECT_EQ(status_text(close_file(in.file)), "00");
+    EXPECT_EQ(status_text(in.file.close()), "00");
     return reads;
   }
 
   // Writes each record and closes; returns the file's bytes.
   std::string write_all(const std::vector<std::string>& records) {
     TestFile out(fs, table, "OUT.TIR");
-    EXPECT_EQ(status_text(open_output(out.file)), "00");
+    EXPECT_EQ(status_text(out.file.open_output()), "00");
     for (const std::string& r : records) {
-      out.record.replace(0, RECORD_LENGTH, record_with(r));
-      EXPECT_EQ(status_text(write_record(out.file)), "00");
+      out.area.assign(record_with(r));
+      EXPECT_EQ(status_text(out.file.write_record()), "00");
     }
-    EXPECT_EQ(status_text(close_file(out.file)), "00");
+    EXPECT_EQ(status_text(out.file.close()), "00");
     return fs.get("OUT.TIR");
   }
 
@@ -107,8 +103,8 @@ TEST_F(RecordFileTest, ReadingLines) {
       {"\x1A"
        "ABC\r\n",
        {"10:"}},
-      // LF alone ends no line: the file is one stream without the LFs.
-      {"ABC\nDEF\n", {"00:ABCDEF", "10:"}},
+      // In DOS text an LF alone ends no line: it is skipped.
+      {"ABC\r\nDEF\nGHI\r\n", {"00:ABC", "00:DEFGHI", "10:"}},
       {"ABC\rDEF\r", {"00:ABC", "00:DEF", "10:"}},
       {"\r\n\r\n", {"00:", "00:", "10:"}},
       {s500 + "\r\nB\r\n", {"00:" + s500, "00:B", "10:"}},
@@ -155,13 +151,13 @@ TEST_F(RecordFileTest, BlockBoundaries) {
 TEST_F(RecordFileTest, EndOfFileSticksAndLeavesTheRecordAlone) {
   fs.put("IN.TXT", "A\r\n");
   TestFile in(fs, table, "IN.TXT");
-  open_input(in.file);
-  read_next(in.file);
-  EXPECT_EQ(status_text(read_next(in.file)), "10");
-  in.record.replace(0, RECORD_LENGTH, record_with("UNTOUCHED"));
+  in.file.open_input();
+  in.file.read_next();
+  EXPECT_EQ(status_text(in.file.read_next()), "10");
+  in.area.assign(record_with("UNTOUCHED"));
   fs.put("IN.TXT", "A\r\nMORE\r\n");  // bytes added after the open are not seen
-  EXPECT_EQ(status_text(read_next(in.file)), "10");
-  EXPECT_EQ(in.record, record_with("UNTOUCHED"));
+  EXPECT_EQ(status_text(in.file.read_next()), "10");
+  EXPECT_EQ(in.record(), record_with("UNTOUCHED"));
 }
 
 TEST_F(RecordFileTest, WritingLines) {
@@ -193,15 +189,15 @@ TEST_F(RecordFileTest, OpenRefusals) {
   fs.put("DATA.TIR", "x\r\n");
   fs.put("data.tir", "x\r\n");
   TestFile in(fs, table, "data.tir");
-  ASSERT_EQ(status_text(open_input(in.file)), "00");
-  EXPECT_EQ(status_text(open_input(in.file)), "9/141");
+  ASSERT_EQ(status_text(in.file.open_input()), "00");
+  EXPECT_EQ(status_text(in.file.open_input()), "9/141");
 
   TestFile same(fs, table, "DATA.TIR");
-  EXPECT_EQ(status_text(open_output(same.file)), "9/12");
+  EXPECT_EQ(status_text(same.file.open_output()), "9/12");
   TestFile second_reader(fs, table, "DATA.TIR");
   fs.put("DATA.TIR", "x\r\n");
-  EXPECT_EQ(status_text(open_input(second_reader.file)), "00");
-  close_file(second_reader.file);
+  EXPECT_EQ(status_text(second_reader.file.open_input()), "00");
+  second_reader.file.close();
 
   const struct {
     const char* name;
@@ -215,33 +211,33 @@ TEST_F(RecordFileTest, OpenRefusals) {
   };
   for (const auto& c : cases) {
     TestFile f(fs, table, c.name);
-    FileStatus status = c.output ? open_output(f.file) : open_input(f.file);
+    FileStatus status = c.output ? f.file.open_output() : f.file.open_input();
     EXPECT_EQ(status_text(status), c.status) << c.name;
-    EXPECT_EQ(f.file.state, FileState::CLOSED) << c.name;
+    EXPECT_EQ(f.file.state(), FileState::CLOSED) << c.name;
   }
   EXPECT_EQ(fs.get("DATA.TIR"), "x\r\n");
 }
 
 TEST_F(RecordFileTest, OperationsInTheWrongState) {
   TestFile f(fs, table, "X.TXT");
-  EXPECT_EQ(status_text(read_next(f.file)), "9/2");
-  EXPECT_EQ(status_text(write_record(f.file)), "9/2");
-  EXPECT_EQ(status_text(close_file(f.file)), "9/142");
-  ASSERT_EQ(status_text(open_output(f.file)), "00");
-  EXPECT_EQ(status_text(read_next(f.file)), "9/147");
-  close_file(f.file);
-  ASSERT_EQ(status_text(open_input(f.file)), "00");
-  EXPECT_EQ(status_text(write_record(f.file)), "9/148");
-  close_file(f.file);
+  EXPECT_EQ(status_text(f.file.read_next()), "9/2");
+  EXPECT_EQ(status_text(f.file.write_record()), "9/2");
+  EXPECT_EQ(status_text(f.file.close()), "9/142");
+  ASSERT_EQ(status_text(f.file.open_output()), "00");
+  EXPECT_EQ(status_text(f.file.read_next()), "9/147");
+  f.file.close();
+  ASSERT_EQ(status_text(f.file.open_input()), "00");
+  EXPECT_EQ(status_text(f.file.write_record()), "9/148");
+  f.file.close();
 }
 
 TEST_F(RecordFileTest, NulDeviceReadsEmpty) {
   TestFile f(fs, table, "nul");
-  ASSERT_EQ(status_text(open_input(f.file)), "00");
-  f.record.replace(0, RECORD_LENGTH, record_with("OLD"));
-  EXPECT_EQ(status_text(read_next(f.file)), "10");
-  EXPECT_EQ(f.record, record_with(""));
-  EXPECT_EQ(status_text(close_file(f.file)), "00");
+  ASSERT_EQ(status_text(f.file.open_input()), "00");
+  f.area.assign(record_with("OLD"));
+  EXPECT_EQ(status_text(f.file.read_next()), "10");
+  EXPECT_EQ(f.record(), record_with(""));
+  EXPECT_EQ(status_text(f.file.close()), "00");
   EXPECT_EQ(fs.calls(Call::OPEN_INPUT), 0);
 }
 
@@ -266,17 +262,17 @@ TEST_F(RecordFileTest, ConsoleLines) {
   for (const auto& c : cases) {
     fs.set_console(c.typed, 3);  // small reads: lines arrive in pieces
     TestFile f(fs, table, "CON");
-    ASSERT_EQ(status_text(open_input(f.file)), "00");
+    ASSERT_EQ(status_text(f.file.open_input()), "00");
     Reads reads;
     for (int i = 0; i < 10; ++i) {
-      f.record.assign(RECORD_LENGTH, ' ');
-      FileStatus status = read_next(f.file);
-      std::string text = f.record;
+      f.area.assign("");
+      FileStatus status = f.file.read_next();
+      std::string text = f.record();
       text.erase(text.find_last_not_of(' ') + 1);
       reads.push_back(status_text(status) + ":" + text);
-      if (status.code[0] == '1') break;
+      if (status.at_end()) break;
     }
-    close_file(f.file);
+    f.file.close();
     EXPECT_EQ(reads, c.reads) << c.typed;
   }
 }
@@ -287,21 +283,21 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   std::string two_blocks(1000, 'q');
   fs.put("IN2.TXT", two_blocks + "\r\n");
   TestFile in2(fs, table, "IN2.TXT");
-  open_input(in2.file);
+  in2.file.open_input();
   fs.fail_call(Call::READ_BLOCK, 2, ERROR_OTHER);
-  EXPECT_EQ(status_text(read_next(in2.file)), "00");
-  in2.record.assign(RECORD_LENGTH, '#');
-  EXPECT_EQ(status_text(read_next(in2.file)), "9/24");
-  EXPECT_EQ(in2.record, std::string(12, 'q') + std::string(488, '#'));
-  EXPECT_EQ(status_text(read_next(in2.file)), "10");
-  EXPECT_EQ(status_text(close_file(in2.file)), "00");
+  EXPECT_EQ(status_text(in2.file.read_next()), "00");
+  in2.area.assign(std::string(RECORD_LENGTH, '#'));
+  EXPECT_EQ(status_text(in2.file.read_next()), "9/24");
+  EXPECT_EQ(in2.record(), std::string(12, 'q') + std::string(488, '#'));
+  EXPECT_EQ(status_text(in2.file.read_next()), "10");
+  EXPECT_EQ(status_text(in2.file.close()), "00");
 
   // A file that shrank after the open fails rather than inventing bytes.
   fs.put("IN3.TXT", std::string(700, 'w'));
   TestFile in3(fs, table, "IN3.TXT");
-  open_input(in3.file);
+  in3.file.open_input();
   fs.put("IN3.TXT", std::string(100, 'w'));
-  EXPECT_EQ(status_text(read_next(in3.file)), "9/24");
+  EXPECT_EQ(status_text(in3.file.read_next()), "9/24");
 }
 
 TEST_F(RecordFileTest, OutputFailuresAreFatal) {
@@ -326,10 +322,10 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
     mfs.fail_call(c.call, c.nth, c.error);
     int fatal = 0;
     try {
-      open_output(out.file);
-      out.record.replace(0, RECORD_LENGTH, record_with("SOME RECORD TEXT"));
-      for (int i = 0; i < c.records; ++i) write_record(out.file);
-      close_file(out.file);
+      out.file.open_output();
+      out.area.assign(record_with("SOME RECORD TEXT"));
+      for (int i = 0; i < c.records; ++i) out.file.write_record();
+      out.file.close();
     } catch (const FatalRunTimeError& e) {
       fatal = e.number;
     }
@@ -340,15 +336,14 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
 TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
   fs.set_capacity(700);
   TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  open_output(out.file);
+  out.file.open_output();
   std::string full;
   int fatal = 0;
   try {
     for (int i = 0; i < 100; ++i) {
-      out.record.replace(0, RECORD_LENGTH,
-                         record_with("LINE NUMBER " + std::to_string(i)));
+      out.area.assign(record_with("LINE NUMBER " + std::to_string(i)));
       full += "LINE NUMBER " + std::to_string(i) + "\r\n";
-      write_record(out.file);
+      out.file.write_record();
     }
   } catch (const FatalRunTimeError& e) {
     fatal = e.number;
@@ -356,7 +351,7 @@ TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
   EXPECT_EQ(fatal, ERROR_DISK_FULL);
   // Block 0 went out; block 1 stored what fitted. Closing again on the way
   // out fails the same way, and the file stays a prefix of the output.
-  EXPECT_THROW(close_file(out.file), FatalRunTimeError);
+  EXPECT_THROW(out.file.close(), FatalRunTimeError);
   std::string stored = fs.get("OUT.TIR");
   EXPECT_EQ(stored.size(), 700u);
   EXPECT_EQ(stored, full.substr(0, 700));
@@ -365,30 +360,30 @@ TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
 TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
   fs.set_capacity(10);
   TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  open_output(out.file);
-  out.record.replace(0, RECORD_LENGTH, record_with("ABCDEFGHIJKLMNOP"));
-  write_record(out.file);
+  out.file.open_output();
+  out.area.assign(record_with("ABCDEFGHIJKLMNOP"));
+  out.file.write_record();
   try {
-    close_file(out.file);
+    out.file.close();
     FAIL() << "close did not fail";
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
-  EXPECT_EQ(out.file.state, FileState::OUTPUT);  // stays open after step 3
+  EXPECT_EQ(out.file.state(), FileState::OUTPUT);  // stays open after step 3
   EXPECT_EQ(fs.get("OUT.TIR"), "ABCDEFGHIJ");
 }
 
 TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
   fs.set_capacity(100);
   TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  open_output(out.file);
-  out.record.replace(0, RECORD_LENGTH, record_with(std::string(300, 'A')));
-  write_record(out.file);  // 302 bytes: block 0 is not full yet
+  out.file.open_output();
+  out.area.assign(record_with(std::string(300, 'A')));
+  out.file.write_record();  // 302 bytes: block 0 is not full yet
   EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);
   // 210 more bytes fill block 0 exactly, line end included.
-  out.record.replace(0, RECORD_LENGTH, record_with(std::string(208, 'B')));
+  out.area.assign(record_with(std::string(208, 'B')));
   try {
-    write_record(out.file);
+    out.file.write_record();
     FAIL() << "the write that filled the block did not fail";
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
@@ -398,31 +393,31 @@ TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
 
 TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
   TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  open_output(out.file);
-  out.record.replace(0, RECORD_LENGTH, record_with("X"));
-  write_record(out.file);
+  out.file.open_output();
+  out.area.assign(record_with("X"));
+  out.file.write_record();
   fs.fail_call(Call::FLUSH, 1, ERROR_DISK_FULL);
   try {
-    flush_output(out.file);
+    out.file.flush();
     FAIL() << "flush did not fail";
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
   EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);  // the partial block stays
   TestFile in(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(flush_output(in.file)), "9/2");
+  EXPECT_EQ(status_text(in.file.flush()), "9/2");
 }
 
 TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
   fs.put("IN.TXT", "x\r\n");
   TestFile in(fs, table, "IN.TXT");
-  open_input(in.file);
+  in.file.open_input();
   fs.fail_call(Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE);
-  EXPECT_EQ(status_text(close_file(in.file)), "9/23");
-  EXPECT_EQ(in.file.state, FileState::CLOSED);
+  EXPECT_EQ(status_text(in.file.close()), "9/23");
+  EXPECT_EQ(in.file.state(), FileState::CLOSED);
   EXPECT_EQ(fs.open_handles(), 0);
   TestFile out(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(open_output(out.file)), "00");
+  EXPECT_EQ(status_text(out.file.open_output()), "00");
 }
 
 TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
@@ -430,11 +425,11 @@ TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   for (int error : {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
     fs.fail_call(Call::OPEN_INPUT, 1, error);
     TestFile in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(open_input(in.file)), "9/" + std::to_string(error));
+    EXPECT_EQ(status_text(in.file.open_input()), "9/" + std::to_string(error));
   }
   fs.fail_call(Call::LENGTH, 1, ERROR_OTHER);
   TestFile in(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(open_input(in.file)), "9/24");
+  EXPECT_EQ(status_text(in.file.open_input()), "9/24");
   EXPECT_EQ(fs.open_handles(), 0);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,6 +36,33 @@ class TempDirectoryTest : public ::testing::Test {
   std::string get(const std::string& name) {
     std::ifstream in(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The error number a file-system result of a call of kind `call` stands
+  // for, 0 for success.
+  static int number(FileCall call, int result) {
+    return result == 0 ? 0 : error_number_for(call, result);
+  }
+  // Reads up to `length` bytes at `at` into `buffer`, as a block read did.
+  int read_at(FileHandle h, uint64_t at, uint8_t* buffer, size_t length,
+              size_t* got) {
+    const uint8_t* bytes = nullptr;
+    int result = fs->read_block(h, at, &bytes, got);
+    if (result == 0) {
+      *got = std::min(*got, length);
+      std::memcpy(buffer, bytes, *got);
+    }
+    return number(FileCall::READ, result);
+  }
+  // Puts `length` bytes at `at` and stores them at once.
+  int write_at(FileHandle h, uint64_t at, const void* buffer, size_t length) {
+    uint8_t* space = nullptr;
+    size_t room = 0;
+    if (int result = fs->write_space(h, at, &space, &room)) {
+      return number(FileCall::WRITE, result);
+    }
+    std::memcpy(space, buffer, length);
+    return number(FileCall::WRITE, fs->write_block(h, at, length));
   }
 
   std::string dir;

@@ -1,0 +1,30 @@
+// The orderly exit: one way out for every ending.
+#include <unistd.h>
+
+#include "driver/driver.h"
+
+namespace tirmo::driver {
+
+int end_program(const Ending& ending, RunEnvironment& environment,
+                recfile::RecordFile* output, recfile::RecordFile* input) {
+  if (ending.error_number != 0) {
+    environment.display->before_output(STDOUT_FILENO);
+    if (environment.write_fatal_report) {
+      environment.write_fatal_report(ending.error_number);
+    }
+  }
+  if (output != nullptr && output->state() != recfile::FileState::CLOSED) {
+    try {
+      output->close();
+    } catch (const recfile::FatalRunTimeError&) {
+      // Not reported: the ending is already decided.
+    }
+  }
+  if (input != nullptr && input->state() != recfile::FileState::CLOSED) {
+    input->close();
+  }
+  environment.display->at_ending();
+  return ending.status;
+}
+
+}  // namespace tirmo::driver

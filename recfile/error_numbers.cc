@@ -1,0 +1,68 @@
+// What a file system's failures mean to a record file: the one table from
+// errno values to error numbers.
+#include <cerrno>
+
+#include "recfile/file_system.h"
+
+namespace tirmo::recfile {
+namespace {
+
+struct Meaning {
+  int result;
+  uint8_t number;
+};
+
+// Failures to open, and the few that mean the same wherever they arise. The
+// first row for a number is the one result_for_error_number gives.
+constexpr Meaning MEANINGS[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+    {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},
+    {EISDIR, ERROR_ACCESS_DENIED},       // a directory is not a file to open
+    {ENXIO, ERROR_ACCESS_DENIED},        // a socket, or a device with nothing
+    {EWOULDBLOCK, ERROR_ACCESS_DENIED},  // another process holds the file
+    {EROFS, ERROR_WRITE_PROTECTED},
+    {ENAMETOOLONG, ERROR_ILLEGAL_NAME},
+    {EMFILE, ERROR_TOO_MANY_FILES},
+    {ENFILE, ERROR_TOO_MANY_FILES},
+    {ENOMEDIUM, ERROR_DRIVE_NOT_READY},
+    {ENOMEM, ERROR_NO_MEMORY},
+    {ENOSPC, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL},
+    {EFBIG, ERROR_DISK_FULL},  // the file-size limit
+    {EIO, ERROR_OTHER},
+};
+
+uint8_t meaning_of(int result) {
+  for (const Meaning& meaning : MEANINGS) {
+    if (meaning.result == result) return meaning.number;
+  }
+  return ERROR_OTHER;
+}
+
+}  // namespace
+
+uint8_t error_number_for(FileCall call, int result) {
+  switch (call) {
+    case FileCall::OPEN:
+      return meaning_of(result);
+    case FileCall::READ:
+      return ERROR_OTHER;
+    case FileCall::WRITE:
+      return meaning_of(result) == ERROR_DISK_FULL ? ERROR_DISK_FULL
+                                                   : ERROR_OTHER;
+    case FileCall::CLOSE:
+      return ERROR_SET_LENGTH_OR_CLOSE;
+  }
+  return ERROR_OTHER;
+}
+
+int result_for_error_number(uint8_t number) {
+  for (const Meaning& meaning : MEANINGS) {
+    if (meaning.number == number) return meaning.result;
+  }
+  return EIO;  // 23 and 24, by the kind of call that fails
+}
+
+}  // namespace tirmo::recfile

@@ -1,0 +1,28 @@
+// The record area and the extent that keeps a record's cost to its line.
+#include <algorithm>
+#include <cstring>
+
+#include "recfile/data_run.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+
+RecordArea::RecordArea() : extent(0), plain(true) {
+  std::memset(text, ' ', sizeof text);
+}
+
+void RecordArea::blank() {
+  std::memset(text, ' ', static_cast<size_t>(extent));
+  extent = 0;
+  plain = true;
+}
+
+void RecordArea::assign(std::string_view record) {
+  size_t n = std::min(record.size(), static_cast<size_t>(RECORD_LENGTH));
+  std::memcpy(text, record.data(), n);
+  std::memset(text + n, ' ', RECORD_LENGTH - n);
+  extent = static_cast<int>(n);
+  plain = data_run(reinterpret_cast<const uint8_t*>(text), n) == n;
+}
+
+}  // namespace tirmo::recfile

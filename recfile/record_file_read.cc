@@ -1,0 +1,271 @@
+// Reading records from disk files and from the console: one table of byte
+// actions and one loop serve both, so that TAB, NUL, SUB and the line ends
+// mean the same wherever the bytes come from.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "recfile/data_run.h"
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+namespace {
+
+// What a byte below FIRST_DATA_BYTE does to the record being read; bytes
+// from FIRST_DATA_BYTE up are stored as they are.
+enum class ByteAction : uint8_t {
+  STORE,      // any other control byte: stored as data
+  END_LINE,   // CR
+  LINE_FEED,  // LF: skipped in DOS text, a line end otherwise (not after CR)
+  END_DATA,   // SUB
+  ESCAPE,     // NUL: the next byte is stored, whatever it is
+  TAB_STOP,   // TAB: blanks up to the next multiple of 8
+};
+
+constexpr std::array<ByteAction, FIRST_DATA_BYTE> BYTE_ACTIONS = [] {
+  std::array<ByteAction, FIRST_DATA_BYTE> actions{};
+  actions.fill(ByteAction::STORE);
+  actions[CR] = ByteAction::END_LINE;
+  actions[LF] = ByteAction::LINE_FEED;
+  actions[SUB] = ByteAction::END_DATA;
+  actions[NUL] = ByteAction::ESCAPE;
+  actions[TAB] = ByteAction::TAB_STOP;
+  return actions;
+}();
+
+constexpr int TAB_WIDTH = 8;
+
+// How a read ends.
+enum class Outcome : uint8_t {
+  LINE,        // a line end, or a full record: "00"
+  DATA_ENDS,   // the data ended (or SUB): "10", or "00" for a last line
+  NUL_AT_END,  // a NUL escape with nothing after it
+  FAILED,      // the file system failed
+};
+
+}  // namespace
+
+bool RecordFile::refill(int* error) {
+  size_t got = 0;
+  if (device_ == Device::CONSOLE) {
+    if (int result = file_system_.read_console(console_buffer_.get(),
+                                               BLOCK_SIZE, &got)) {
+      *error = error_number_for(FileCall::READ, result);
+      return false;
+    }
+    // The slack after the typed bytes is read by the scans: keep it quiet.
+    std::memset(console_buffer_.get() + got, ' ', SPAN_SLACK);
+    span_end_ = got;
+    offset_ = 0;
+    return got > 0;
+  }
+  uint64_t position = span_position_ + span_end_;
+  if (position >= data_length_) return false;
+  const uint8_t* bytes = nullptr;
+  if (int result = file_system_.read_block(handle_, position, &bytes, &got)) {
+    *error = error_number_for(FileCall::READ, result);
+    return false;
+  }
+  uint64_t rest = data_length_ - position;
+  // The file shrank under us: the data measured at open is gone.
+  if (got < std::min<uint64_t>(BLOCK_SIZE, rest)) {
+    *error = ERROR_OTHER;
+    return false;
+  }
+  span_ = bytes;
+  span_position_ = position;
+  span_end_ = static_cast<size_t>(std::min<uint64_t>(got, rest));
+  offset_ = 0;
+  return true;
+}
+
+void RecordFile::find_line_end() {
+  line_end_ = LineEnd::CR_LF;
+  bool escaped = false;
+  bool after_cr = false;
+  int error = 0;
+  while (refill(&error)) {
+    for (size_t i = 0; i < span_end_; ++i) {
+      uint8_t b = span_[i];
+      if (escaped) {
+        escaped = false;
+        after_cr = false;
+      } else if (b == NUL) {
+        escaped = true;
+        after_cr = false;
+      } else if (b == SUB) {
+        goto found;
+      } else if (b == LF) {
+        if (!after_cr) line_end_ = LineEnd::LF;
+        goto found;
+      } else {
+        after_cr = b == CR;
+      }
+    }
+  }
+  // The data ended with no LF, or could not be read: DOS text, read as it
+  // always was; a read failure is met again where the reading finds it.
+found:
+  // Back to the start; the span in hand serves again when it holds it.
+  if (span_ != nullptr && span_position_ == 0) {
+    offset_ = 0;
+  } else {
+    span_ = nullptr;
+    span_position_ = 0;
+    span_end_ = 0;
+    offset_ = 0;
+  }
+}
+
+void RecordFile::end_record(int stored, bool plain) {
+  char* record = area_.text;
+  if (area_.extent > stored) {
+    std::memset(record + stored, ' ',
+                static_cast<size_t>(area_.extent - stored));
+  }
+  while (stored > 0 && record[stored - 1] == ' ') --stored;
+  area_.extent = stored;
+  area_.plain = plain;
+}
+
+FileStatus RecordFile::read_next() {
+  if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
+  if (state_ == FileState::OUTPUT) return fail(ERROR_READ_OUTPUT);
+  if (device_ == Device::EMPTY_INPUT) {
+    area_.blank();
+    return finish(STATUS_END);
+  }
+  if (!ready_) return finish(STATUS_END);
+  ready_ = false;
+
+  const bool console = device_ == Device::CONSOLE;
+  const bool lf_ends_lines = console || line_end_ == LineEnd::LF;
+  char* record = area_.text;
+  int p = 0;  // 0-based positions here
+  bool plain = true;
+  int error = 0;
+  Outcome outcome = Outcome::DATA_ENDS;
+
+  if (line_end_pending_) {
+    // The last record filled the area: the line end right after it is its.
+    line_end_pending_ = false;
+    if (offset_ < span_end_ || refill(&error)) {
+      uint8_t b = span_[offset_];
+      if (b == CR || b == LF) {
+        ++offset_;
+        after_cr_ = b == CR;
+      }
+    } else if (error) {
+      outcome = Outcome::FAILED;
+      goto done;
+    } else {
+      goto done;
+    }
+  }
+
+  while (true) {
+    if (p == RECORD_LENGTH) {
+      // The record is full. A CR right after it belongs to it, and so does
+      // an LF where LF ends lines. The console does not wait for that byte
+      // to be typed: the next read takes it.
+      if (console) {
+        line_end_pending_ = true;
+        outcome = Outcome::LINE;
+        break;
+      }
+      if (offset_ == span_end_ && !refill(&error)) {
+        // The data ends right after a full record.
+        if (error) outcome = Outcome::FAILED;
+        break;
+      }
+      uint8_t b = span_[offset_];
+      if (b == CR || (b == LF && lf_ends_lines)) {
+        ++offset_;
+        after_cr_ = b == CR;
+      }
+      outcome = Outcome::LINE;
+      break;
+    }
+    if (offset_ == span_end_ && !refill(&error)) {
+      if (error) outcome = Outcome::FAILED;
+      break;
+    }
+    const uint8_t* bytes = span_ + offset_;
+    size_t limit =
+        std::min(span_end_ - offset_, static_cast<size_t>(RECORD_LENGTH - p));
+    size_t run = copy_data_run(record + p, bytes, limit);
+    p += static_cast<int>(run);
+    offset_ += run;
+    if (run == limit) {
+      if (run > 0) after_cr_ = false;
+      continue;
+    }
+    uint8_t b = bytes[run];
+    ++offset_;
+    bool follows_cr = after_cr_ && run == 0;
+    after_cr_ = false;
+    switch (BYTE_ACTIONS[b]) {
+      case ByteAction::END_LINE:
+        after_cr_ = true;
+        outcome = Outcome::LINE;
+        goto done;
+      case ByteAction::LINE_FEED:
+        if (lf_ends_lines && !follows_cr) {
+          outcome = Outcome::LINE;
+          goto done;
+        }
+        break;  // skipped
+      case ByteAction::END_DATA:
+        goto done;
+      case ByteAction::ESCAPE:
+        if (offset_ == span_end_ && !refill(&error)) {
+          outcome = error ? Outcome::FAILED : Outcome::NUL_AT_END;
+          goto done;
+        }
+        b = span_[offset_++];
+        if (b < FIRST_DATA_BYTE) plain = false;
+        record[p++] = static_cast<char>(b);
+        break;
+      case ByteAction::TAB_STOP:
+        do {
+          record[p++] = ' ';
+        } while (p % TAB_WIDTH != 0 && p < RECORD_LENGTH);
+        if (p == RECORD_LENGTH) {
+          // Full: the byte after the TAB is not looked at.
+          outcome = Outcome::LINE;
+          goto done;
+        }
+        break;
+      case ByteAction::STORE:
+        plain = false;
+        record[p++] = static_cast<char>(b);
+        break;
+    }
+  }
+
+done:
+  switch (outcome) {
+    case Outcome::FAILED:
+      // What was stored stays, and nothing else is blanked: the area still
+      // holds blanks only past the larger of the two extents.
+      area_.extent = std::max(area_.extent, p);
+      end_record(area_.extent, false);
+      return fail(static_cast<uint8_t>(error));
+    case Outcome::NUL_AT_END:
+      end_record(p, plain);
+      return finish(failure_status(ERROR_NUL_AT_END));
+    case Outcome::LINE:
+      end_record(p, plain);
+      ready_ = true;
+      return finish(STATUS_OK);
+    case Outcome::DATA_ENDS:
+      break;
+  }
+  end_record(p, plain);
+  // A last line without a line end, ended by the end of the data or by SUB,
+  // is still a line: deliver it. The data has ended, so the ready flag stays
+  // clear and the next read reports the end.
+  return finish(p > 0 ? STATUS_OK : STATUS_END);
+}
+
+}  // namespace tirmo::recfile

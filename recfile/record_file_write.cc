@@ -1,0 +1,123 @@
+// Writing records: trailing blanks dropped, the NUL escape before every
+// byte below FIRST_DATA_BYTE, the line end, straight into the space the file
+// system gives.
+#include <algorithm>
+#include <cstring>
+
+#include "recfile/data_run.h"
+#include "recfile/record_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tirmo::recfile {
+
+int RecordFile::store_space() {
+  if (int result = file_system_.write_block(handle_, space_position_, room_)) {
+    return error_number_for(FileCall::WRITE, result);
+  }
+  space_position_ += room_;
+  put_ = 0;
+  room_ = 0;
+  if (int result =
+          file_system_.write_space(handle_, space_position_, &space_, &room_)) {
+    return error_number_for(FileCall::WRITE, result);
+  }
+  return 0;
+}
+
+int RecordFile::emit(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    // A space whose store failed is still full: it is tried again first.
+    if (put_ == room_) {
+      if (int error = store_space()) return error;
+    }
+    size_t n = std::min(count, room_ - put_);
+    std::memcpy(space_ + put_, bytes, n);
+    put_ += n;
+    bytes += n;
+    count -= n;
+    // Stored by the write that fills it, so that a full disk is met there.
+    if (put_ == room_) {
+      if (int error = store_space()) return error;
+    }
+  }
+  return 0;
+}
+
+FileStatus RecordFile::write_record() {
+  if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
+  if (state_ == FileState::INPUT) return fail(ERROR_WRITE_INPUT);
+  if (device_ != Device::NONE) return finish(STATUS_OK);
+  const uint8_t* record = reinterpret_cast<const uint8_t*>(area_.text);
+  size_t n = static_cast<size_t>(area_.extent);
+  while (n > 0 && record[n - 1] == ' ') --n;
+  static constexpr uint8_t CR_LF[2] = {CR, LF};
+  const uint8_t* line_end = line_end_ == LineEnd::LF ? CR_LF + 1 : CR_LF;
+  const size_t line_end_length = line_end_ == LineEnd::LF ? 1 : 2;
+
+  if (area_.plain && room_ - put_ > n + line_end_length) {
+    // Nothing to escape and the line does not fill the space: it goes in
+    // whole, 16 bytes at a time; what goes past its end lands in the slack
+    // and the room after it, which nothing stores before it is written.
+    uint8_t* to = space_ + put_;
+#if defined(__SSE2__)
+    for (size_t i = 0; i < n; i += 16) {
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(to + i),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i)));
+    }
+#else
+    std::memcpy(to, record, n);
+#endif
+    to[n] = line_end[0];
+    if (line_end_length == 2) to[n + 1] = line_end[1];
+    put_ += n + line_end_length;
+    return finish(STATUS_OK);
+  }
+
+  // Runs of data bytes go out as they are; a control byte goes out behind
+  // its NUL escape.
+  size_t i = 0;
+  while (i < n) {
+    size_t run = data_run(record + i, n - i);
+    if (int error = emit(record + i, run)) return fail(error);
+    i += run;
+    if (i == n) break;
+    const uint8_t escaped[2] = {NUL, record[i]};
+    if (int error = emit(escaped, 2)) return fail(error);
+    ++i;
+  }
+  if (int error = emit(line_end, line_end_length)) return fail(error);
+  return finish(STATUS_OK);
+}
+
+FileStatus RecordFile::flush() {
+  if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
+  if (state_ == FileState::INPUT) return fail(ERROR_WRITE_INPUT);
+  if (device_ != Device::NONE) return finish(STATUS_OK);
+  if (put_ == room_) {
+    if (int error = store_space()) return fail(error);
+  }
+  // The full blocks put so far are stored; the partial one stays where it
+  // is, in the space that goes on from there.
+  size_t full = put_ / BLOCK_SIZE * BLOCK_SIZE;
+  if (full > 0) {
+    if (int result = file_system_.write_block(handle_, space_position_, full)) {
+      return fail(error_number_for(FileCall::WRITE, result));
+    }
+    space_position_ += full;
+    put_ -= full;
+    if (int result = file_system_.write_space(handle_, space_position_, &space_,
+                                              &room_)) {
+      return fail(error_number_for(FileCall::WRITE, result));
+    }
+  }
+  if (int result = file_system_.flush(handle_)) {
+    return fail(error_number_for(FileCall::WRITE, result));
+  }
+  return finish(STATUS_OK);
+}
+
+}  // namespace tirmo::recfile
