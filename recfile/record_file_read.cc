@@ -163,84 +163,92 @@ FileStatus RecordFile::read_next() {
     }
   }
 
-  while (true) {
-    if (p == RECORD_LENGTH) {
-      // The record is full. A CR right after it belongs to it, and so does
-      // an LF where LF ends lines. The console does not wait for that byte
-      // to be typed: the next read takes it.
-      if (console) {
-        line_end_pending_ = true;
+  {
+    // The span in locals: stores into the record may alias any member.
+    const uint8_t* at = span_ + offset_;
+    const uint8_t* end = span_ + span_end_;
+    auto more = [&]() {
+      offset_ = static_cast<size_t>(at - span_);
+      if (!refill(&error)) return false;
+      at = span_ + offset_;
+      end = span_ + span_end_;
+      return true;
+    };
+    while (true) {
+      if (p == RECORD_LENGTH) {
+        // The record is full. A CR right after it belongs to it, and so
+        // does an LF where LF ends lines. The console does not wait for that
+        // byte to be typed: the next read takes it.
+        if (console) {
+          line_end_pending_ = true;
+          outcome = Outcome::LINE;
+          break;
+        }
+        if (at == end && !more()) {
+          // The data ends right after a full record.
+          if (error) outcome = Outcome::FAILED;
+          break;
+        }
+        if (*at == CR || (*at == LF && lf_ends_lines)) {
+          after_cr_ = *at == CR;
+          ++at;
+        }
         outcome = Outcome::LINE;
         break;
       }
-      if (offset_ == span_end_ && !refill(&error)) {
-        // The data ends right after a full record.
+      if (at == end && !more()) {
         if (error) outcome = Outcome::FAILED;
         break;
       }
-      uint8_t b = span_[offset_];
-      if (b == CR || (b == LF && lf_ends_lines)) {
-        ++offset_;
-        after_cr_ = b == CR;
+      size_t limit = std::min(static_cast<size_t>(end - at),
+                              static_cast<size_t>(RECORD_LENGTH - p));
+      size_t run = copy_data_run(record + p, at, limit);
+      p += static_cast<int>(run);
+      at += run;
+      if (run == limit) {
+        if (run > 0) after_cr_ = false;
+        continue;
       }
-      outcome = Outcome::LINE;
-      break;
-    }
-    if (offset_ == span_end_ && !refill(&error)) {
-      if (error) outcome = Outcome::FAILED;
-      break;
-    }
-    const uint8_t* bytes = span_ + offset_;
-    size_t limit =
-        std::min(span_end_ - offset_, static_cast<size_t>(RECORD_LENGTH - p));
-    size_t run = copy_data_run(record + p, bytes, limit);
-    p += static_cast<int>(run);
-    offset_ += run;
-    if (run == limit) {
-      if (run > 0) after_cr_ = false;
-      continue;
-    }
-    uint8_t b = bytes[run];
-    ++offset_;
-    bool follows_cr = after_cr_ && run == 0;
-    after_cr_ = false;
-    switch (BYTE_ACTIONS[b]) {
-      case ByteAction::END_LINE:
+      uint8_t b = *at++;
+      bool follows_cr = after_cr_ && run == 0;
+      after_cr_ = false;
+      ByteAction action = BYTE_ACTIONS[b];
+      if (action == ByteAction::END_LINE) [[likely]] {
         after_cr_ = true;
         outcome = Outcome::LINE;
-        goto done;
-      case ByteAction::LINE_FEED:
+        break;
+      }
+      if (action == ByteAction::LINE_FEED) {
         if (lf_ends_lines && !follows_cr) {
           outcome = Outcome::LINE;
-          goto done;
+          break;
         }
-        break;  // skipped
-      case ByteAction::END_DATA:
-        goto done;
-      case ByteAction::ESCAPE:
-        if (offset_ == span_end_ && !refill(&error)) {
+        continue;  // skipped
+      }
+      if (action == ByteAction::END_DATA) break;
+      if (action == ByteAction::ESCAPE) {
+        if (at == end && !more()) {
           outcome = error ? Outcome::FAILED : Outcome::NUL_AT_END;
-          goto done;
+          break;
         }
-        b = span_[offset_++];
+        b = *at++;
         if (b < FIRST_DATA_BYTE) plain = false;
         record[p++] = static_cast<char>(b);
-        break;
-      case ByteAction::TAB_STOP:
+      } else if (action == ByteAction::TAB_STOP) {
         do {
           record[p++] = ' ';
         } while (p % TAB_WIDTH != 0 && p < RECORD_LENGTH);
         if (p == RECORD_LENGTH) {
           // Full: the byte after the TAB is not looked at.
           outcome = Outcome::LINE;
-          goto done;
+          break;
         }
-        break;
-      case ByteAction::STORE:
+      } else {  // STORE
         plain = false;
         record[p++] = static_cast<char>(b);
-        break;
+      }
     }
+    offset_ = static_cast<size_t>(at - span_);
   }
 
 done:
