@@ -126,6 +126,75 @@ TEST_F(RecordFileTest, ReadingLines) {
   }
 }
 
+// Each input is read and every record written to a second file the way the
+// run does it: one area, the output ending its records as the input's lines
+// end.
+TEST_F(RecordFileTest, LineEndsOfDosAndUnixText) {
+  const std::string s500(500, 'x');
+  const struct {
+    std::string bytes;
+    Reads reads;
+    std::string written;
+  } cases[] = {
+      {"AB\nCD\n", {"00:AB", "00:CD", "10:"}, "AB\nCD\n"},
+      {"AB\r\nCD\r\n", {"00:AB", "00:CD", "10:"}, "AB\r\nCD\r\n"},
+      // DOS text: an LF further on is skipped as always.
+      {"AB\r\nC\nD\r\n", {"00:AB", "00:CD", "10:"}, "AB\r\nCD\r\n"},
+      // Unix text: CR LF is one line end, a lone CR one too.
+      {"AB\nCD\r\nE\rF\n",
+       {"00:AB", "00:CD", "00:E", "00:F", "10:"},
+       "AB\nCD\nE\nF\n"},
+      {"A\rB\nC\n", {"00:A", "00:B", "00:C", "10:"}, "A\nB\nC\n"},
+      // An LF right after a full record belongs to it.
+      {s500 + "\nB\n", {"00:" + s500, "00:B", "10:"}, s500 + "\nB\n"},
+      {s500 + "Z\n", {"00:" + s500, "00:Z", "10:"}, s500 + "\nZ\n"},
+      // Escaped LF and CR are data and decide nothing.
+      {std::string("A\0\nB\0\r\nC\n", 9),
+       {std::string("00:A\nB\r"), "00:C", "10:"},
+       std::string("A\0\nB\0\r\nC\n", 9)},
+      {std::string("A\0\n\r\nB\n", 7),
+       {"00:A\n", "00:B", "10:"},
+       std::string("A\0\n\r\nB\r\n", 8)},
+      // A SUB before any LF: DOS text.
+      {"AB\r\x1A"
+       "C\nD\n",
+       {"00:AB", "10:"},
+       "AB\r\n"},
+      {"AB\nC\x1A"
+       "D\n",
+       {"00:AB", "00:C", "10:"},
+       "AB\nC\n"},
+      {"AB\nCD", {"00:AB", "00:CD", "10:"}, "AB\nCD\n"},
+      {"", {"10:"}, ""},
+  };
+  for (const auto& c : cases) {
+    fs.put("IN.TXT", c.bytes);
+    RecordArea area;
+    FileStatus in_status;
+    const std::string in_name = field("IN.TXT"), out_name = field("OUT.TIR");
+    RecordFile in(fs, table, in_name.data(), area, &in_status);
+    RecordFile out(fs, table, out_name.data(), area, nullptr);
+    ASSERT_TRUE(in.open_input().ok());
+    out.open_output(in.line_end());
+    Reads reads;
+    for (int i = 0; i < 100; ++i) {
+      area.blank();
+      FileStatus status = in.read_next();
+      std::string text(area.record());
+      text.erase(text.find_last_not_of(' ') + 1);
+      reads.push_back(status_text(status) + ":" + text);
+      if (status.at_end()) break;
+      out.write_record();
+    }
+    in.close();
+    out.close();
+    EXPECT_EQ(reads, c.reads) << c.bytes;
+    EXPECT_EQ(fs.get("OUT.TIR"), c.written) << c.bytes;
+    // What was written reads back as the same records.
+    EXPECT_EQ(read_all(fs.get("OUT.TIR")), c.reads) << c.bytes;
+  }
+}
+
 TEST_F(RecordFileTest, BlockBoundaries) {
   // A NUL escape whose escaped byte lies in the next block.
   std::string bytes(511, 'a');
