@@ -221,6 +221,50 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
   }
 }
 
+// Every ending goes through the one orderly exit: the report only after the
+// display is ready for it, the display's last update at the very end.
+TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
+  fs.put("DATA.TXT", "ONE\r\nTWO\r\n");
+  fs.put("BAD.TXT", std::string("ONE\r\nTWO\0", 9));
+  fs.put("FILE.C", "X\r\n");
+  const std::vector<std::string> report_ending = {"before output 1",
+                                                  "report 18", "at ending"};
+  const struct {
+    const char* argument;
+    int signal;  // noted during the first open
+    int status;
+    std::vector<std::string> screen;
+  } cases[] = {
+      {"DATA.TXT", 0, EXIT_NORMAL, {"at ending"}},
+      {"", 0, EXIT_NORMAL, {"at ending"}},
+      {"MISSING.TXT", 0, EXIT_NORMAL, {"at ending"}},
+      {"DATA.TXT", EXIT_USER_BREAK, EXIT_USER_BREAK, {"at ending"}},
+      {"BAD.TXT", 0, EXIT_FATAL, report_ending},
+      {"DATA.TXT EXTRA.C", 0, EXIT_NORMAL, {"at ending"}},
+      {"FILE.C EXTRA",
+       0,
+       EXIT_FATAL,
+       {"before output 1", "report 4", "at ending"}},
+  };
+  for (const auto& c : cases) {
+    screen_log.clear();
+    stop_status = 0;
+    fs.seen = 0;
+    fs.signal_call = MemoryFileSystem::OPEN_INPUT;
+    fs.signal_at = c.signal ? 1 : 0;
+    fs.signal = c.signal;
+    EXPECT_EQ(run_with(c.argument), c.status) << c.argument;
+    EXPECT_EQ(screen_log, c.screen) << c.argument;
+  }
+}
+
+TEST_F(RunTest, OutputMirrorsTheInputsLineEnds) {
+  fs.put("UNIX.TXT", "JOHN SMITH\nNEW YORK, NY\n");
+  EXPECT_EQ(run_with("UNIX.TXT"), EXIT_NORMAL);
+  EXPECT_EQ(fs.get("UNIX.TIR"), "John Smith\nNew York, NY\n");
+  EXPECT_EQ(events.counts, (std::vector<uint32_t>{1, 2}));
+}
+
 TEST_F(RunTest, CountWrapsAfter99999) {
   std::string input;
   for (int i = 0; i < 100002; ++i) input += "A\r\n";
