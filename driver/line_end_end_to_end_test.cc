@@ -1,30 +1,29 @@
 // The real binary on text files of both kinds of line end: a Unix text file
 // comes back with LF line ends, a DOS one with CR LF, byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "recfile/temp_directory_for_test.h"
 
 namespace {
 
-class LineEndEndToEndTest : public ::testing::Test {
+// The binary under test, named by TIRMO_BINARY; empty when there is none.
+std::string binary_under_test() {
+  const char* binary = std::getenv("TIRMO_BINARY");
+  return binary != nullptr && access(binary, X_OK) == 0 ? binary : "";
+}
+
+// A temporary directory to run the binary in.
+class LineEndEndToEndTest : public tirmo::recfile::TempDirectoryTest {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("TIRMO_BINARY");
-    if (binary == nullptr || access(binary, X_OK) != 0) {
-      GTEST_SKIP() << "TIRMO_BINARY is not set";
-    }
-    tirmo = binary;
-    char pattern[] = "/tmp/tirmo-line-end-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
+    if (tirmo.empty()) GTEST_SKIP() << "TIRMO_BINARY is not set";
+    TempDirectoryTest::SetUp();
   }
 
   // Runs tirmo on `name` in the directory, in a session of its own with no
@@ -33,9 +32,11 @@ class LineEndEndToEndTest : public ::testing::Test {
     pid_t pid = fork();
     if (pid == 0) {
       setsid();
-      freopen("/dev/null", "r", stdin);
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      int null_in = open("/dev/null", O_RDONLY);
+      int null_out = open("/dev/null", O_WRONLY);
+      dup2(null_in, STDIN_FILENO);
+      dup2(null_out, STDOUT_FILENO);
+      dup2(null_out, STDERR_FILENO);
       setenv("TERM", "dumb", 1);
       if (chdir(dir.c_str()) != 0) _exit(99);
       execl(tirmo.c_str(), tirmo.c_str(), name.c_str(),
@@ -46,16 +47,8 @@ class LineEndEndToEndTest : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
   }
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 
-  std::string tirmo;
-  std::string dir;
+  const std::string tirmo = binary_under_test();
 };
 
 TEST_F(LineEndEndToEndTest, EachKindOfTextKeepsItsLineEnds) {
@@ -72,8 +65,8 @@ TEST_F(LineEndEndToEndTest, EachKindOfTextKeepsItsLineEnds) {
   for (const auto& c : cases) {
     put(c.name, c.bytes);
     EXPECT_EQ(run(c.name), 0) << c.name;
-    std::string out_name =
-        std::string(c.name).substr(0, std::string(c.name).find('.')) + ".TIR";
+    const std::string in_name = c.name;
+    const std::string out_name = in_name.substr(0, in_name.find('.')) + ".TIR";
     EXPECT_EQ(get(out_name), c.converted) << c.name;
   }
 }
