@@ -104,6 +104,59 @@ inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
 #endif
 }
 
+// Most lines are shorter than this: they are read and written as one piece
+// of this many bytes, so that their length costs no branch.
+constexpr size_t SHORT_LINE = 64;
+
+// The position of the first byte below FIRST_DATA_BYTE among the SHORT_LINE
+// bytes at `bytes`, or SHORT_LINE when there is none. Reads all of them.
+inline size_t first_control(const uint8_t* bytes) {
+#if defined(__SSE2__)
+  uint64_t bits = 0;
+  for (size_t i = 0; i < SHORT_LINE; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    bits |= static_cast<uint64_t>(control_bits(v)) << i;
+  }
+  return bits == 0 ? SHORT_LINE : static_cast<size_t>(__builtin_ctzll(bits));
+#else
+  size_t n = 0;
+  while (n < SHORT_LINE && bytes[n] >= FIRST_DATA_BYTE) ++n;
+  return n;
+#endif
+}
+
+// Copies the SHORT_LINE bytes at `from` to `to`, whatever they are.
+inline void copy_short_line(void* to, const void* from) {
+  std::memcpy(to, from, SHORT_LINE);
+}
+
+// Stores SHORT_LINE bytes at `to`: the first `length` (less than
+// SHORT_LINE) of `from`, then blanks. One store per 16 bytes, none
+// overlapping, so that loads of the same bytes soon after are served from
+// the stores.
+inline void copy_short_line_blanked(char* to, const uint8_t* from,
+                                    size_t length) {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  const __m128i places =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (size_t i = 0; i < SHORT_LINE; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    // Lanes before `length`, counted from this piece's start.
+    __m128i keep = _mm_cmpgt_epi8(
+        _mm_set1_epi8(
+            static_cast<char>(static_cast<int>(length) - static_cast<int>(i))),
+        places);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(to + i),
+        _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, blanks)));
+  }
+#else
+  std::memcpy(to, from, length);
+  std::memset(to + length, ' ', SHORT_LINE - length);
+#endif
+}
+
 }  // namespace tirmo::recfile
 
 #endif  // TIRMO_RECFILE_DATA_RUN_H_

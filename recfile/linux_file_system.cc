@@ -38,7 +38,10 @@ constexpr rlim_t OPEN_FILE_LIMIT = 128;
 // the window, which reports it; from then on nothing more of that file is
 // written, so it stays a prefix of the output. And a reader sees the input
 // as it was when the window was filled.
-constexpr size_t WINDOW_SIZE = 128 * 1024;
+// 64 KiB: the input's and the output's windows together stay in a core's
+// second-level cache, which the kernel's copies into and out of them then
+// hit; with 128 KiB each a run spent about half again as long in the kernel.
+constexpr size_t WINDOW_SIZE = 64 * 1024;
 
 // pread until `length` bytes or the end of the file; -1 with errno set on
 // failure.

@@ -24,7 +24,7 @@ namespace {
 namespace fsys = std::filesystem;
 
 // Larger than the window, so that every boundary is crossed.
-constexpr size_t WINDOW = 128 * 1024;
+constexpr size_t WINDOW = 64 * 1024;
 
 // Bytes that differ from block to block and within each block.
 std::string pattern(size_t length) {
@@ -193,7 +193,7 @@ TEST_F(LinuxFileWindowTest, FullDiskAtAStoreLeavesAPrefix) {
 TEST_F(LinuxFileWindowTest, FullDiskAtTheStoreOfAFullWindow) {
   const std::string bytes = pattern(WINDOW + 4 * BLOCK_SIZE);
   const std::string out = path("OUT.TIR");
-  int failed = with_file_size_limit(70000, [&]() {
+  int failed = with_file_size_limit(60000, [&]() {
     FileHandle h = -1;
     if (fs->open_output(out, &h) != 0) return 1;
     for (size_t at = 0; at < bytes.size(); at += WINDOW) {
@@ -205,7 +205,7 @@ TEST_F(LinuxFileWindowTest, FullDiskAtTheStoreOfAFullWindow) {
     return fs->close(h) == 0 ? 0 : 5;
   });
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 70000));
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 60000));
 }
 
 TEST_F(LinuxFileWindowTest, FullDiskInTheRecordLoopIsFatalSeven) {

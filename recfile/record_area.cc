@@ -12,7 +12,12 @@ RecordArea::RecordArea() : extent(0), plain(true) {
 }
 
 void RecordArea::blank() {
-  std::memset(text, ' ', static_cast<size_t>(extent));
+  if (extent <= static_cast<int>(SHORT_LINE)) {
+    // One piece for the common short record: no call, no branch on length.
+    std::memset(text, ' ', SHORT_LINE);
+  } else {
+    std::memset(text, ' ', static_cast<size_t>(extent));
+  }
   extent = 0;
   plain = true;
 }
@@ -21,6 +26,7 @@ void RecordArea::assign(std::string_view record) {
   size_t n = std::min(record.size(), static_cast<size_t>(RECORD_LENGTH));
   std::memcpy(text, record.data(), n);
   std::memset(text + n, ' ', RECORD_LENGTH - n);
+  while (n > 0 && text[n - 1] == ' ') --n;
   extent = static_cast<int>(n);
   plain = data_run(reinterpret_cast<const uint8_t*>(text), n) == n;
 }

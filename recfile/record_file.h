@@ -73,9 +73,10 @@ struct RecordArea {
   // The record; the bytes after RECORD_LENGTH are always blanks, so that
   // the record can be read 16 bytes at a time to its end.
   char text[RECORD_LENGTH + SPAN_SLACK];
-  // Every position from this one on (0-based) holds a blank. After a read
-  // it is the 1-based position of the record's last non-blank, 0 when it is
-  // all blank.
+  // The 1-based position of the record's last non-blank, 0 when it is all
+  // blank: every position from this one on (0-based) holds a blank. A read
+  // and assign keep it so; a caller that changes the text in place keeps
+  // it so too (changing case does), for a write goes only this far.
   int extent;
   // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
   // none needs the NUL escape when written. Only a read sets it; changing
@@ -140,7 +141,14 @@ class RecordFile {
  private:
   // Copies the status into the status item and, for a file without one,
   // turns a failure into the fatal run-time error.
-  FileStatus finish(FileStatus status);
+  FileStatus finish(FileStatus status) {
+    if (status_item_ != nullptr) {
+      *status_item_ = status;
+    } else if (status.code[0] >= '3') {
+      throw FatalRunTimeError{error_number(status)};
+    }
+    return status;
+  }
   FileStatus fail(uint8_t number);
   FileStatus open(bool for_input, LineEnd line_end);
   FileStatus open_device(const FileName& name, bool for_input);

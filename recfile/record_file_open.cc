@@ -42,15 +42,6 @@ RecordFile::RecordFile(FileSystem& file_system, OpenFileTable& open_files,
       area_(record_area),
       status_item_(status_item) {}
 
-FileStatus RecordFile::finish(FileStatus status) {
-  if (status_item_ != nullptr) {
-    *status_item_ = status;
-  } else if (status.code[0] >= '3') {
-    throw FatalRunTimeError{error_number(status)};
-  }
-  return status;
-}
-
 FileStatus RecordFile::fail(uint8_t number) {
   return finish(failure_status(number));
 }

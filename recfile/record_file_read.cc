@@ -174,6 +174,40 @@ FileStatus RecordFile::read_next() {
       end = span_ + span_end_;
       return true;
     };
+    // The LF of a CR LF that ended the last line is skipped, when it is at
+    // hand, before the line after it is looked at.
+    if (after_cr_ && at < end && *at == LF) {
+      ++at;
+      after_cr_ = false;
+    }
+    // A line that ends within SHORT_LINE bytes of the span, with no control
+    // byte before its line end, is taken whole, as one piece of the area
+    // holding the line and blanks.
+    if (end - at >= static_cast<ptrdiff_t>(SHORT_LINE)) {
+      size_t k = first_control(at);
+      if (k < SHORT_LINE) {
+        uint8_t b = at[k];
+        if (b == CR || (b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
+          // The last non-blank, found in the span rather than in the bytes
+          // just stored, which the processor would have to wait for.
+          int last = static_cast<int>(k);
+          while (last > 0 && at[last - 1] == ' ') --last;
+          copy_short_line_blanked(record, at, k);
+          const int blanked = static_cast<int>(SHORT_LINE);
+          if (area_.extent > blanked) {
+            std::memset(record + blanked, ' ',
+                        static_cast<size_t>(area_.extent - blanked));
+          }
+          area_.extent = last;
+          area_.plain = true;
+          at += k + 1;
+          after_cr_ = b == CR;
+          offset_ = static_cast<size_t>(at - span_);
+          ready_ = true;
+          return finish(STATUS_OK);
+        }
+      }
+    }
     while (true) {
       if (p == RECORD_LENGTH) {
         // The record is full. A CR right after it belongs to it, and so

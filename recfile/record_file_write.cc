@@ -51,12 +51,23 @@ FileStatus RecordFile::write_record() {
   if (state_ == FileState::INPUT) return fail(ERROR_WRITE_INPUT);
   if (device_ != Device::NONE) return finish(STATUS_OK);
   const uint8_t* record = reinterpret_cast<const uint8_t*>(area_.text);
-  size_t n = static_cast<size_t>(area_.extent);
-  while (n > 0 && record[n - 1] == ' ') --n;
+  // The extent is the position of the last non-blank.
+  const size_t n = static_cast<size_t>(area_.extent);
   static constexpr uint8_t CR_LF[2] = {CR, LF};
   const uint8_t* line_end = line_end_ == LineEnd::LF ? CR_LF + 1 : CR_LF;
   const size_t line_end_length = line_end_ == LineEnd::LF ? 1 : 2;
 
+  if (area_.plain && n + line_end_length < SHORT_LINE &&
+      room_ - put_ > SHORT_LINE) {
+    // A short line goes in as one piece of SHORT_LINE bytes; what lies past
+    // its end is written over by the next line, and never stored before.
+    uint8_t* to = space_ + put_;
+    copy_short_line(to, record);
+    to[n] = line_end[0];
+    if (line_end_length == 2) to[n + 1] = line_end[1];
+    put_ += n + line_end_length;
+    return finish(STATUS_OK);
+  }
   if (area_.plain && room_ - put_ > n + line_end_length) {
     // Nothing to escape and the line does not fill the space: it goes in
     // whole, 16 bytes at a time; what goes past its end lands in the slack
