@@ -156,6 +156,12 @@ class RecordFile {
   void release();
 
   // Reading (record_file_read.cc).
+  // Takes the next record when it is a short line in the span at hand (the
+  // common case, kept apart so that it costs little); false when the
+  // general read must.
+  bool read_short_line();
+  // Every read that read_short_line does not take.
+  FileStatus read_record();
   // Finds how the lines of the input end, then goes back to its start.
   void find_line_end();
   // Makes the next bytes of the input the current span, when the current

@@ -128,7 +128,54 @@ void RecordFile::end_record(int stored, bool plain) {
   area_.plain = plain;
 }
 
+bool RecordFile::read_short_line() {
+  const uint8_t* at = span_ + offset_;
+  const uint8_t* end = span_ + span_end_;
+  // The LF of a CR LF that ended the last line is skipped, when it is at
+  // hand, before the line after it is looked at.
+  if (after_cr_ && at < end && *at == LF) {
+    ++offset_;
+    ++at;
+    after_cr_ = false;
+  }
+  if (end - at < static_cast<ptrdiff_t>(SHORT_LINE)) return false;
+  size_t k = first_control(at);
+  if (k == SHORT_LINE) return false;
+  uint8_t b = at[k];
+  const bool lf_ends_lines =
+      device_ == Device::CONSOLE || line_end_ == LineEnd::LF;
+  if (b != CR && !(b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
+    return false;
+  }
+  // The last non-blank, found in the span rather than in the bytes just
+  // stored, which the processor would have to wait for.
+  int last = static_cast<int>(k);
+  while (last > 0 && at[last - 1] == ' ') --last;
+  char* record = area_.text;
+  copy_short_line_blanked(record, at, k);
+  constexpr int BLANKED = static_cast<int>(SHORT_LINE);
+  if (area_.extent > BLANKED) {
+    std::memset(record + BLANKED, ' ',
+                static_cast<size_t>(area_.extent - BLANKED));
+  }
+  area_.extent = last;
+  area_.plain = true;
+  offset_ += k + 1;
+  after_cr_ = b == CR;
+  return true;
+}
+
 FileStatus RecordFile::read_next() {
+  // Most lines: shorter than SHORT_LINE, with nothing to escape, expand or
+  // skip, and in the span at hand.
+  if (state_ == FileState::INPUT && ready_ && !line_end_pending_ &&
+      device_ != Device::EMPTY_INPUT && read_short_line()) {
+    return finish(STATUS_OK);
+  }
+  return read_record();
+}
+
+FileStatus RecordFile::read_record() {
   if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
   if (state_ == FileState::OUTPUT) return fail(ERROR_READ_OUTPUT);
   if (device_ == Device::EMPTY_INPUT) {
@@ -174,39 +221,9 @@ FileStatus RecordFile::read_next() {
       end = span_ + span_end_;
       return true;
     };
-    // The LF of a CR LF that ended the last line is skipped, when it is at
-    // hand, before the line after it is looked at.
     if (after_cr_ && at < end && *at == LF) {
       ++at;
       after_cr_ = false;
-    }
-    // A line that ends within SHORT_LINE bytes of the span, with no control
-    // byte before its line end, is taken whole, as one piece of the area
-    // holding the line and blanks.
-    if (end - at >= static_cast<ptrdiff_t>(SHORT_LINE)) {
-      size_t k = first_control(at);
-      if (k < SHORT_LINE) {
-        uint8_t b = at[k];
-        if (b == CR || (b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
-          // The last non-blank, found in the span rather than in the bytes
-          // just stored, which the processor would have to wait for.
-          int last = static_cast<int>(k);
-          while (last > 0 && at[last - 1] == ' ') --last;
-          copy_short_line_blanked(record, at, k);
-          const int blanked = static_cast<int>(SHORT_LINE);
-          if (area_.extent > blanked) {
-            std::memset(record + blanked, ' ',
-                        static_cast<size_t>(area_.extent - blanked));
-          }
-          area_.extent = last;
-          area_.plain = true;
-          at += k + 1;
-          after_cr_ = b == CR;
-          offset_ = static_cast<size_t>(at - span_);
-          ready_ = true;
-          return finish(STATUS_OK);
-        }
-      }
     }
     while (true) {
       if (p == RECORD_LENGTH) {
