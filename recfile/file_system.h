@@ -8,8 +8,8 @@
 // memory where the next bytes are to be put and write_block stores them. A
 // Linux file system hands out a large window at a time, so that the record
 // files cost few system calls and copy nothing twice; the in-memory one
-// hands out one block at a time, as the record files' blocks were first
-// specified, so that tests see every block.
+// hands out one 512-byte block at a time, so that tests see every block
+// read or stored as a call of its own, which can be made to fail.
 #ifndef TIRMO_RECFILE_FILE_SYSTEM_H_
 #define TIRMO_RECFILE_FILE_SYSTEM_H_
 

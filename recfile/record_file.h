@@ -79,8 +79,8 @@ struct RecordArea {
   // it so too (changing case does), for a write goes only this far.
   int extent;
   // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
-  // none needs the NUL escape when written. Only a read sets it; changing
-  // case keeps it true.
+  // none needs the NUL escape when written. A read and assign set it;
+  // changing case keeps it true.
   bool plain;
 
   // An area of blanks.
