@@ -135,5 +135,38 @@ TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
             ERROR_ACCESS_DENIED);
 }
 
+// The hook runs right before each console read that may wait, so that the
+// caller can bring the screen up to date first; a noted stop ends the input
+// without a read.
+TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
+  int typed[2];
+  ASSERT_EQ(pipe(typed), 0);
+  ASSERT_EQ(write(typed[1], "AB\n", 3), 3);
+  close(typed[1]);
+  int saved_stdin = dup(STDIN_FILENO);
+  dup2(typed[0], STDIN_FILENO);
+  close(typed[0]);
+
+  volatile sig_atomic_t stop_status = 0;
+  int waits = 0;
+  std::unique_ptr<FileSystem> console =
+      new_linux_file_system(&stop_status, [&waits] { ++waits; });
+  uint8_t buffer[16];
+  size_t got = 0;
+  EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "AB\n");
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0u);  // the end of the typed input
+  EXPECT_EQ(waits, 2);
+  stop_status = 150;
+  EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(waits, 2);
+
+  dup2(saved_stdin, STDIN_FILENO);
+  close(saved_stdin);
+}
+
 }  // namespace
 }  // namespace tirmo::recfile
