@@ -221,10 +221,6 @@ FileStatus RecordFile::read_record() {
       end = span_ + span_end_;
       return true;
     };
-    if (after_cr_ && at < end && *at == LF) {
-      ++at;
-      after_cr_ = false;
-    }
     while (true) {
       if (p == RECORD_LENGTH) {
         // The record is full. A CR right after it belongs to it, and so
