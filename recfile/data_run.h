@@ -138,15 +138,14 @@ inline void copy_short_line_blanked(char* to, const uint8_t* from,
                                     size_t length) {
 #if defined(__SSE2__)
   const __m128i blanks = _mm_set1_epi8(' ');
-  const __m128i places =
+  const __m128i line_length = _mm_set1_epi8(static_cast<char>(length));
+  __m128i places =
       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (size_t i = 0; i < SHORT_LINE; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    // Lanes before `length`, counted from this piece's start.
-    __m128i keep = _mm_cmpgt_epi8(
-        _mm_set1_epi8(
-            static_cast<char>(static_cast<int>(length) - static_cast<int>(i))),
-        places);
+    // The lanes before `length`.
+    __m128i keep = _mm_cmpgt_epi8(line_length, places);
+    places = _mm_add_epi8(places, _mm_set1_epi8(16));
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(to + i),
         _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, blanks)));
