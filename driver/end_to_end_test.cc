@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"WriteOnlyDevice", {"PRN"}},
                     ArgumentCase{"OtherDrive", {"D:DATA.TXT"}},
                     ArgumentCase{"Directory", {"SUB.DIR"}},
-                    ArgumentCase{"TwoDots", {"A.B.C"}}),
+                    ArgumentCase{"TwoDots", {"A.B.C"}},
+                    ArgumentCase{"HelpWithASecondWord", {"--help", "EXTRA"}},
+                    ArgumentCase{"HelpAfterABlank", {" --help"}},
+                    ArgumentCase{"VersionInCapitals", {"--VERSION"}},
+                    ArgumentCase{"BothOptions", {"--version", "--help"}}),
     NameOfCase());
 
 // An argument, the error number it ends with and the name of its case.
@@ -146,6 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"SecondWordAfterAShortExtension", {"FILE.C", "EXTRA"}, "004"},
         FatalCase{"OutputIsADirectory", {"OUT.TXT"}, "065"}),
     NameOfCase());
+
+// The two options answer on standard output, open nothing and draw nothing.
+TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
+  put("DATA.TXT", "X\r\n");
+  const struct {
+    const char* option;
+    std::string out;
+  } cases[] = {
+      {"--help", HEADLESS_USAGE_LINES},
+      {"--version", std::string("tirmo ") + TIRMO_VERSION + "\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = run({c.option});
+    EXPECT_EQ(o.status, 0) << c.option;
+    EXPECT_EQ(o.out, c.out) << c.option;
+    EXPECT_EQ(o.err, "") << c.option;
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"DATA.TXT"}));
+}
 
 TEST_F(EndToEndTest, ParentDirectoryNameIsRefusedAfterOpening) {
   fsys::create_directory(path("SUB"));

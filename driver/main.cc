@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "driver/command_option.h"
 #include "driver/driver.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
@@ -27,6 +28,7 @@ void write_stdout(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace tirmo;
+  if (auto status = driver::answer_command_option(argc, argv)) return *status;
   driver::install_signal_handlers(&stop_status);
 
   std::unique_ptr<screen::Screen> screen;
@@ -47,8 +49,7 @@ int main(int argc, char** argv) {
     screen->prepare_report(STDOUT_FILENO);
     write_stdout(driver::fatal_report_text(number));
   };
-  int status =
-      driver::run(driver::build_command_tail(argc, argv), environment);
+  int status = driver::run(driver::build_command_tail(argc, argv), environment);
   screen->restore_terminal();
   return status;
 }
