@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     screen->prepare_report(STDOUT_FILENO);
     write_stdout(driver::fatal_report_text(number));
   };
-  int status = driver::run(driver::build_command_tail(argc, argv), environment);
+  int status =
+      driver::run(driver::build_command_tail(argc, argv), environment);
   screen->restore_terminal();
   return status;
 }
