@@ -100,12 +100,24 @@ dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "package lacks Depends"
   fail "package version is not the program's"
 
 # 4. lintian finds no error and no warning (it notes running as root on
-# standard error; that is not about the package).
-lintian --fail-on error,warning --no-tag-display-limit "$1" \
+# standard error; that is not about the package). Its notes on a strip
+# that left sections behind count as failures too, and so, for an
+# optimised build that is not sanitized, do its notes on missing hardening.
+lintian --fail-on error,warning --display-info --no-tag-display-limit "$1" \
   >"$tmp/lintian" 2>"$tmp/lintian.err" ||
   { cat "$tmp/lintian" "$tmp/lintian.err" >&2; fail "lintian on $(basename "$1")"; }
-if grep -E '^[EW]: ' "$tmp/lintian" >&2; then
-  fail "lintian reports errors or warnings"
+unwanted='^[EW]: |binary-has-unneeded-section'
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+case $(cache_value CMAKE_BUILD_TYPE) in
+Release | RelWithDebInfo | MinSizeRel)
+  if [ "$(cache_value TIRMO_SANITIZE)" != ON ] &&
+    [ "$(cache_value TIRMO_HARDENING)" != OFF ]; then
+    unwanted="$unwanted|hardening-"
+  fi
+  ;;
+esac
+if grep -E "$unwanted" "$tmp/lintian" >&2; then
+  fail "lintian reports errors, warnings, leftover sections or no hardening"
 fi
 
 echo "install_test: ok ($(basename "$1"))"
