@@ -22,7 +22,8 @@ namespace fsys = std::filesystem;
 std::string tirmo_binary() {
   const char* binary = std::getenv("TIRMO_BINARY");
   if (binary == nullptr || access(binary, X_OK) != 0) return "";
-  return binary;
+  // The runs start in directories of their own.
+  return fsys::absolute(binary).string();
 }
 
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {

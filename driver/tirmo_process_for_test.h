@@ -18,8 +18,8 @@ namespace tirmo::driver {
 inline constexpr char HEADLESS_USAGE_LINES[] =
     "FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n";
 
-// The binary under test, as TIRMO_BINARY names it; empty when that is not
-// set or names no executable file (the tests then skip).
+// The binary under test, as TIRMO_BINARY names it, made absolute; empty
+// when that is not set or names no executable file (the tests then skip).
 std::string tirmo_binary();
 
 // A fresh directory under /tmp, removed with everything in it when the
