@@ -54,11 +54,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "tirmo")
 set(CPACK_PACKAGE_CONTACT "${TIRMO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "proper-case converter for CR LF record files")
+    "proper-case converter for text files of names and addresses")
 # CPack puts each line of this text, indented, into the package's extended
 # description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "tirmo reads a text file of CR LF lines as 500-character records,
+    "tirmo reads a text file of CR LF or LF lines as 500-character records,
 rewrites every record in proper case and writes the result to a file
 with the extension .TIR: JOHN SMITH III becomes John Smith III,
 NEW YORK, NY 10001 becomes New York, NY 10001 and MCDONALD becomes

@@ -61,50 +61,51 @@ class Pane:
                        capture_output=True)
 
 
+# For the foreground and the background: the SGR codes of the 8 normal
+# colours start here, those of the 8 bright ones there, and this code
+# gives back the default colour.
+SGR_COLOURS = ((30, 90, 39), (40, 100, 49))
+DEFAULTS = (DEFAULT_FOREGROUND, DEFAULT_BACKGROUND)
+
+
+def apply_sgr(codes, pen):
+    """Changes pen, [foreground, background, reverse], by one SGR sequence."""
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            pen[:] = [*DEFAULTS, False]
+        elif code in (7, 27):
+            pen[2] = code == 7
+        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            # A colour of the 256: only the first 16 are the PC's.
+            value = codes[i + 2]
+            pen[code == 48] = value if value < 16 else DEFAULTS[code == 48]
+            i += 2
+        for target, (normal, bright, default) in enumerate(SGR_COLOURS):
+            if normal <= code < normal + 8:
+                pen[target] = code - normal
+            elif bright <= code < bright + 8:
+                pen[target] = code - bright + 8
+            elif code == default:
+                pen[target] = DEFAULTS[target]
+        i += 1
+
+
 def cells_of(captured):
     """The pane's cells as (glyph, foreground, background), row by row."""
-    cells = [[(" ", DEFAULT_FOREGROUND, DEFAULT_BACKGROUND)] * COLUMNS
-             for _ in range(ROWS)]
-    foreground, background, reverse = DEFAULT_FOREGROUND, DEFAULT_BACKGROUND, False
+    cells = [[(" ", *DEFAULTS)] * COLUMNS for _ in range(ROWS)]
+    # Colours carry on from one line to the next in tmux's output.
+    pen = [*DEFAULTS, False]
     for row, line in enumerate(captured.split("\n")[:ROWS]):
         column = 0
         for escape, text in re.findall(r"\x1b\[([0-9;]*)m|(.)", line):
             if text == "":
-                codes = [int(c) if c else 0 for c in escape.split(";")]
-                i = 0
-                while i < len(codes):
-                    code = codes[i]
-                    if code == 0:
-                        foreground, background = DEFAULT_FOREGROUND, DEFAULT_BACKGROUND
-                        reverse = False
-                    elif code == 7:
-                        reverse = True
-                    elif code == 27:
-                        reverse = False
-                    elif 30 <= code <= 37:
-                        foreground = code - 30
-                    elif 90 <= code <= 97:
-                        foreground = code - 90 + 8
-                    elif code == 39:
-                        foreground = DEFAULT_FOREGROUND
-                    elif 40 <= code <= 47:
-                        background = code - 40
-                    elif 100 <= code <= 107:
-                        background = code - 100 + 8
-                    elif code == 49:
-                        background = DEFAULT_BACKGROUND
-                    elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-                        value = codes[i + 2] if codes[i + 2] < 16 else DEFAULT_FOREGROUND
-                        if code == 38:
-                            foreground = value
-                        else:
-                            background = value
-                        i += 2
-                    i += 1
+                apply_sgr([int(c) if c else 0 for c in escape.split(";")], pen)
                 continue
             if column < COLUMNS:
-                pair = (background, foreground) if reverse else (foreground, background)
-                cells[row][column] = (text, *pair)
+                colours = (pen[1], pen[0]) if pen[2] else (pen[0], pen[1])
+                cells[row][column] = (text, *colours)
             column += 1
     return cells
 
