@@ -1,21 +1,52 @@
 # Install rules and the Debian package.
 #
-#   cmake --install <build> --prefix <dir>   bin/tirmo, share/man/man1/tirmo.1
+#   cmake --install <build> --prefix <dir>   bin/tirmo, share/man/man1/tirmo.1,
+#                                            share/doc/tirmo/{copyright,
+#                                            changelog.Debian}
 #   cpack -G DEB  (in <build>)               tirmo_<version>-1_<arch>.deb
 #
 # The package holds the same files under /usr, with the binary stripped and
-# the man page compressed (tirmo.1.gz), as Debian policy asks.
+# the man page and changelog compressed, as Debian policy asks. The version,
+# maintainer and release date come from the top-level CMakeLists.txt.
 
 include(GNUInstallDirs)
+
+set(TIRMO_PACKAGE_RELEASE 1)
+set(TIRMO_PACKAGE_VERSION "${PROJECT_VERSION}-${TIRMO_PACKAGE_RELEASE}")
+
+# The man page as installed: the source page with the version in its footer.
+set(tirmo_man_source ${PROJECT_SOURCE_DIR}/doc/tirmo.1)
+set(tirmo_man_page ${PROJECT_BINARY_DIR}/doc/tirmo.1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                       ${tirmo_man_source})
+file(READ ${tirmo_man_source} tirmo_page)
+string(REPLACE "\"tirmo\" \"User Commands\""
+               "\"tirmo ${PROJECT_VERSION}\" \"User Commands\""
+               tirmo_versioned_page "${tirmo_page}")
+if(tirmo_versioned_page STREQUAL tirmo_page)
+  message(FATAL_ERROR "doc/tirmo.1: .TH line without \"tirmo\" \"User Commands\"")
+endif()
+set(tirmo_old_page "")
+if(EXISTS ${tirmo_man_page})
+  file(READ ${tirmo_man_page} tirmo_old_page)
+endif()
+if(NOT tirmo_old_page STREQUAL tirmo_versioned_page)
+  file(WRITE ${tirmo_man_page} "${tirmo_versioned_page}")
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.in
+               ${PROJECT_BINARY_DIR}/doc/changelog.Debian @ONLY)
 
 if(TARGET tirmo)
   install(TARGETS tirmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/doc/tirmo.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-set(TIRMO_MAINTAINER "tirmo maintainers <tirmo@example.org>"
-    CACHE STRING "Maintainer field of the Debian package")
+install(FILES ${tirmo_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
+              ${PROJECT_BINARY_DIR}/doc/changelog.Debian
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME tirmo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tirmo)
@@ -23,11 +54,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "tirmo")
 set(CPACK_PACKAGE_CONTACT "${TIRMO_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "proper-case converter for CR LF record files")
+    "proper-case converter for text files of names and addresses")
 # CPack puts each line of this text, indented, into the package's extended
 # description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "tirmo reads a text file of CR LF lines as 500-character records,
+    "tirmo reads a text file of CR LF or LF lines as 500-character records,
 rewrites every record in proper case and writes the result to a file
 with the extension .TIR: JOHN SMITH III becomes John Smith III,
 NEW YORK, NY 10001 becomes New York, NY 10001 and MCDONALD becomes
@@ -36,9 +67,11 @@ While it works, a framed progress panel on an 80-column terminal
 counts the records.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# For the pre-build script, which strips as Debian does.
+set(CPACK_TIRMO_STRIP "${CMAKE_STRIP}")
 
 set(CPACK_DEBIAN_PACKAGE_NAME tirmo)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TIRMO_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TIRMO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -50,8 +83,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 
-# Compresses the man page in the staging tree before the package is built.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/gzip_man_pages.cmake)
+# Strips and compresses in the staging tree before the package is built.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging.cmake)
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "\\\\.TIR$"

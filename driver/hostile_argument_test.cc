@@ -2,25 +2,19 @@
 // to 127 characters, as one or several words. A run never crashes or hangs,
 // ends with status 0 or 32, never changes its input, and creates or changes
 // no file but the one its output name names.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/tirmo_process_for_test.h"
 #include "recfile/record_file.h"
 
 namespace tirmo::driver {
@@ -29,8 +23,6 @@ namespace {
 namespace fsys = std::filesystem;
 
 constexpr int RUNS = 300;
-const char* const USAGE_LINES =
-    "FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n";
 // A run still going after this long hangs: it is killed and fails.
 constexpr auto HANG_BOUND = std::chrono::seconds(10);
 
@@ -38,46 +30,15 @@ constexpr auto HANG_BOUND = std::chrono::seconds(10);
 // directory.
 using Tree = std::map<std::string, std::string>;
 
-std::string read_file(const fsys::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 Tree snapshot(const fsys::path& root) {
   Tree tree;
   for (const auto& entry : fsys::recursive_directory_iterator(root)) {
     std::string relative = entry.path().lexically_relative(root).string();
     tree[relative] =
-        entry.is_directory() ? std::string("/") : read_file(entry.path());
+        entry.is_directory() ? std::string("/") : read_whole_file(entry.path());
   }
   return tree;
 }
-
-// The argument words shown readably in a failure message.
-std::string shown(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& word : words) {
-    text += "[";
-    for (unsigned char c : word) {
-      if (c >= 0x20 && c < 0x7F && c != '\\') {
-        text += static_cast<char>(c);
-      } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        text += hex;
-      }
-    }
-    text += "]";
-  }
-  return text;
-}
-
-struct Outcome {
-  bool finished = false;  // false: it hung and was killed
-  int status = -1;        // exit status, or 1000 + signal
-  std::string out;
-  std::string err;
-};
 
 // What the name rules make of the argument words: the disk file each name
 // opens, relative to the working directory, when it is one.
@@ -108,17 +69,10 @@ Names names_of(const std::vector<std::string>& words) {
 class HostileArgumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("TIRMO_BINARY");
-    if (binary == nullptr || access(binary, X_OK) != 0) {
-      GTEST_SKIP() << "TIRMO_BINARY is not set";
-    }
-    tirmo = binary;
-    char root_pattern[] = "/tmp/tirmo-hostile-XXXXXX";
-    char io_pattern[] = "/tmp/tirmo-hostile-io-XXXXXX";
-    ASSERT_NE(mkdtemp(root_pattern), nullptr);
-    ASSERT_NE(mkdtemp(io_pattern), nullptr);
-    root = root_pattern;
-    io = io_pattern;
+    tirmo = tirmo_binary();
+    if (tirmo.empty()) GTEST_SKIP() << "TIRMO_BINARY is not set";
+    ASSERT_FALSE(root_directory.root().empty());
+    root = root_directory.root();
     // The runs work one level down, so that a file written beside the
     // working directory shows in the snapshot of `root` too.
     work = root / "work";
@@ -129,62 +83,20 @@ class HostileArgumentTest : public ::testing::Test {
       put(name, "JOHN SMITH III\r\nPO BOX 12\r\nNEW YORK, NY 10001\r\n");
     }
   }
-  void TearDown() override {
-    if (!root.empty()) fsys::remove_all(root);
-    if (!io.empty()) fsys::remove_all(io);
-  }
 
   void put(const fsys::path& relative, const std::string& bytes) {
-    std::ofstream(work / relative, std::ios::binary) << bytes;
+    root_directory.put(fsys::path("work") / relative, bytes);
   }
 
   // Runs the binary on `words` in `work`, with no terminal, standard input
-  // empty and standard output caught in a file outside the tree.
+  // empty and standard output caught outside the tree.
   Outcome run(const std::vector<std::string>& words) {
-    const fsys::path out_file = io / "stdout";
-    const fsys::path err_file = io / "stderr";
-    pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      int in = open("/dev/null", O_RDONLY);
-      int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (in < 0 || out < 0 || err < 0) _exit(97);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      if (chdir(work.c_str()) != 0) _exit(99);
-      std::vector<char*> argv = {const_cast<char*>(tirmo.c_str())};
-      for (const std::string& word : words) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-      }
-      argv.push_back(nullptr);
-      execv(tirmo.c_str(), argv.data());
-      _exit(98);
-    }
-    Outcome outcome;
-    if (pid < 0) return outcome;
-    auto give_up = std::chrono::steady_clock::now() + HANG_BOUND;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return outcome;
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
-    }
-    outcome.finished = true;
-    outcome.status =
-        WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    outcome.out = read_file(out_file);
-    outcome.err = read_file(err_file);
-    return outcome;
+    return run_tirmo(tirmo, Launch{words, work.string()}, "", HANG_BOUND);
   }
 
   std::string tirmo;
+  TemporaryDirectory root_directory{"tirmo-hostile"};
   fsys::path root;
-  fsys::path io;
   fsys::path work;
 };
 
@@ -298,7 +210,7 @@ TEST_F(HostileArgumentTest, NeverCrashesHangsOrWritesAStrayFile) {
         put(*names.input, generate.lines());
       }
     }
-    SCOPED_TRACE("run " + std::to_string(i) + ": " + shown(words));
+    SCOPED_TRACE("run " + std::to_string(i) + ": " + shown_words(words));
 
     Tree before = snapshot(root);
     Outcome outcome = run(words);
@@ -309,7 +221,7 @@ TEST_F(HostileArgumentTest, NeverCrashesHangsOrWritesAStrayFile) {
     // else; any other ending writes nothing to standard error.
     if (outcome.status == 0) {
       EXPECT_EQ(outcome.out, "");
-      EXPECT_TRUE(outcome.err.empty() || outcome.err == USAGE_LINES)
+      EXPECT_TRUE(outcome.err.empty() || outcome.err == HEADLESS_USAGE_LINES)
           << outcome.err;
     } else {
       ++fatal;

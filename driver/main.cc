@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "driver/command_option.h"
 #include "driver/driver.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
@@ -44,6 +45,7 @@ class ScreenDisplay : public tirmo::driver::Display {
 
 int main(int argc, char** argv) {
   using namespace tirmo;
+  if (auto status = driver::answer_command_option(argc, argv)) return *status;
   driver::install_signal_handlers(&stop_status);
 
   std::unique_ptr<screen::Screen> screen;

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs a built tree into a temporary prefix, renders the installed man
-# page, builds the Debian package and looks inside it.
+# Installs a built tree into a temporary prefix, renders and lints the
+# installed man page, builds the Debian package, looks inside it and runs
+# lintian on it.
 #
 #   tests/install_test.sh BUILD_DIR
 #
@@ -13,7 +14,7 @@ build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
 
 cmake=${CMAKE:-cmake}
 cpack=${CPACK:-cpack}
-for tool in "$cmake" "$cpack" groff man dpkg-deb; do
+for tool in "$cmake" "$cpack" groff man mandoc dpkg-deb lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "install_test: $tool not found, skipping" >&2
     exit 77
@@ -44,19 +45,36 @@ status=0
 [ "$status" -eq 0 ] || fail "installed tirmo with no argument: status $status"
 printf 'FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n' |
   cmp -s - "$tmp/err" || fail "installed tirmo: unexpected usage text"
+version=$("$bin" --version) || fail "installed tirmo --version failed"
+case $version in
+"tirmo "[0-9]*.[0-9]*.[0-9]*) ;;
+*) fail "installed tirmo --version says: $version" ;;
+esac
 
 # 2. The man page renders without a single warning, and fits 80 columns.
 groff -man -ww -z "$page" 2>"$tmp/groff.err" || fail "groff failed"
 [ ! -s "$tmp/groff.err" ] ||
   { cat "$tmp/groff.err" >&2; fail "groff warnings in tirmo.1"; }
+LC_ALL=C.UTF-8 man --warnings -l "$page" >/dev/null 2>"$tmp/warnings" ||
+  fail "man --warnings failed"
+[ ! -s "$tmp/warnings" ] ||
+  { cat "$tmp/warnings" >&2; fail "man --warnings complained about tirmo.1"; }
+mandoc -T lint "$page" >"$tmp/lint" 2>&1 ||
+  { cat "$tmp/lint" >&2; fail "mandoc -T lint failed on tirmo.1"; }
+[ ! -s "$tmp/lint" ] ||
+  { cat "$tmp/lint" >&2; fail "mandoc -T lint complained about tirmo.1"; }
 LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$tmp/page.txt" \
   2>"$tmp/man.err" || fail "man -l failed"
 [ ! -s "$tmp/man.err" ] ||
   { cat "$tmp/man.err" >&2; fail "man -l complained about tirmo.1"; }
-for heading in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" DIAGNOSTICS \
-  EXAMPLES; do
-  grep -q "^$heading\$" "$tmp/page.txt" || fail "man page lacks $heading"
-done
+# Every usual section, in the usual order.
+grep -E '^[A-Z][A-Z ]*$' "$tmp/page.txt" >"$tmp/headings"
+printf '%s\n' NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT \
+  FILES EXAMPLES DIAGNOSTICS BUGS "SEE ALSO" >"$tmp/usual"
+grep -Fxf "$tmp/usual" "$tmp/headings" | cmp -s - "$tmp/usual" ||
+  { cat "$tmp/headings" >&2; fail "man page sections missing or out of order"; }
+grep -q "tirmo $("$bin" --version | cut -d' ' -f2)" "$tmp/page.txt" ||
+  fail "man page footer lacks the version"
 grep -q 'Run time error number: NNN' "$tmp/page.txt" ||
   fail "man page lacks the report format"
 width=$(LC_ALL=C.UTF-8 wc -L <"$tmp/page.txt")
@@ -72,7 +90,34 @@ grep -q ' \./usr/bin/tirmo$' "$tmp/contents" ||
   fail "package lacks /usr/bin/tirmo"
 grep -Eq ' \./usr/share/man/man1/tirmo\.1(\.gz)?$' "$tmp/contents" ||
   fail "package lacks the man page"
+for file in usr/share/doc/tirmo/copyright \
+  usr/share/doc/tirmo/changelog.Debian.gz; do
+  grep -q " \./$file\$" "$tmp/contents" || fail "package lacks /$file"
+done
 [ "$(dpkg-deb -f "$1" Package)" = tirmo ] || fail "package name is not tirmo"
 dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "package lacks Depends"
+[ "$(dpkg-deb -f "$1" Version)" = "$(echo "$version" | cut -d' ' -f2)-1" ] ||
+  fail "package version is not the program's"
+
+# 4. lintian finds no error and no warning (it notes running as root on
+# standard error; that is not about the package). Its notes on a strip
+# that left sections behind count as failures too, and so, for an
+# optimised build that is not sanitized, do its notes on missing hardening.
+lintian --fail-on error,warning --display-info --no-tag-display-limit "$1" \
+  >"$tmp/lintian" 2>"$tmp/lintian.err" ||
+  { cat "$tmp/lintian" "$tmp/lintian.err" >&2; fail "lintian on $(basename "$1")"; }
+unwanted='^[EW]: |binary-has-unneeded-section'
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+case $(cache_value CMAKE_BUILD_TYPE) in
+Release | RelWithDebInfo | MinSizeRel)
+  if [ "$(cache_value TIRMO_SANITIZE)" != ON ] &&
+    [ "$(cache_value TIRMO_HARDENING)" != OFF ]; then
+    unwanted="$unwanted|hardening-"
+  fi
+  ;;
+esac
+if grep -E "$unwanted" "$tmp/lintian" >&2; then
+  fail "lintian reports errors, warnings, leftover sections or no hardening"
+fi
 
 echo "install_test: ok ($(basename "$1"))"

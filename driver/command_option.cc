@@ -1,0 +1,56 @@
+#include "driver/command_option.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "driver/driver.h"
+#include "panel/panel.h"
+#include "screen/screen.h"
+
+namespace tirmo::driver {
+namespace {
+
+// Writes all of `text` to standard output; a closed pipe loses it.
+void write_standard_output(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n =
+        write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+CommandOption command_option(const std::string& command_tail) {
+  if (command_tail == " --help") return CommandOption::HELP;
+  if (command_tail == " --version") return CommandOption::VERSION;
+  return CommandOption::NONE;
+}
+
+std::string version_line() {
+  return std::string("tirmo ") + TIRMO_VERSION + "\n";
+}
+
+std::optional<int> answer_command_option(int argc, const char* const* argv) {
+  switch (command_option(build_command_tail(argc, argv))) {
+    case CommandOption::HELP: {
+      // The usage screen of a headless run, its lines sent to standard
+      // output: the usage text has one definition, the panel's.
+      screen::Screen headless;
+      panel::ProgressPanel(headless, STDOUT_FILENO).bad_argument();
+      return EXIT_NORMAL;
+    }
+    case CommandOption::VERSION:
+      write_standard_output(version_line());
+      return EXIT_NORMAL;
+    case CommandOption::NONE:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tirmo::driver

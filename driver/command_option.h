@@ -1,0 +1,35 @@
+// The two words the program answers itself instead of converting a file:
+// --help and --version.
+#ifndef TIRMO_DRIVER_COMMAND_OPTION_H_
+#define TIRMO_DRIVER_COMMAND_OPTION_H_
+
+#include <optional>
+#include <string>
+
+namespace tirmo::driver {
+
+enum class CommandOption {
+  NONE,     // the tail names the input file, as always
+  HELP,     // the whole tail is the word --help
+  VERSION,  // the whole tail is the word --version
+};
+
+// The option `command_tail` asks for: HELP or VERSION only when the tail
+// is exactly one blank and that word (the program was given the one
+// argument "--help" or "--version"); NONE for every other tail, which is
+// then read as a file name like any other.
+CommandOption command_option(const std::string& command_tail);
+
+// The line --version writes: "tirmo", a blank, the version, a line feed.
+std::string version_line();
+
+// When the command line is one of the options, writes its answer to
+// standard output (--help: the two usage lines of the usage screen, each
+// ended by a line feed; --version: version_line()) and returns the exit
+// status to end with, 0. Otherwise writes nothing and returns nothing.
+// Touches neither the terminal nor any file.
+std::optional<int> answer_command_option(int argc, const char* const* argv);
+
+}  // namespace tirmo::driver
+
+#endif  // TIRMO_DRIVER_COMMAND_OPTION_H_
