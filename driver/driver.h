@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "panel/panel.h"
+#include "panel/progress_events.h"
 #include "recfile/file_system.h"
 
 namespace tirmo::driver {

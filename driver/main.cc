@@ -35,13 +35,19 @@ int main(int argc, char** argv) {
     if (screen) screen->restore_terminal();
     return driver::EXIT_NOT_80_COLUMNS;
   }
+  // With no terminal to draw on, the run skips the panel's grid work.
+  panel::HeadlessProgress headless_progress;
   panel::ProgressPanel panel(*screen);
+  panel::ProgressEvents& events =
+      screen->headless()
+          ? static_cast<panel::ProgressEvents&>(headless_progress)
+          : panel;
   std::unique_ptr<recfile::FileSystem> file_system =
       recfile::new_linux_file_system(&stop_status);
 
   driver::RunEnvironment environment;
   environment.file_system = file_system.get();
-  environment.events = &panel;
+  environment.events = &events;
   environment.stop_status = &stop_status;
   environment.write_fatal_report = [&screen](int number) {
     screen->prepare_report(STDOUT_FILENO);
