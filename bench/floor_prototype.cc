@@ -5,14 +5,15 @@
 //
 // usage: tirmo_floor_prototype IN OUT
 //
-// The input is read in big pieces, each cut after its last CR LF. A piece
-// whose lines are all ordinary (no control bytes but CR LF line ends, no
-// blank before a line end, none longer than a record less its last two
-// positions) is converted in place in one call and written as it is; any
-// other piece goes byte by byte through the reading rules (TAB, NUL escape,
-// SUB, lone CR and LF, records of 500 cut from longer lines, the last line
-// without a line end), record by
-// record through the conversion, and out through the writing rules.
+// The input is read 1 MiB at a time, to a page-aligned place (the kernel
+// copies to an aligned place markedly faster), with the part of a line
+// left over from the last read moved in front of it. The clean lines at the
+// start of what is held (recfile/clean_lines.h) are converted in place in
+// one call and written from there; the next line, if it is not clean, goes
+// byte by byte through the reading rules (TAB, NUL escape, SUB, lone CR and
+// LF, records of 500 cut from longer lines, the last line without a line
+// end), record by record through the conversion, and out through the
+// writing rules; then the clean lines after it, and so on.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,23 +23,18 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "convert/proper_case.h"
+#include "recfile/clean_lines.h"
 
 namespace {
 
 using tirmo::convert::RECORD_LENGTH;
 
-constexpr size_t READ_SIZE = 256 * 1024;
+constexpr size_t READ_SIZE = 1024 * 1024;
+constexpr size_t PAGE_SIZE = 4096;
 constexpr size_t OUTPUT_CAPACITY = 256 * 1024;
 // The most one record can add to the output: every byte escaped, CR LF.
 constexpr size_t LONGEST_OUTPUT_LINE = 2 * 500 + 2;
-// A line of this many bytes or fewer has no run that could begin in its
-// record's last two positions.
-constexpr size_t LONGEST_ORDINARY_LINE = RECORD_LENGTH - 3;
 
 constexpr char NUL = 0x00;
 constexpr char TAB = 0x09;
@@ -200,81 +196,6 @@ class ExactReader {
   bool failed_ = false;
 };
 
-// True when every line of `text` (whole lines, each ended by CR LF) is
-// ordinary. One vector pass: control bytes other than the CR LF pairs, a
-// blank before a CR, and lines too long are found 64 bytes at a time.
-bool all_lines_ordinary(const char* text, size_t length) {
-  size_t last_lf = static_cast<size_t>(-1);  // before the text
-  size_t at = 0;
-#if defined(__SSE2__)
-  const __m128i below_data = _mm_set1_epi8(FIRST_DATA_BYTE - 1);
-  const __m128i cr = _mm_set1_epi8(CR);
-  const __m128i lf = _mm_set1_epi8(LF);
-  const __m128i blank = _mm_set1_epi8(' ');
-  uint64_t carry_cr = 0;  // bit 0: the byte before the block is a CR
-  for (; at + 64 + 1 <= length; at += 64) {
-    uint64_t control = 0, crs = 0, lfs = 0, blanks = 0;
-    for (int chunk = 0; chunk < 4; ++chunk) {
-      const __m128i v = _mm_loadu_si128(
-          reinterpret_cast<const __m128i*>(text + at + chunk * 16));
-      const int shift = chunk * 16;
-      control |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(
-                     _mm_cmpeq_epi8(_mm_min_epu8(v, below_data), v))))
-                 << shift;
-      crs |= static_cast<uint64_t>(static_cast<uint16_t>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
-             << shift;
-      lfs |= static_cast<uint64_t>(static_cast<uint16_t>(
-                 _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-             << shift;
-      blanks |= static_cast<uint64_t>(static_cast<uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))))
-                << shift;
-    }
-    const uint64_t lf_after =
-        (lfs >> 1) | (uint64_t{text[at + 64] == LF} << 63);
-    const uint64_t cr_before = (crs << 1) | carry_cr;
-    carry_cr = crs >> 63;
-    const uint64_t line_ends = (crs & lf_after) | (lfs & cr_before);
-    const uint64_t blank_before_cr = blanks & (crs >> 1);
-    if ((control & ~line_ends) != 0 || blank_before_cr != 0 ||
-        (blanks >> 63 && text[at + 64] == CR)) {
-      return false;
-    }
-    if (lfs != 0) {
-      const size_t first = at + static_cast<size_t>(__builtin_ctzll(lfs));
-      if (first - (last_lf + 1) > LONGEST_ORDINARY_LINE + 1) return false;
-      last_lf = at + 63 - static_cast<size_t>(__builtin_clzll(lfs));
-    } else if (at + 64 - (last_lf + 1) > LONGEST_ORDINARY_LINE + 1) {
-      return false;
-    }
-  }
-#endif
-  for (; at < length; ++at) {
-    const unsigned char b = static_cast<unsigned char>(text[at]);
-    if (b == LF) {
-      if (at == 0 || text[at - 1] != CR) return false;
-      if (at - (last_lf + 1) > LONGEST_ORDINARY_LINE + 1) return false;
-      last_lf = at;
-    } else if (b == CR) {
-      if (at + 1 >= length || text[at + 1] != LF) return false;
-      if (at > 0 && text[at - 1] == ' ') return false;
-    } else if (b < FIRST_DATA_BYTE) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The length of the leading part of `text` that ends with its last CR LF;
-// 0 when it has none.
-size_t whole_lines(const char* text, size_t length) {
-  for (size_t i = length; i >= 2; --i) {
-    if (text[i - 1] == LF && text[i - 2] == CR) return i;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,39 +211,52 @@ int main(int argc, char** argv) {
   }
   Output out(out_fd);
   ExactReader exact;
-  std::unique_ptr<char[]> buffer(new char[2 * READ_SIZE]);
-  size_t held = 0;  // bytes carried over from the last piece
-  bool input_ended = false;
-  while (!input_ended && !exact.ended()) {
-    const ssize_t n = read(in, buffer.get() + held, READ_SIZE);
+  // The read goes to a page-aligned place, `read_at`, with room before it
+  // for the part of a line that the last read left over.
+  std::unique_ptr<char[]> buffer(new char[2 * READ_SIZE + PAGE_SIZE]);
+  char* const read_at = reinterpret_cast<char*>(
+      (reinterpret_cast<uintptr_t>(buffer.get()) + READ_SIZE + PAGE_SIZE - 1) &
+      ~uintptr_t{PAGE_SIZE - 1});
+  size_t held = 0;  // bytes carried over from the last read
+  while (!exact.ended()) {
+    const ssize_t n = read(in, read_at, READ_SIZE);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       std::perror("read");
       return 1;
     }
-    if (n == 0) input_ended = true;
+    char* const text = read_at - held;
     const size_t have = held + static_cast<size_t>(n);
-    char* text = buffer.get();
-    if (input_ended) {
-      // What follows the last CR LF: by the rules, byte by byte.
+    if (n == 0) {
+      // What follows the last line end: by the rules, byte by byte.
       exact.feed(text, have, &out);
       break;
     }
-    const size_t lines = whole_lines(text, have);
-    if (exact.at_record_start() && lines > 0 &&
-        all_lines_ordinary(text, lines)) {
-      tirmo::convert::convert_lines(text, lines);
-      out.write_through(text, lines);
-    } else {
-      exact.feed(text, lines, &out);
+    size_t at = 0;
+    while (!exact.ended()) {
+      if (exact.at_record_start()) {
+        const tirmo::recfile::CleanLines clean =
+            tirmo::recfile::clean_line_prefix(text + at, have - at,
+                                              tirmo::recfile::LineEndKind::DOS);
+        tirmo::convert::convert_lines(text + at, clean.length);
+        out.write_through(text + at, clean.length);
+        at += clean.length;
+      }
+      // The next line, if it is all here, by the rules.
+      const void* lf = std::memchr(text + at, LF, have - at);
+      if (lf == nullptr) break;
+      const size_t end =
+          static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
+      exact.feed(text + at, end - at, &out);
+      at = end;
     }
-    held = have - lines;
+    held = have - at;
     if (held >= READ_SIZE) {
       // A long stretch without a line end.
-      exact.feed(text + lines, held, &out);
+      exact.feed(text + at, held, &out);
       held = 0;
     }
-    std::memmove(buffer.get(), buffer.get() + lines, held);
+    std::memmove(read_at - held, text + at, held);
   }
   exact.finish(&out);
   out.flush();
