@@ -47,5 +47,24 @@ void BM_ConvertFullRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFullRecord);
 
+// The same lines as a text of CR LF lines, converted in bulk as a reader
+// could convert a stretch of ordinary lines in its buffer: the cost per
+// line without any per-record call.
+void BM_ConvertLinesInBulk(benchmark::State& state) {
+  const std::vector<std::string> lines = address_lines(4096);
+  const std::string source = as_record_file(lines);
+  std::string text = source;
+  for (auto _ : state) {
+    std::memcpy(text.data(), source.data(), source.size());
+    convert::convert_lines(text.data(), text.size());
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(source.size()));
+  state.SetItemsProcessed(state.iterations() *
+                          static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_ConvertLinesInBulk);
+
 }  // namespace
 }  // namespace tirmo::bench

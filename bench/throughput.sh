@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Times tirmo against `cat IN > OUT` on a ~110 MB file of 4 million short
-# address lines, interleaved, after a warm-up, and prints both medians and
-# their ratio; then the peak resident memory of tirmo on a 1 KB input and on
-# the big one.
+# Times headless tirmo against three plain tools on a ~110 MB file of 4
+# million short address lines: `dd bs=128K` (a user-space copy), `tr A-Z a-z`
+# (a copy that looks at every byte) and `cat`. The runs are interleaved, one
+# of each per round, after a warm-up, with the output removed before each;
+# prints each median, the ratios tirmo/dd and tirmo/tr, and the peak
+# resident memory of tirmo.
 #
-# usage: bench/throughput.sh [path/to/tirmo] [rounds]
+# usage: bench/throughput.sh [path/to/tirmo] [rounds] [input]
+#   input: an existing file to use instead of the generated one
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,54 +16,62 @@ rounds="${2:-9}"
 work="$(mktemp -d /tmp/tirmo-throughput-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 
-python3 "$here/make_addresses.py" "$work/IN.TXT" 4000000
+if [[ -n "${3:-}" ]]; then
+  ln -s "$(realpath "$3")" "$work/IN.TXT"
+else
+  python3 "$here/make_addresses.py" "$work/IN.TXT" 4000000
+fi
 head -c 1024 "$work/IN.TXT" > "$work/SMALL.TXT"
-echo "input: $(stat -c %s "$work/IN.TXT") bytes, 4000000 lines"
+echo "input: $(stat -L -c %s "$work/IN.TXT") bytes," \
+  "$(tr -cd '\n' < "$work/IN.TXT" | wc -c) lines"
 
 now_ns() { date +%s%N; }
 
-# Runs tirmo headless: its own session (no controlling terminal), no input.
+# Each run_* does one run; time_run NAME OUTPUT removes OUTPUT, runs
+# run_NAME and prints its wall time in microseconds.
+# tirmo headless: its own session (no controlling terminal), no input.
 run_tirmo() {
-  (cd "$work" && TERM=dumb setsid -w "$tirmo" "$1" </dev/null >/dev/null 2>&1)
+  (cd "$work" && TERM=dumb setsid -w "$tirmo" IN.TXT </dev/null >/dev/null 2>&1)
 }
+run_dd() { dd if="$work/IN.TXT" of="$work/OUT.TXT" bs=128K 2>/dev/null; }
+run_tr() { tr A-Z a-z < "$work/IN.TXT" > "$work/OUT.TXT"; }
+run_cat() { cat "$work/IN.TXT" > "$work/OUT.TXT"; }
 
-time_tirmo() {
-  rm -f "$work/IN.TIR"
+time_run() {
+  rm -f "$2"
   local start end
   start=$(now_ns)
-  run_tirmo IN.TXT
-  end=$(now_ns)
-  echo $(((end - start) / 1000))
-}
-
-time_cat() {
-  rm -f "$work/OUT.TXT"
-  local start end
-  start=$(now_ns)
-  cat "$work/IN.TXT" > "$work/OUT.TXT"
+  "run_$1"
   end=$(now_ns)
   echo $(((end - start) / 1000))
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Warm-up: both read the input once, so that it is in the page cache.
-time_tirmo > /dev/null
-time_cat > /dev/null
+tools=(tirmo dd tr cat)
+output_of() { [[ "$1" == tirmo ]] && echo "$work/IN.TIR" || echo "$work/OUT.TXT"; }
 
-tirmo_times=()
-cat_times=()
+# Warm-up: every tool reads the input once, so that it is in the page cache.
+for tool in "${tools[@]}"; do time_run "$tool" "$(output_of "$tool")" > /dev/null; done
+
+declare -A times
 for ((i = 0; i < rounds; i++)); do
-  tirmo_times+=("$(time_tirmo)")
-  cat_times+=("$(time_cat)")
+  for tool in "${tools[@]}"; do
+    times[$tool]+="$(time_run "$tool" "$(output_of "$tool")") "
+  done
 done
 
-tirmo_median=$(printf '%s\n' "${tirmo_times[@]}" | median)
-cat_median=$(printf '%s\n' "${cat_times[@]}" | median)
-echo "tirmo median: $((tirmo_median / 1000)) ms  (runs: ${tirmo_times[*]} us)"
-echo "cat   median: $((cat_median / 1000)) ms  (runs: ${cat_times[*]} us)"
-awk -v t="$tirmo_median" -v c="$cat_median" \
-  'BEGIN { printf "ratio tirmo/cat: %.2f\n", t / c }'
+declare -A medians
+for tool in "${tools[@]}"; do
+  # shellcheck disable=SC2086
+  medians[$tool]=$(printf '%s\n' ${times[$tool]} | median)
+  printf '%-5s median: %6d ms  (runs, us: %s)\n' "$tool" \
+    $((medians[$tool] / 1000)) "${times[$tool]% }"
+done
+awk -v t="${medians[tirmo]}" -v d="${medians[dd]}" -v r="${medians[tr]}" \
+  -v c="${medians[cat]}" 'BEGIN {
+    printf "ratio tirmo/dd: %.2f  tirmo/tr: %.2f  tirmo/cat: %.2f\n",
+           t / d, t / r, t / c }'
 
 # Peak resident memory of the tirmo process itself: GNU time's %M (the
 # child's ru_maxrss from wait4), or the same number through Python when GNU

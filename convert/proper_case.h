@@ -2,6 +2,8 @@
 #ifndef TIRMO_CONVERT_PROPER_CASE_H_
 #define TIRMO_CONVERT_PROPER_CASE_H_
 
+#include <cstddef>
+
 namespace tirmo::convert {
 
 constexpr int RECORD_LENGTH = 500;
@@ -36,6 +38,20 @@ void convert_record(char* record);
 // As convert_record, for a caller that knows that nothing but blanks follows
 // position `last_nonblank` (1-based, 1 to 500) of the record.
 void convert_record(char* record, int last_nonblank);
+
+// Converts many records at once, as they lie in a text of lines: the
+// `length` bytes of `text` are taken as records one after another, each
+// ended by a byte that is not a capital (a line end, say), and each record
+// comes out as convert_record would leave it, provided no record is longer
+// than RECORD_LENGTH - 3 bytes, so that no run begins in a record's last
+// two positions. Reads and writes only text[0] to text[length - 1].
+void convert_lines(char* text, size_t length);
+
+// As convert_lines, but `text` stays as it is and the converted bytes go to
+// output[0] to output[length - 1], at the cost of converting in place: for
+// a reader that copies lines from its input to its output. `output` is
+// `text` itself or does not overlap it.
+void convert_lines_into(const char* text, size_t length, char* output);
 
 }  // namespace tirmo::convert
 

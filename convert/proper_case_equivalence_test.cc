@@ -2,6 +2,7 @@
 // on many random records: the fast paths must never differ from them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -99,6 +100,107 @@ TEST(ProperCaseEquivalenceTest, RunsAcrossEveryChunkEdge) {
       convert_record(fast.data(), k);
       ASSERT_EQ(fast, expected) << word << " at " << at;
     }
+  }
+}
+
+TEST(ProperCaseEquivalenceTest, ExceptionChainsAcrossBlockEdges) {
+  // Exceptions that begin new runs after themselves, capitals kept by
+  // them, and two-capital runs, placed across every 64-byte edge and in
+  // the record's last positions.
+  const char* const words[] = {
+      "MCMCMCMC",  "IIIMC", "MCIII",  "IIIIIIIIIIIIIII",
+      "MCNY",      "IIINY", "MCMCNY", "IIIIIINY",
+      "MCIIIMCII", "MCC",   "IIIIV",  "MCIV",
+      "IIIMCIIIA", "NYNY",  "MMC"};
+  for (const char* word : words) {
+    std::string w = word;
+    for (int at = 40; at + static_cast<int>(w.size()) <= RECORD_LENGTH; ++at) {
+      if (at % 64 > 8 && at % 64 < 48 && at < 440) continue;
+      for (const char* before : {"", " ", "Q", "a"}) {
+        std::string record(RECORD_LENGTH, ' ');
+        record.replace(at, w.size(), w);
+        if (*before != '\0') record[at - 1] = *before;
+        int k = last_nonblank(record);
+        std::string expected = record;
+        convert_by_the_rules(expected.data(), k);
+        std::string fast = record;
+        convert_record(fast.data(), k);
+        ASSERT_EQ(fast, expected)
+            << word << " at " << at << " after '" << before << "'";
+      }
+    }
+  }
+}
+
+// Records with long runs of the letters the exceptions turn on, so that
+// runs and chains of exceptions cross the 64-byte edges.
+std::string dense_record(std::mt19937& random) {
+  static const char ALPHABET[] = "IIIIIIMMMMCCCCNYPOVXAB a";
+  std::string record(RECORD_LENGTH, ' ');
+  std::uniform_int_distribution<int> pick(0, sizeof ALPHABET - 2);
+  std::uniform_int_distribution<int> length(1, RECORD_LENGTH);
+  const int n = length(random);
+  for (int i = 0; i < n; ++i) record[i] = ALPHABET[pick(random)];
+  return record;
+}
+
+TEST(ProperCaseEquivalenceTest, DenseCapitalsFollowTheRules) {
+  std::mt19937 random(11);
+  for (int i = 0; i < 50000; ++i) {
+    std::string record = dense_record(random);
+    int k = last_nonblank(record);
+    std::string expected = record;
+    convert_by_the_rules(expected.data(), k);
+    std::string fast = record;
+    convert_record(fast.data(), k);
+    ASSERT_EQ(fast, expected) << "input: " << record.substr(0, k);
+  }
+}
+
+TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
+  // Records of up to 497 bytes laid one after another with line ends (or a
+  // lone blank or digit) between them; the text ends anywhere, also right
+  // inside a run.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> length(0, RECORD_LENGTH - 3);
+  std::uniform_int_distribution<int> count(1, 12);
+  const char* const separators[] = {"\r\n", "\n", " ", "7", "\x1A"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    std::string expected;
+    const int records = count(random);
+    for (int r = 0; r < records; ++r) {
+      std::string record =
+          random() % 2 ? random_record(random) : dense_record(random);
+      record.resize(random() % 4 == 0 ? length(random) : random() % 80);
+      std::string as_record = record;
+      as_record.resize(RECORD_LENGTH, ' ');
+      convert_by_the_rules(as_record.data(), RECORD_LENGTH);
+      const char* separator = separators[random() % 5];
+      text += record + separator;
+      expected += as_record.substr(0, record.size()) + separator;
+    }
+    const size_t cut = random() % (text.size() + 1);
+    // The text ends at `cut`: the rest of the last record is not seen.
+    std::string shown = text.substr(0, cut);
+    std::string want = expected.substr(0, cut);
+    const size_t last_start = shown.find_last_of("\r\n 7\x1A");
+    const size_t tail_from =
+        last_start == std::string::npos ? 0 : last_start + 1;
+    std::string tail = shown.substr(tail_from);
+    tail.resize(RECORD_LENGTH, ' ');
+    convert_by_the_rules(tail.data(), RECORD_LENGTH);
+    want.replace(tail_from, std::string::npos, tail.substr(0, cut - tail_from));
+    std::string bulk = shown;
+    convert_lines(bulk.data(), bulk.size());
+    ASSERT_EQ(bulk, want) << "round " << round;
+    // Converted into an output of its own, exactly as long, the text kept.
+    const std::string kept = shown;
+    std::unique_ptr<char[]> output(new char[shown.size()]);
+    convert_lines_into(shown.data(), shown.size(), output.get());
+    ASSERT_EQ(std::string(output.get(), shown.size()), want)
+        << "round " << round;
+    ASSERT_EQ(shown, kept) << "round " << round;
   }
 }
 

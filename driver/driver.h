@@ -8,7 +8,7 @@
 #include <string>
 
 #include "driver/display.h"
-#include "panel/panel.h"
+#include "panel/progress_events.h"
 #include "recfile/file_system.h"
 #include "recfile/record_file.h"
 

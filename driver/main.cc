@@ -60,11 +60,17 @@ int main(int argc, char** argv) {
     return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS, 197},
                                environment);
   }
+  // With no terminal to draw on, the run skips the panel's grid work.
+  panel::HeadlessProgress headless_progress;
   panel::ProgressPanel panel(*screen);
+  panel::ProgressEvents& events =
+      screen->headless()
+          ? static_cast<panel::ProgressEvents&>(headless_progress)
+          : panel;
   std::unique_ptr<recfile::FileSystem> file_system =
       recfile::new_linux_file_system(
           &stop_status, [&display] { display.bring_up_to_date(); });
   environment.file_system = file_system.get();
-  environment.events = &panel;
+  environment.events = &events;
   return driver::run(driver::build_command_tail(argc, argv), environment);
 }

@@ -1,26 +1,75 @@
 #include "panel/panel.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace tirmo::panel {
 namespace {
 
+using screen::COLUMNS;
 using screen::make_screen_parameters;
+using screen::ROWS;
 using screen::WRITE_ATTRIBUTES;
 using screen::WRITE_CHARACTERS;
 
+// The 1-based linear position of the cell at `row`, `column` (0-based).
+constexpr uint16_t linear_position(int row, int column) {
+  return static_cast<uint16_t>(row * COLUMNS + column + 1);
+}
+
+// A cell place on the grid, as set_cursor takes it.
+struct Place {
+  uint8_t row;
+  uint8_t column;
+};
+
+// The panel: PANEL_LINE_COUNT framed lines of LINE_LENGTH cells, all
+// starting in column PANEL_LEFT_COLUMN.
+constexpr int PANEL_LEFT_COLUMN = 17;
 constexpr int LINE_LENGTH = 45;
-constexpr int LINE_COUNT = 8;
-constexpr int NAME_LENGTH = 20;
-// Where a label and its field (a name or the count) go inside a panel line
-// (0-based): after the frame and two blanks, and after the 19-character
-// label, so that the three fields line up at column 39.
+static_assert(PANEL_LEFT_COLUMN + LINE_LENGTH <= COLUMNS);
+static_assert(PANEL_TOP_ROW >= 0 && BELOW_PANEL_ROW <= ROWS);
+
+constexpr uint16_t line_position(int line) {
+  return linear_position(PANEL_TOP_ROW + line, PANEL_LEFT_COLUMN);
+}
+
+// Where a label and its field (a name or the count) go inside a line:
+// after the frame and two blanks, and after the 19-character label, so that
+// the three fields line up.
 constexpr int LABEL_OFFSET = 3;
-constexpr int FIELD_OFFSET = 22;
+constexpr int LABEL_LENGTH = 19;
+constexpr int FIELD_OFFSET = LABEL_OFFSET + LABEL_LENGTH;
+static_assert(FIELD_OFFSET + NAME_FIELD_LENGTH + 2 <= LINE_LENGTH - 1,
+              "a name field and two blanks fit inside the frame");
+
+// The lines that hold fields.
+constexpr int IN_NAME_LINE = 2;
+constexpr int OUT_NAME_LINE = 4;
+constexpr int COUNT_LINE = 6;
+static_assert(COUNT_LINE < PANEL_LINE_COUNT - 1, "inside the bottom frame");
+
+constexpr int COUNT_LENGTH = 7;
+constexpr uint16_t COUNT_POSITION = linear_position(
+    PANEL_TOP_ROW + COUNT_LINE, PANEL_LEFT_COLUMN + FIELD_OFFSET);
+static_assert(FIELD_OFFSET + COUNT_LENGTH <= LINE_LENGTH - 1,
+              "the count field lies inside the frame");
+
+constexpr uint8_t PANEL_ATTRIBUTE = 0x1F;  // bright white on blue
+constexpr uint8_t COUNT_ATTRIBUTE = 0x4E;  // yellow on red
+
+// The usage screen's two lines, in column 19 of rows 4 and 6.
+constexpr int USAGE_COLUMN = 19;
+constexpr uint16_t NAME_MISSING_POSITION = linear_position(4, USAGE_COLUMN);
+constexpr uint16_t RUN_AS_POSITION = linear_position(6, USAGE_COLUMN);
+static_assert(USAGE_COLUMN + USAGE_LINE_LENGTH <= COLUMNS);
+
+// During the run the cursor is parked in the bottom-right cell (and the
+// blank written there takes it below the grid); at the end it waits below
+// the panel, in the last column.
+constexpr Place CURSOR_PARK = {ROWS - 1, COLUMNS - 1};
+constexpr Place CURSOR_END = {16, COLUMNS - 1};
+static_assert(CURSOR_END.row >= BELOW_PANEL_ROW && CURSOR_END.row < ROWS);
 
 // Code page 437 double-line frame pieces.
 constexpr char TOP_LEFT = static_cast<char>(201);
@@ -30,42 +79,26 @@ constexpr char BOTTOM_RIGHT = static_cast<char>(188);
 constexpr char HORIZONTAL = static_cast<char>(205);
 constexpr char VERTICAL = static_cast<char>(186);
 
-// Each line's linear position: column 17 of rows 4 to 11.
-constexpr uint16_t LINE_POSITIONS[LINE_COUNT] = {338, 418, 498, 578,
-                                                 658, 738, 818, 898};
-constexpr uint8_t PANEL_ATTRIBUTE = 0x1F;  // bright white on blue
+constexpr char TITLE[] = " T I R M O ";
+constexpr int TITLE_LENGTH = sizeof TITLE - 1;
+static_assert((LINE_LENGTH - 2 - TITLE_LENGTH) % 2 == 0, "title centred");
 
-constexpr uint16_t COUNT_POSITION = 840;  // row 10, columns 39 to 45
-constexpr int COUNT_LENGTH = 7;
-constexpr uint8_t COUNT_ATTRIBUTE = 0x4E;  // yellow on red
-
-constexpr int MESSAGE_LENGTH = 32;
-constexpr char NAME_MISSING[MESSAGE_LENGTH + 1] =
-    "FILE NAME MISSING OR WRONG!     ";
-constexpr char USAGE[MESSAGE_LENGTH + 1] = "RUN PROGRAM AS:   TIRMO filename";
-constexpr uint16_t NAME_MISSING_POSITION = 340;  // row 4, column 19
-constexpr uint16_t USAGE_POSITION = 500;         // row 6, column 19
-
-constexpr uint8_t CURSOR_PARK[2] = {24, 79};
-constexpr uint8_t CURSOR_END[2] = {16, 79};
-
-// A framed line: `left`, 43 times `fill`, `right`.
+// A framed line: `left`, LINE_LENGTH - 2 times `fill`, `right`.
 std::string frame_line(char left, char fill, char right) {
   return left + std::string(LINE_LENGTH - 2, fill) + right;
 }
 
-// A side-framed line with a 19-character label and its field.
+// A side-framed line with a label and its field.
 std::string field_line(const char* label, const char* field, int length) {
   std::string line = frame_line(VERTICAL, ' ', VERTICAL);
-  line.replace(LABEL_OFFSET, std::strlen(label), label);
+  line.replace(LABEL_OFFSET, LABEL_LENGTH, label, LABEL_LENGTH);
   line.replace(FIELD_OFFSET, length, field, length);
   return line;
 }
 
 std::string title_line() {
-  const std::string title = " T I R M O ";
-  return TOP_LEFT + std::string(16, HORIZONTAL) + title +
-         std::string(16, HORIZONTAL) + TOP_RIGHT;
+  const std::string side((LINE_LENGTH - 2 - TITLE_LENGTH) / 2, HORIZONTAL);
+  return TOP_LEFT + side + TITLE + side + TOP_RIGHT;
 }
 
 void write_field(screen::Screen& screen, uint8_t function, uint16_t position,
@@ -75,20 +108,9 @@ void write_field(screen::Screen& screen, uint8_t function, uint16_t position,
                       static_cast<const uint8_t*>(bytes));
 }
 
-// Writes `text` to `fd` without its trailing blanks, then a line feed.
-void write_message_line(int fd, const char* text, int length) {
-  std::string line(text, length);
-  line.erase(line.find_last_not_of(' ') + 1);
-  line.push_back('\n');
-  const char* bytes = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
+void set_cursor(screen::Screen& screen, Place place) {
+  const uint8_t bytes[2] = {place.row, place.column};
+  screen.set_cursor(bytes);
 }
 
 }  // namespace
@@ -99,53 +121,53 @@ ProgressPanel::ProgressPanel(screen::Screen& screen, int message_fd)
 void ProgressPanel::run_started(const char* in_name, const char* out_name) {
   char blank_count[COUNT_LENGTH];
   std::memset(blank_count, ' ', COUNT_LENGTH);
-  const std::string lines[LINE_COUNT] = {
-      title_line(),
-      frame_line(VERTICAL, ' ', VERTICAL),
-      field_line("Input File is......", in_name, NAME_LENGTH),
-      frame_line(VERTICAL, ' ', VERTICAL),
-      field_line("New File is........", out_name, NAME_LENGTH),
-      frame_line(VERTICAL, ' ', VERTICAL),
-      field_line("Records Processed..", blank_count, COUNT_LENGTH),
-      frame_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT),
-  };
+  std::string lines[PANEL_LINE_COUNT];
+  for (std::string& line : lines) line = frame_line(VERTICAL, ' ', VERTICAL);
+  lines[0] = title_line();
+  lines[IN_NAME_LINE] =
+      field_line("Input File is......", in_name, NAME_FIELD_LENGTH);
+  lines[OUT_NAME_LINE] =
+      field_line("New File is........", out_name, NAME_FIELD_LENGTH);
+  lines[COUNT_LINE] =
+      field_line("Records Processed..", blank_count, COUNT_LENGTH);
+  lines[PANEL_LINE_COUNT - 1] =
+      frame_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
   uint8_t attributes[LINE_LENGTH];
   std::memset(attributes, PANEL_ATTRIBUTE, LINE_LENGTH);
 
   screen_.clear_screen();
-  for (int i = 0; i < LINE_COUNT; ++i) {
-    write_field(screen_, WRITE_CHARACTERS, LINE_POSITIONS[i], lines[i].data(),
+  for (int i = 0; i < PANEL_LINE_COUNT; ++i) {
+    write_field(screen_, WRITE_CHARACTERS, line_position(i), lines[i].data(),
                 LINE_LENGTH);
-    write_field(screen_, WRITE_ATTRIBUTES, LINE_POSITIONS[i], attributes,
+    write_field(screen_, WRITE_ATTRIBUTES, line_position(i), attributes,
                 LINE_LENGTH);
   }
   // The blank lands in the bottom-right cell and takes the cursor below the
   // grid, out of sight for the rest of the run.
-  screen_.set_cursor(CURSOR_PARK);
+  set_cursor(screen_, CURSOR_PARK);
   screen_.write_at_cursor(' ');
 }
 
 void ProgressPanel::record_counted(uint32_t count) {
+  static constexpr uint8_t COUNT_ATTRIBUTES[COUNT_LENGTH] = {
+      COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE,
+      COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE};
   char field[COUNT_LENGTH];
   edit_count(count, field);
-  uint8_t attributes[COUNT_LENGTH];
-  std::memset(attributes, COUNT_ATTRIBUTE, COUNT_LENGTH);
   write_field(screen_, WRITE_CHARACTERS, COUNT_POSITION, field, COUNT_LENGTH);
-  write_field(screen_, WRITE_ATTRIBUTES, COUNT_POSITION, attributes,
+  write_field(screen_, WRITE_ATTRIBUTES, COUNT_POSITION, COUNT_ATTRIBUTES,
               COUNT_LENGTH);
 }
 
-void ProgressPanel::run_finished() { screen_.set_cursor(CURSOR_END); }
+void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }
 
 void ProgressPanel::bad_argument() {
   screen_.clear_screen();
-  write_field(screen_, WRITE_CHARACTERS, NAME_MISSING_POSITION, NAME_MISSING,
-              MESSAGE_LENGTH);
-  write_field(screen_, WRITE_CHARACTERS, USAGE_POSITION, USAGE, MESSAGE_LENGTH);
-  if (screen_.headless()) {
-    write_message_line(message_fd_, NAME_MISSING, MESSAGE_LENGTH);
-    write_message_line(message_fd_, USAGE, MESSAGE_LENGTH);
-  }
+  write_field(screen_, WRITE_CHARACTERS, NAME_MISSING_POSITION,
+              NAME_MISSING_LINE, USAGE_LINE_LENGTH);
+  write_field(screen_, WRITE_CHARACTERS, RUN_AS_POSITION, RUN_AS_LINE,
+              USAGE_LINE_LENGTH);
+  if (screen_.headless()) write_usage_lines(message_fd_);
 }
 
 }  // namespace tirmo::panel

@@ -1,39 +1,37 @@
-// The progress panel and the usage screen: what the user sees of a run.
+// The progress panel and the usage screen drawn on the 80x25 grid: what the
+// user sees of a run.
 #ifndef TIRMO_PANEL_PANEL_H_
 #define TIRMO_PANEL_PANEL_H_
 
 #include <cstdint>
 
+#include "panel/progress_events.h"
 #include "screen/screen.h"
 
 namespace tirmo::panel {
 
-// The four progress events the run driver raises, in this order: run
-// started, record counted (once per record), run finished; or bad argument
-// instead of all of them.
-class ProgressEvents {
- public:
-  virtual ~ProgressEvents() = default;
-  // Both names are 20-character fields, blank padded, as the driver holds
-  // them.
-  virtual void run_started(const char* in_name, const char* out_name) = 0;
-  // `count` is the record count, 0 to 99,999.
-  virtual void record_counted(uint32_t count) = 0;
-  virtual void run_finished() = 0;
-  virtual void bad_argument() = 0;
-};
+// The panel covers rows PANEL_TOP_ROW to BELOW_PANEL_ROW - 1 of the grid.
+constexpr int PANEL_TOP_ROW = 4;
+constexpr int PANEL_LINE_COUNT = 8;
+// The first row below the panel: where text written to the terminal during
+// or after a run (a report, the shell's next line) belongs, so that it
+// covers none of the panel.
+constexpr int BELOW_PANEL_ROW = PANEL_TOP_ROW + PANEL_LINE_COUNT;
+static_assert(BELOW_PANEL_ROW < screen::ROWS);
 
 // Edits `count` (0 to 99,999) into the 7-character count field: a blank,
 // two digits, a comma or blank, three digits, leading zeros as blanks.
 void edit_count(uint32_t count, char field[7]);
 
 // The events rendered through the four screen operations. When the screen
-// is headless, bad_argument also writes its two lines, trailing blanks
-// dropped, each ended by a line feed, to `message_fd`.
+// is headless, bad_argument also writes the usage lines to `message_fd`
+// (write_usage_lines); a headless run normally uses HeadlessProgress
+// instead, which skips the grid.
 class ProgressPanel : public ProgressEvents {
  public:
   explicit ProgressPanel(screen::Screen& screen, int message_fd = 2);
   void run_started(const char* in_name, const char* out_name) override;
+  // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
   void run_finished() override;
   void bad_argument() override;

@@ -229,5 +229,35 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
   EXPECT_LE(static_cast<double>(bytes) / records, 4.0) << bytes;
 }
 
+TEST(HeadlessProgressTest, OnlyBadArgumentWritesAnything) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
+  HeadlessProgress headless(pipe_fds[1]);
+  headless.run_started(IN_NAME, OUT_NAME);
+  headless.record_counted(1);
+  headless.run_finished();
+  EXPECT_EQ(drain(pipe_fds[0]), "");
+  headless.bad_argument();
+  EXPECT_EQ(drain(pipe_fds[0]),
+            "FILE NAME MISSING OR WRONG!\n"
+            "RUN PROGRAM AS:   TIRMO filename\n");
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+}
+
+TEST(ProgressPanelTest, ReportRowIsTheFirstBelowTheFrame) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  const Grid& grid = screen.grid();
+  const int bottom = (BELOW_PANEL_ROW - 1) * 80 + 17;
+  EXPECT_EQ(grid.cells[bottom].character, 200);  // the bottom-left corner
+  for (int column = 0; column < 80; ++column) {
+    ASSERT_EQ(grid.cells[BELOW_PANEL_ROW * 80 + column].attribute,
+              NORMAL_ATTRIBUTE)
+        << column;
+  }
+}
+
 }  // namespace
 }  // namespace tirmo::panel

@@ -1,0 +1,61 @@
+// The clean-line scan over address lines, alone and followed by the bulk
+// conversion, as a record reader would run both over a window of lines.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "bench/address_lines.h"
+#include "convert/proper_case.h"
+#include "recfile/clean_lines.h"
+
+namespace tirmo::bench {
+namespace {
+
+// About 110 KB of address lines, ended as `kind` says.
+std::string address_text(recfile::LineEndKind kind) {
+  std::string text = as_record_file(address_lines(4096));
+  if (kind == recfile::LineEndKind::UNIX) {
+    std::string unix_text;
+    for (const char c : text) {
+      if (c != '\r') unix_text += c;
+    }
+    text = unix_text;
+  }
+  return text;
+}
+
+void BM_CleanLinePrefix(benchmark::State& state) {
+  const auto kind = static_cast<recfile::LineEndKind>(state.range(0));
+  const std::string text = address_text(kind);
+  for (auto _ : state) {
+    const recfile::CleanLines clean =
+        recfile::clean_line_prefix(text.data(), text.size(), kind);
+    benchmark::DoNotOptimize(clean);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CleanLinePrefix)
+    ->Arg(static_cast<int>(recfile::LineEndKind::DOS))
+    ->Arg(static_cast<int>(recfile::LineEndKind::UNIX));
+
+// The whole fast path of a window: the clean prefix found in the input,
+// copied to the output and converted there.
+void BM_CleanLinesCopiedAndConverted(benchmark::State& state) {
+  const std::string text = address_text(recfile::LineEndKind::DOS);
+  std::string output(text.size(), ' ');
+  for (auto _ : state) {
+    const recfile::CleanLines clean = recfile::clean_line_prefix(
+        text.data(), text.size(), recfile::LineEndKind::DOS);
+    std::memcpy(output.data(), text.data(), clean.length);
+    convert::convert_lines(output.data(), clean.length);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_CleanLinesCopiedAndConverted);
+
+}  // namespace
+}  // namespace tirmo::bench

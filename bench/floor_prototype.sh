@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The floor of tirmo's work: checks that tirmo_floor_prototype writes
+# exactly tirmo's output (cmp) on the 4,000,000 address lines and on a file
+# of unusual lines (TABs, NULs, control bytes, long lines, SUB), then times
+# tirmo headless, the prototype, `dd bs=128K` and `tr A-Z a-z` on the
+# address lines, interleaved after a warm-up, and prints the medians and
+# the ratios to dd and tr.
+#
+# usage: bench/floor_prototype.sh [build-dir] [rounds]
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(realpath "${1:-$here/../build-release}")"
+rounds="${2:-9}"
+tirmo="$build/driver/tirmo"
+floor="$build/bench/tirmo_floor_prototype"
+work="$(mktemp -d /tmp/tirmo-floor-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+python3 "$here/make_addresses.py" "$work/IN.TXT" 4000000
+python3 "$here/make_unusual_lines.py" "$work/ODD.TXT" 300000
+
+run_tirmo() {
+  (cd "$work" && TERM=dumb setsid -w "$tirmo" "$1" </dev/null >/dev/null 2>&1)
+}
+
+for name in IN ODD; do
+  rm -f "$work/$name.TIR"
+  run_tirmo "$name.TXT"
+  "$floor" "$work/$name.TXT" "$work/$name.FLOOR"
+  cmp "$work/$name.TIR" "$work/$name.FLOOR"
+  echo "$name.TXT: prototype output identical to tirmo's" \
+    "($(stat -c %s "$work/$name.TIR") bytes)"
+done
+
+now_ns() { date +%s%N; }
+time_run() {
+  rm -f "$work/OUT" "$work/IN.TIR"
+  local start end
+  start=$(now_ns)
+  case "$1" in
+    tirmo) run_tirmo IN.TXT ;;
+    floor) "$floor" "$work/IN.TXT" "$work/OUT" ;;
+    dd) dd if="$work/IN.TXT" of="$work/OUT" bs=128K 2>/dev/null ;;
+    tr) tr A-Z a-z < "$work/IN.TXT" > "$work/OUT" ;;
+  esac
+  end=$(now_ns)
+  echo $(((end - start) / 1000))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+tools=(tirmo floor dd tr)
+for tool in "${tools[@]}"; do time_run "$tool" > /dev/null; done
+declare -A times medians
+for ((i = 0; i < rounds; i++)); do
+  for tool in "${tools[@]}"; do times[$tool]+="$(time_run "$tool") "; done
+done
+for tool in "${tools[@]}"; do
+  # shellcheck disable=SC2086
+  medians[$tool]=$(printf '%s\n' ${times[$tool]} | median)
+  printf '%-5s median: %6d ms  (runs, us: %s)\n' "$tool" \
+    $((medians[$tool] / 1000)) "${times[$tool]% }"
+done
+awk -v t="${medians[tirmo]}" -v f="${medians[floor]}" -v d="${medians[dd]}" \
+  -v r="${medians[tr]}" 'BEGIN {
+    printf "floor/dd: %.2f  floor/tr: %.2f  tirmo/dd: %.2f  tirmo/tr: %.2f  tirmo/floor: %.2f\n",
+           f / d, f / r, t / d, t / r, t / f }'

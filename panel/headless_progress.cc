@@ -1,0 +1,46 @@
+// The progress events of a run that draws nothing, and the usage lines as
+// text on a file descriptor.
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "panel/progress_events.h"
+
+namespace tirmo::panel {
+namespace {
+
+// Writes `text` without its trailing blanks, then a line feed, to `fd`.
+void write_line(int fd, const char* text, int length) {
+  std::string line(text, length);
+  line.erase(line.find_last_not_of(' ') + 1);
+  line.push_back('\n');
+  const char* bytes = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, bytes, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace
+
+void write_usage_lines(int fd) {
+  write_line(fd, NAME_MISSING_LINE, USAGE_LINE_LENGTH);
+  write_line(fd, RUN_AS_LINE, USAGE_LINE_LENGTH);
+}
+
+HeadlessProgress::HeadlessProgress(int message_fd) : message_fd_(message_fd) {}
+
+void HeadlessProgress::run_started(const char*, const char*) {}
+
+void HeadlessProgress::record_counted(uint32_t) {}
+
+void HeadlessProgress::run_finished() {}
+
+void HeadlessProgress::bad_argument() { write_usage_lines(message_fd_); }
+
+}  // namespace tirmo::panel

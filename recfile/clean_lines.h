@@ -1,0 +1,45 @@
+// Finding clean lines: lines whose bytes are both their record and their
+// written form, so that a reader holding many lines at once may copy them
+// to the output as they stand and convert them there in bulk, leaving only
+// the other lines to the byte-by-byte reading and writing rules.
+#ifndef TIRMO_RECFILE_CLEAN_LINES_H_
+#define TIRMO_RECFILE_CLEAN_LINES_H_
+
+#include <cstddef>
+
+#include "recfile/record_file.h"
+
+namespace tirmo::recfile {
+
+// How every line of a file ends.
+enum class LineEndKind {
+  DOS,   // CR LF
+  UNIX,  // LF alone
+};
+
+// The most data bytes a clean line has: a record less its last three
+// positions, so that the line is one record, it is not cut, and no run of
+// capitals can begin in the two positions where the conversion's exceptions
+// are not tested.
+constexpr size_t LONGEST_CLEAN_LINE = RECORD_LENGTH - 3;
+
+// A stretch of whole clean lines at the start of some bytes.
+struct CleanLines {
+  size_t length;  // bytes, line ends included
+  size_t lines;   // how many lines
+};
+
+// The longest prefix of the `length` bytes at `bytes` made of whole clean
+// lines, each ended by the line end of `kind`. A line is clean when it has
+// no byte below 1B hex but its line end (no TAB, NUL, SUB, lone CR, lone LF
+// with DOS ends, CR at all with Unix ends), at most LONGEST_CLEAN_LINE data
+// bytes, and no blank (20 hex) right before its line end. An empty line is
+// clean. Bytes after the last line end of the prefix (an unclean line, or a
+// line without its end) are not part of it. Reads bytes[0] to
+// bytes[length - 1] only.
+CleanLines clean_line_prefix(const char* bytes, size_t length,
+                             LineEndKind kind);
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_CLEAN_LINES_H_
