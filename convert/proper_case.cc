@@ -145,6 +145,32 @@ BlockBits classify(const char* block) {
   return bits;
 }
 
+// KEEP_UPPER_CODES as a set of 16-bit values, a bit each: a code's two
+// bytes as they lie in memory, read as one little-endian word, so that a
+// lookup is one 16-bit load and one bit test.
+struct KeepUpperPairs {
+  uint64_t words[65536 / 64];
+};
+
+KeepUpperPairs make_keep_upper_pairs() {
+  KeepUpperPairs pairs{};
+  for (const char* code : KEEP_UPPER_CODES) {
+    const unsigned value =
+        static_cast<unsigned char>(code[0]) |
+        static_cast<unsigned>(static_cast<unsigned char>(code[1])) << 8;
+    pairs.words[value / 64] |= uint64_t{1} << (value % 64);
+  }
+  return pairs;
+}
+
+const KeepUpperPairs KEEP_UPPER_PAIRS = make_keep_upper_pairs();
+
+bool is_keep_upper_pair(const char* at) {
+  uint16_t value;
+  std::memcpy(&value, at, sizeof value);
+  return (KEEP_UPPER_PAIRS.words[value / 64] >> (value % 64)) & 1;
+}
+
 // The capitals of the block that become small letters. Exceptions may only
 // begin where `allowed` has a bit.
 uint64_t lowered(const char* block, const BlockBits& bits, uint64_t allowed,
@@ -176,8 +202,7 @@ uint64_t lowered(const char* block, const BlockBits& bits, uint64_t allowed,
     const int s = __builtin_ctzll(pairs);
     pairs &= pairs - 1;
     // Without a branch: codes and other pairs alternate unpredictably.
-    const uint64_t kept =
-        KEEP_UPPER_GRID.cells[block[s] - 'A'][block[s + 1] - 'A'];
+    const uint64_t kept = is_keep_upper_pair(block + s);
     codes |= kept << s;
   }
   carry->kept |= codes >> 63;
