@@ -4,9 +4,12 @@
 
 #include <cstddef>
 
+#include "recfile/record_format.h"
+
 namespace tirmo::convert {
 
-constexpr int RECORD_LENGTH = 500;
+// A record is a record area of the record files.
+using recfile::RECORD_LENGTH;
 
 // The two-capital codes that stay in capitals: the US postal codes of the
 // states, DC and the territories, then PO, II, IV, RR and CR.

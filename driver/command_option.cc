@@ -5,8 +5,7 @@
 #include <cerrno>
 
 #include "driver/driver.h"
-#include "panel/panel.h"
-#include "screen/screen.h"
+#include "panel/progress_events.h"
 
 namespace tirmo::driver {
 namespace {
@@ -38,10 +37,8 @@ std::string version_line() {
 std::optional<int> answer_command_option(int argc, const char* const* argv) {
   switch (command_option(build_command_tail(argc, argv))) {
     case CommandOption::HELP: {
-      // The usage screen of a headless run, its lines sent to standard
-      // output: the usage text has one definition, the panel's.
-      screen::Screen headless;
-      panel::ProgressPanel(headless, STDOUT_FILENO).bad_argument();
+      // The usage lines of a headless run, sent to standard output.
+      panel::write_usage_lines(STDOUT_FILENO);
       return EXIT_NORMAL;
     }
     case CommandOption::VERSION:

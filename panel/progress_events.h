@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace tirmo::panel {
+#include "recfile/record_format.h"
 
-// The width of the name fields the events are given, blank padded.
-constexpr int NAME_FIELD_LENGTH = 20;
+namespace tirmo::panel {
 
 // The two lines of the usage screen, 32 characters each.
 constexpr int USAGE_LINE_LENGTH = 32;
@@ -23,7 +22,7 @@ constexpr char RUN_AS_LINE[USAGE_LINE_LENGTH + 1] =
 class ProgressEvents {
  public:
   virtual ~ProgressEvents() = default;
-  // Both names are NAME_FIELD_LENGTH-character fields, blank padded, as the
+  // Both names are recfile::NAME_LENGTH-character fields, blank padded, as the
   // driver holds them.
   virtual void run_started(const char* in_name, const char* out_name) = 0;
   // `count` is the record count, 0 to 99,999.
