@@ -3,52 +3,73 @@
 
 #include <memory>
 
+#include "driver/display.h"
 #include "driver/driver.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
 #include "screen/screen.h"
+#include "screen/write_all.h"
 
 namespace {
 
+using namespace tirmo;
+
 volatile sig_atomic_t stop_status = 0;
 
-// Writes all of `text` to standard output; a closed pipe loses it.
+// The first row below the panel: where the terminal puts a report written
+// to it, and the shell's prompt after a stop or at the end.
+constexpr int BELOW_PANEL_ROW = 12;
+
+// The run's display is the screen's scan-out.
+class ScreenDisplay : public driver::Display {
+ public:
+  explicit ScreenDisplay(screen::Screen& screen) : screen_(screen) {}
+  void bring_up_to_date() override { screen_.bring_up_to_date(); }
+  void before_output(int fd) override { screen_.prepare_output(fd); }
+  void at_ending() override { screen_.end_of_run(); }
+
+ private:
+  screen::Screen& screen_;
+};
+
+// Writes all of `text` to standard output; a closed pipe loses it, and so
+// does a noted stop while it waits.
 void write_stdout(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  screen::write_all(STDOUT_FILENO, text.data(), text.size(),
+                    [] { return stop_status == 0; });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tirmo;
   driver::install_signal_handlers(&stop_status);
 
   std::unique_ptr<screen::Screen> screen;
-  if (screen::open_console(&screen) == screen::ConsoleState::TOO_NARROW) {
+  const screen::ConsoleState console =
+      screen::open_console(&screen, &stop_status);
+  screen->set_text_row(BELOW_PANEL_ROW);
+  ScreenDisplay display(*screen);
+  if (console == screen::ConsoleState::TOO_NARROW) {
+    display.before_output(STDOUT_FILENO);
     write_stdout(driver::fatal_report_text(197));
-    if (screen) screen->restore_terminal();
+    display.at_ending();
     return driver::EXIT_NOT_80_COLUMNS;
   }
   panel::ProgressPanel panel(*screen);
   std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(&stop_status);
+      recfile::new_linux_file_system(
+          &stop_status, [&screen] { screen->before_console_wait(); });
 
   driver::RunEnvironment environment;
   environment.file_system = file_system.get();
   environment.events = &panel;
   environment.stop_status = &stop_status;
-  environment.write_fatal_report = [&screen](int number) {
-    screen->prepare_report(STDOUT_FILENO);
+  environment.write_fatal_report = [&display](int number) {
+    display.before_output(STDOUT_FILENO);
     write_stdout(driver::fatal_report_text(number));
   };
-  int status =
+  const int status =
       driver::run(driver::build_command_tail(argc, argv), environment);
-  screen->restore_terminal();
+  display.at_ending();
   return status;
 }

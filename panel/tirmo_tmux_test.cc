@@ -55,8 +55,9 @@ TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
     SCOPED_TRACE(rows);
     expect_panel(pane.capture(), "DATA.TXT", "DATA.TIR", "      3");
     const PaneCursor cursor = pane.cursor();
-    EXPECT_EQ(cursor.row, 16);
-    EXPECT_EQ(cursor.column, 79);
+    // The prompt starts on the line after the cursor's end place.
+    EXPECT_EQ(cursor.row, 17);
+    EXPECT_EQ(cursor.column, 0);
     EXPECT_TRUE(cursor.visible);
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
               "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
@@ -100,7 +101,7 @@ TEST_F(TirmoTmuxTest, PanelIsDrawnWhenStandardOutputIsRedirected) {
   EXPECT_EQ(read_file(pane.directory() + "/log.txt"), "");
 }
 
-TEST_F(TirmoTmuxTest, BadArgumentShowsUsageAndLeavesTheCursor) {
+TEST_F(TirmoTmuxTest, BadArgumentShowsUsageAndThePromptBelowIt) {
   for (const std::string argument : {"", " NOSUCH.TXT"}) {
     TmuxPane pane(80, 25, "printf 'ab\\r\\ncd'; " + tirmo_ + argument);
     ASSERT_TRUE(pane.started());
@@ -108,8 +109,9 @@ TEST_F(TirmoTmuxTest, BadArgumentShowsUsageAndLeavesTheCursor) {
     SCOPED_TRACE(argument);
     expect_usage_screen(pane.capture());
     const PaneCursor cursor = pane.cursor();
-    EXPECT_EQ(cursor.row, 1);
-    EXPECT_EQ(cursor.column, 2);
+    // The prompt starts below everything drawn.
+    EXPECT_EQ(cursor.row, 12);
+    EXPECT_EQ(cursor.column, 0);
     EXPECT_TRUE(cursor.visible);
     EXPECT_FALSE(exists(pane.directory() + "/NOSUCH.TIR"));
   }
@@ -123,8 +125,9 @@ TEST_F(TirmoTmuxTest, FatalReportShowsJustBelowThePanel) {
   auto cells = pane.capture();
   EXPECT_EQ(TmuxPane::text(cells, 13, 0, 27), "Run time error number: 012 ");
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 13);
-  EXPECT_EQ(cursor.column, 26);
+  // The prompt starts on the line after the report.
+  EXPECT_EQ(cursor.row, 14);
+  EXPECT_EQ(cursor.column, 0);
   EXPECT_TRUE(cursor.visible);
   for (screen::PaneCell& cell : cells[13]) cell = screen::PaneCell{};
   expect_panel(cells, "DATA.TIR", "DATA.TIR", "       ");

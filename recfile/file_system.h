@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,9 +68,12 @@ class FileSystem {
 // The Linux file system. A console read that a signal interrupts ends the
 // console input when *stop_requested is non-zero at that moment (so a break
 // is acted on without waiting for the next typed line); it is retried
-// otherwise. `stop_requested` may be null.
+// otherwise. `stop_requested` may be null. `before_console_wait`, when
+// given, is called right before every console read that may wait for the
+// user, including each retry after an interruption.
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_requested);
+    const volatile sig_atomic_t* stop_requested,
+    std::function<void()> before_console_wait = {});
 
 }  // namespace tirmo::recfile
 

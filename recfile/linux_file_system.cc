@@ -162,8 +162,10 @@ int open_with_retry(const std::string& path, int flags, int* fd) {
 
 class LinuxFileSystem : public FileSystem {
  public:
-  explicit LinuxFileSystem(const volatile sig_atomic_t* stop_requested)
-      : stop_requested_(stop_requested) {}
+  LinuxFileSystem(const volatile sig_atomic_t* stop_requested,
+                  std::function<void()> before_console_wait)
+      : stop_requested_(stop_requested),
+        before_console_wait_(std::move(before_console_wait)) {}
 
   int open_input(const std::string& path, FileHandle* handle) override {
     int fd = -1;
@@ -291,6 +293,7 @@ class LinuxFileSystem : public FileSystem {
         *got = 0;
         return 0;
       }
+      if (before_console_wait_) before_console_wait_();
       ssize_t n = read(STDIN_FILENO, buffer, capacity);
       if (n >= 0) {
         *got = static_cast<size_t>(n);
@@ -390,6 +393,7 @@ class LinuxFileSystem : public FileSystem {
   }
 
   const volatile sig_atomic_t* stop_requested_;
+  std::function<void()> before_console_wait_;
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<OpenFile>> open_files_;
 };
@@ -397,8 +401,10 @@ class LinuxFileSystem : public FileSystem {
 }  // namespace
 
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_requested) {
-  return std::make_unique<LinuxFileSystem>(stop_requested);
+    const volatile sig_atomic_t* stop_requested,
+    std::function<void()> before_console_wait) {
+  return std::make_unique<LinuxFileSystem>(stop_requested,
+                                           std::move(before_console_wait));
 }
 
 }  // namespace tirmo::recfile

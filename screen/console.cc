@@ -1,41 +1,50 @@
 // Opening the process's controlling terminal as the screen's console.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "screen/screen.h"
+#include "screen/terminal_signals.h"
+#include "screen/write_all.h"
 
 namespace tirmo::screen {
 namespace {
 
-// Writes to a terminal file descriptor that it owns. A terminal that fails
-// (hung up, revoked) is given up on silently: the screen never ends or
-// slows a run.
+// The longest an ending or a stop waits for the terminal to take a write.
+constexpr int MOMENT_MS = 100;
+
+// The SUB byte, Ctrl-Z: typed at the console, it ends the data.
+constexpr cc_t SUB = 0x1A;
+
+// Writes to a terminal file descriptor that it owns, opened non-blocking so
+// that no wait for the terminal is beyond the process's control. A terminal
+// that fails (hung up, revoked) is given up on silently: the screen never
+// ends or slows a run.
 class TerminalFileOutput : public TerminalOutput {
  public:
-  explicit TerminalFileOutput(int fd) : fd_(fd) {}
+  TerminalFileOutput(int fd, const volatile sig_atomic_t* stop_status)
+      : fd_(fd), stop_status_(stop_status) {}
   ~TerminalFileOutput() override { close(fd_); }
 
-  void write(const char* bytes, size_t length) override {
-    if (!echo_checked_) stop_echo();
-    while (length > 0 && !failed_) {
-      const ssize_t written = ::write(fd_, bytes, length);
-      if (written > 0) {
-        bytes += written;
-        length -= static_cast<size_t>(written);
-      } else if (written < 0 && errno == EINTR) {
-        continue;
-      } else {
-        failed_ = true;
-      }
-    }
+  bool write(const char* bytes, size_t length, Patience patience) override {
+    if (failed_) return false;
+    const volatile sig_atomic_t* stop_status = stop_status_;
+    const TerminalSignals& signals = noted_terminal_signals();
+    const auto keep_trying = [&] {
+      return patience == Patience::A_MOMENT ||
+             ((stop_status == nullptr || *stop_status == 0) &&
+              signals.stop == 0);
+    };
+    const WriteOutcome outcome =
+        write_all(fd_, bytes, length, keep_trying,
+                  patience == Patience::A_MOMENT ? MOMENT_MS : -1);
+    if (outcome == WriteOutcome::FAILED) failed_ = true;
+    return outcome == WriteOutcome::WRITTEN;
   }
 
   bool same_terminal(int fd) const override {
@@ -52,67 +61,69 @@ class TerminalFileOutput : public TerminalOutput {
     return tcgetsid(fd) != -1;
   }
 
-  void restore_modes() override {
-    if (!echo_stopped_) return;
-    echo_stopped_ = false;
-    with_sigttou_blocked([this] { tcsetattr(fd_, TCSANOW, &saved_modes_); });
+  bool in_foreground() const override {
+    return !failed_ && tcgetpgrp(fd_) == getpgrp();
+  }
+
+  void size(int* rows, int* columns) const override {
+    struct winsize size = {};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) size = {};
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+  }
+
+  // Keys typed while the screen is drawn are not echoed: the terminal
+  // would put them at its cursor, inside the panel, and every later cursor
+  // move of ours would land off by as much. They still wait in the
+  // terminal's input for whatever reads it next, as typed-ahead keys do.
+  void take_modes(bool console_keys) override {
+    if (!taken_) {
+      if (tcgetattr(fd_, &found_) != 0) return;
+      taken_ = true;
+    }
+    struct termios ours = found_;
+    ours.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    if (console_keys) {
+      // Ctrl-Z is then a byte of the input that ends its line at once, as
+      // it ended typed input on the PC; Ctrl-D still ends the input too.
+      ours.c_cc[VSUSP] = _POSIX_VDISABLE;
+      ours.c_cc[VEOL] = SUB;
+    }
+    tcsetattr(fd_, TCSANOW, &ours);
+  }
+
+  void give_back_modes() override {
+    if (!taken_) return;
+    taken_ = false;
+    tcsetattr(fd_, TCSANOW, &found_);
   }
 
  private:
-  // Keys typed while the screen is drawn are not echoed: the terminal
-  // would put them at its cursor, inside the panel, and every later
-  // cursor move of ours would land off by as much. They still wait in the
-  // terminal's input for whatever reads it next, as typed-ahead keys do.
-  // Only a job in the terminal's foreground changes its modes.
-  void stop_echo() {
-    echo_checked_ = true;
-    if (tcgetpgrp(fd_) != getpgrp()) return;
-    if (tcgetattr(fd_, &saved_modes_) != 0) return;
-    if ((saved_modes_.c_lflag & (ECHO | ECHONL)) == 0) return;
-    struct termios quiet = saved_modes_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    with_sigttou_blocked(
-        [&] { echo_stopped_ = tcsetattr(fd_, TCSANOW, &quiet) == 0; });
-  }
-
-  // A job put in the background meanwhile would be stopped by SIGTTOU for
-  // changing the modes; blocked, the change simply happens.
-  template <typename Change>
-  static void with_sigttou_blocked(Change change) {
-    sigset_t block, previous;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &block, &previous);
-    change();
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-  }
-
   int fd_;
+  const volatile sig_atomic_t* stop_status_;
   bool failed_ = false;
-  bool echo_checked_ = false;
-  bool echo_stopped_ = false;
-  struct termios saved_modes_ = {};
+  bool taken_ = false;
+  struct termios found_ = {};
 };
 
 }  // namespace
 
-ConsoleState open_console(std::unique_ptr<Screen>* screen) {
+ConsoleState open_console(std::unique_ptr<Screen>* screen,
+                          const volatile sig_atomic_t* stop_status) {
   *screen = std::make_unique<Screen>();
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strcmp(term, "dumb") == 0) {
     return ConsoleState::HEADLESS;
   }
-  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ConsoleState::HEADLESS;
+  auto output = std::make_unique<TerminalFileOutput>(fd, stop_status);
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
-  struct winsize size = {};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
-  if (size.ws_col > 0 && size.ws_col < COLUMNS) {
-    close(fd);
-    return ConsoleState::TOO_NARROW;
-  }
-  *screen = std::make_unique<Screen>(std::make_unique<TerminalFileOutput>(fd),
-                                     size.ws_row, size.ws_col);
+  int rows, columns;
+  output->size(&rows, &columns);
+  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
+  if (columns > 0 && columns < COLUMNS) return ConsoleState::TOO_NARROW;
+  install_terminal_signal_handlers();
   return ConsoleState::DRAWING;
 }
 

@@ -21,10 +21,6 @@ constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr char RESET_PEN[] = "\x1b[0m";
 
-// The row just below the panel: where a cursor that was out of sight is
-// shown again, for a fatal report or at exit.
-constexpr int BELOW_PANEL_ROW = 12;
-
 // Bit 7 of an attribute is not shown, so two attributes that differ only
 // there look the same.
 bool same_look(uint8_t a, uint8_t b) { return (a & 0x7F) == (b & 0x7F); }
@@ -35,9 +31,8 @@ int visible_size(int terminal_size, int grid_size) {
 
 }  // namespace
 
-Terminal::Terminal(std::unique_ptr<TerminalOutput> output, int rows,
-                   int columns)
-    : output_(std::move(output)),
+Terminal::Terminal(TerminalOutput* output, int rows, int columns)
+    : output_(output),
       visible_rows_(visible_size(rows, ROWS)),
       visible_columns_(visible_size(columns, COLUMNS)) {}
 
@@ -52,10 +47,10 @@ bool Terminal::shows(const Cell& cell, int index) const {
 }
 
 void Terminal::set_pen(uint8_t attribute) {
-  if (pen_.ours && same_look(pen_.attribute, attribute)) return;
+  if (pen_.known && pen_.ours && same_look(pen_.attribute, attribute)) return;
   const SgrColours want = sgr_colours(attribute);
   bytes_.append("\x1b[");
-  if (!pen_.ours) {
+  if (!pen_.known || !pen_.ours) {
     // The terminal's own pen may carry bold, underline and the like.
     bytes_.append("0;" + std::to_string(want.foreground) + ";" +
                   std::to_string(want.background));
@@ -72,7 +67,13 @@ void Terminal::set_pen(uint8_t attribute) {
     bytes_.append(parameters);
   }
   bytes_.push_back('m');
-  pen_ = Pen{true, attribute};
+  pen_ = Pen{true, attribute, true};
+}
+
+void Terminal::reset_pen() {
+  if (pen_.known && !pen_.ours) return;
+  bytes_.append(RESET_PEN);
+  pen_ = Pen{};
 }
 
 void Terminal::move_to(int row, int column) {
@@ -90,7 +91,7 @@ void Terminal::skip_to(int row, int column) {
   // Rewriting the cells in between shows nothing new; it is worth it only
   // when they all are in the current pen and cost fewer bytes than a move.
   int rewrite_size = 0;
-  bool can_rewrite = pen_.ours;
+  bool can_rewrite = pen_.known && pen_.ours;
   for (int c = cursor_column_; can_rewrite && c < column; ++c) {
     const ShownCell& shown = shown_[row * COLUMNS + c];
     can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute);
@@ -157,9 +158,17 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
 }
 
 void Terminal::hide_cursor() {
-  if (cursor_hidden_) return;
+  if (cursor_visibility_known_ && cursor_hidden_) return;
   bytes_.append(HIDE_CURSOR);
   cursor_hidden_ = true;
+  cursor_visibility_known_ = true;
+}
+
+void Terminal::show_cursor() {
+  if (cursor_visibility_known_ && !cursor_hidden_) return;
+  bytes_.append(SHOW_CURSOR);
+  cursor_hidden_ = false;
+  cursor_visibility_known_ = true;
 }
 
 void Terminal::place_cursor(const Grid& grid) {
@@ -172,19 +181,28 @@ void Terminal::place_cursor(const Grid& grid) {
   if (!cursor_place_known_ || row != cursor_row_ || column != cursor_column_) {
     move_to(row, column);
   }
-  if (cursor_hidden_) {
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
+  show_cursor();
+}
+
+bool Terminal::flush(Patience patience) {
+  bool complete = true;
+  if (!bytes_.empty()) {
+    complete = output_->write(bytes_.data(), bytes_.size(), patience);
   }
+  bytes_.clear();
+  if (!complete) forget();
+  return complete;
 }
 
-void Terminal::flush() {
-  if (!bytes_.empty()) output_->write(bytes_.data(), bytes_.size());
-  bytes_.clear();
+void Terminal::forget() {
+  for (ShownCell& shown : shown_) shown.known = false;
+  erased_ = false;
+  pen_.known = false;
+  cursor_place_known_ = false;
+  cursor_visibility_known_ = false;
 }
 
-void Terminal::show_clear(const Grid& grid) {
-  bytes_.clear();
+void Terminal::erase() {
   bool blank = erased_;
   for (int i = 0; i < CELLS && blank; ++i) {
     blank = !visible(i / COLUMNS, i % COLUMNS) ||
@@ -199,53 +217,70 @@ void Terminal::show_clear(const Grid& grid) {
   set_pen(NORMAL_ATTRIBUTE);
   bytes_.append(ERASE_DISPLAY);
   for (ShownCell& shown : shown_) shown.known = false;
-  draw_changed_cells(grid, 0, CELLS);
-  if (grid.cursor_known) place_cursor(grid);
   erased_ = true;
-  flush();
 }
 
-void Terminal::show(const Grid& grid, int first, int count) {
+bool Terminal::update(const Grid& grid, bool cleared, int first, int count,
+                      Patience patience) {
   bytes_.clear();
+  if (cleared) {
+    erase();
+    first = 0;
+    count = CELLS;
+  }
   draw_changed_cells(grid, first, count);
   if (grid.cursor_known) place_cursor(grid);
-  flush();
+  return flush(patience);
 }
 
-void Terminal::restore() {
-  bytes_.clear();
-  if (cursor_hidden_) {
-    // Where drawing left the hidden cursor says nothing; shown there, it
-    // would put whatever comes next into the panel.
-    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
-  }
-  if (pen_.ours) {
-    bytes_.append(RESET_PEN);
-    pen_ = Pen{};
-  }
-  flush();
-  output_->restore_modes();
+bool Terminal::redraw(const Grid& grid, bool cleared, int first, int count,
+                      Patience patience) {
+  forget();
+  return update(grid, cleared, first, count, patience);
 }
 
-void Terminal::prepare_report(int report_fd) {
-  if (!output_->same_terminal(report_fd)) return;
+void Terminal::resize(int rows, int columns) {
+  visible_rows_ = visible_size(rows, ROWS);
+  visible_columns_ = visible_size(columns, COLUMNS);
+  forget();
+}
+
+void Terminal::prepare_output(int fd, int row) {
+  if (!output_->same_terminal(fd)) return;
   bytes_.clear();
-  if (pen_.ours) {
-    bytes_.append(RESET_PEN);
-    pen_ = Pen{};
+  reset_pen();
+  if (!cursor_visibility_known_ || cursor_hidden_) {
+    if (row >= 0) move_to(std::min(row, visible_rows_ - 1), 0);
+    show_cursor();
   }
-  if (cursor_hidden_) {
-    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
-  }
-  flush();
-  // The report moves the cursor and overwrites cells behind our back.
-  cursor_place_known_ = false;
-  erased_ = false;
+  flush(Patience::UNTIL_STOP_NOTED);
+  // The text moves the cursor and overwrites cells behind our back.
   for (ShownCell& shown : shown_) shown.known = false;
+  erased_ = false;
+  cursor_place_known_ = false;
+  after_output_ = true;
+}
+
+bool Terminal::finish(int row, Patience patience) {
+  bytes_.clear();
+  if (row < 0) {
+    // No place below the drawing: the cursor stays where drawing left it.
+    show_cursor();
+    reset_pen();
+    return flush(patience);
+  }
+  const bool in_sight_below = cursor_place_known_ && cursor_visibility_known_ &&
+                              !cursor_hidden_ && cursor_row_ >= row;
+  if (after_output_ || (in_sight_below && cursor_column_ != 0)) {
+    bytes_.append("\r\n");
+  } else if (!in_sight_below) {
+    move_to(std::min(row, visible_rows_ - 1), 0);
+  }
+  show_cursor();
+  reset_pen();
+  after_output_ = false;
+  cursor_place_known_ = false;
+  return flush(patience);
 }
 
 }  // namespace tirmo::screen

@@ -5,22 +5,59 @@
 #include <vector>
 
 #include "screen/screen.h"
+#include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
 namespace {
 
-// Keeps every write() as one string; fd `own_fd` counts as its terminal.
+// What a recording terminal is like at the moment: the test sets it.
+struct FakeTerminal {
+  int64_t now_ns = 0;
+  bool in_foreground = true;
+  int rows = 25;
+  int columns = 80;
+  // Writes not taken in full, from the next one on.
+  bool refuse_writes = false;
+  // Signals noted while the process is stopped (by stop_process).
+  bool terminate_while_stopped = false;
+};
+
+// Keeps every complete write() as one string, and the mode changes and
+// stops in `events`; fd `own_fd` counts as its terminal.
 class RecordingOutput : public TerminalOutput {
  public:
-  RecordingOutput(std::vector<std::string>* writes, int own_fd)
-      : writes_(writes), own_fd_(own_fd) {}
-  void write(const char* bytes, size_t length) override {
+  RecordingOutput(std::vector<std::string>* writes,
+                  std::vector<std::string>* events, const FakeTerminal* fake,
+                  int own_fd)
+      : writes_(writes), events_(events), fake_(fake), own_fd_(own_fd) {}
+  bool write(const char* bytes, size_t length, Patience patience) override {
+    if (fake_->refuse_writes) {
+      events_->push_back(patience == Patience::A_MOMENT ? "refused briefly"
+                                                        : "refused");
+      return false;
+    }
     writes_->emplace_back(bytes, length);
+    return true;
   }
   bool same_terminal(int fd) const override { return fd == own_fd_; }
+  bool in_foreground() const override { return fake_->in_foreground; }
+  void size(int* rows, int* columns) const override {
+    *rows = fake_->rows;
+    *columns = fake_->columns;
+  }
+  void take_modes(bool console_keys) override {
+    events_->push_back(console_keys ? "take console modes" : "take modes");
+  }
+  void give_back_modes() override { events_->push_back("give back modes"); }
+  int64_t now_ns() const override { return fake_->now_ns; }
+  void stop_process(int signal_number) override {
+    events_->push_back("stop " + std::to_string(signal_number));
+  }
 
  private:
   std::vector<std::string>* writes_;
+  std::vector<std::string>* events_;
+  const FakeTerminal* fake_;
   int own_fd_;
 };
 
@@ -41,7 +78,8 @@ class TerminalBytesTest : public testing::Test {
   // A drawing screen on a terminal of `rows` x `columns`.
   Screen& open(int rows = 25, int columns = 80) {
     screen_ = std::make_unique<Screen>(
-        std::make_unique<RecordingOutput>(&writes_, OWN_FD), rows, columns);
+        std::make_unique<RecordingOutput>(&writes_, &events_, &fake_, OWN_FD),
+        rows, columns, &signals_);
     return *screen_;
   }
 
@@ -64,15 +102,33 @@ class TerminalBytesTest : public testing::Test {
     return screen_->set_cursor(place);
   }
 
-  // The writes made since the last call.
+  // The writes made since the last call, after bringing the terminal up
+  // to date.
   std::vector<std::string> take() {
+    screen_->bring_up_to_date();
+    return take_as_is();
+  }
+
+  // The writes made since the last call, as they are.
+  std::vector<std::string> take_as_is() {
     std::vector<std::string> taken;
     taken.swap(writes_);
     return taken;
   }
 
+  // The mode changes and stops since the last call.
+  std::vector<std::string> take_events() {
+    std::vector<std::string> taken;
+    taken.swap(events_);
+    return taken;
+  }
+
   using Writes = std::vector<std::string>;
+  using Events = std::vector<std::string>;
   std::vector<std::string> writes_;
+  std::vector<std::string> events_;
+  FakeTerminal fake_;
+  TerminalSignals signals_;
   std::unique_ptr<Screen> screen_;
 };
 
@@ -99,10 +155,10 @@ TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   EXPECT_EQ(take(), Writes{"\033[17;80H\033[?25h"});
   write_text("Z", 83);  // a visible cursor is put back after drawing
   EXPECT_EQ(take(), Writes{"\033[2;3HZ\033[17;80H"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[0m"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{});
 }
 
 TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
@@ -121,8 +177,8 @@ TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
   write_attribute(0x4E, 1, 4);
   EXPECT_EQ(take(), Writes{"\0337\033[1;4H\033[93;41m \0338"});
   // Nothing was hidden and the pen is back to the one of the clear.
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[0m"});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ClearOfBlankScreenSendsNothing) {
@@ -142,6 +198,7 @@ TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {
   open();
   set_cursor(25, 0);
   screen_->clear_screen();
+  take();
   write_text("ABCDE", 1);
   take();
   write_text("XBCDY", 1);  // "BCD" is shorter than a move right
@@ -210,8 +267,9 @@ TEST_F(TerminalBytesTest, CursorPlaces) {
   take();
   screen_->write_at_cursor(' ');  // blank on blank: only the cursor leaves
   EXPECT_EQ(take(), Writes{"\033[?25l"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[13H\033[?25h\033[0m"});
+  screen_->set_text_row(12);
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[13H\033[?25h\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
@@ -219,12 +277,15 @@ TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
   screen_->clear_screen();
   set_cursor(25, 0);
   take();
-  screen_->prepare_report(OWN_FD + 1);  // another file: nothing
-  EXPECT_EQ(take(), Writes{});
-  screen_->prepare_report(OWN_FD);
-  EXPECT_EQ(take(), Writes{"\033[0m\033[13H\033[?25h"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{});
+  screen_->set_text_row(12);
+  screen_->prepare_output(OWN_FD + 1);  // another file: nothing
+  EXPECT_EQ(take_as_is(), Writes{});
+  screen_->prepare_output(OWN_FD);
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m\033[13H\033[?25h"});
+  // The report leaves the cursor after its text: the prompt goes on the
+  // next line.
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\r\n"});
 }
 
 TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
@@ -232,8 +293,8 @@ TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
   screen_->clear_screen();
   set_cursor(16, 79);
   take();
-  screen_->prepare_report(OWN_FD);
-  EXPECT_EQ(take(), Writes{"\033[0m"});
+  screen_->prepare_output(OWN_FD);
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
 }
 
 }  // namespace
