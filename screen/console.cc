@@ -1,5 +1,6 @@
 // Opening the process's controlling terminal as the screen's console.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -63,6 +64,11 @@ class TerminalFileOutput : public TerminalOutput {
 
   bool in_foreground() const override {
     return !failed_ && tcgetpgrp(fd_) == getpgrp();
+  }
+
+  bool console_input_ready() const override {
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
   }
 
   void size(int* rows, int* columns) const override {

@@ -133,6 +133,12 @@ void ScanOut::before_console_wait() {
     console_keys_ = true;
     if (modes_taken_ && output_->in_foreground()) output_->take_modes(true);
   }
+  // Input that is there already is read without waiting: the records it
+  // holds flow as from a file, at the display's pace.
+  if (output_->console_input_ready()) {
+    at_countdown();
+    return;
+  }
   bring_up_to_date();
 }
 

@@ -92,6 +92,9 @@ class TerminalOutput {
   virtual void take_modes(bool console_keys) { (void)console_keys; }
   // Puts back the modes found, if they were taken.
   virtual void give_back_modes() {}
+  // True when the console (standard input) has input ready, so that a
+  // read of it does not wait.
+  virtual bool console_input_ready() const { return false; }
   // A monotonic clock, in nanoseconds.
   virtual int64_t now_ns() const;
   // Stops the process with `signal_number` and returns once it goes on.

@@ -1,5 +1,6 @@
 // The bytes a drawing Screen sends, through a recording TerminalOutput.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ class RecordingOutput : public TerminalOutput {
 };
 
 constexpr int OWN_FD = 7;
+
+// Longer than one display frame.
+constexpr int64_t FRAME_AND_A_BIT_NS = 20'000'000;
 
 // What a clear draws after erasing: every cell of 25 rows as a blank, the
 // first row reached by `first_move`, each later one by a full address.
@@ -295,6 +299,148 @@ TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
   take();
   screen_->prepare_output(OWN_FD);
   EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
+}
+
+TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
+  open();
+  set_cursor(25, 0);
+  screen_->clear_screen();
+  take();
+  for (int i = 0; i < 2000; ++i) write_text(std::to_string(10000 + i), 1);
+  EXPECT_EQ(take_as_is(), Writes{});                   // no time has passed
+  EXPECT_EQ(screen_->grid().cells[4].character, '9');  // the grid is current
+  fake_.now_ns += FRAME_AND_A_BIT_NS;
+  for (int i = 2000; i < 3000; ++i) write_text(std::to_string(10000 + i), 1);
+  // One frame, with only the difference between the last frame and now.
+  const Writes frame = take_as_is();
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_EQ(frame[0].substr(0, 4), "\033[H1");
+  EXPECT_LE(frame[0].size(), 10u);
+  // Brought up to date, it shows the last count: again only what changed.
+  const Writes last = take();
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].substr(last[0].size() - 2), "99");
+  EXPECT_LE(last[0].size(), 10u);
+}
+
+TEST_F(TerminalBytesTest, UpToDateBeforeAWaitOutputAndTheEnd) {
+  using Action = void (*)(Screen&);
+  const Action actions[] = {
+      [](Screen& screen) { screen.bring_up_to_date(); },
+      [](Screen& screen) { screen.before_console_wait(); },
+      [](Screen& screen) { screen.prepare_output(OWN_FD + 1); },
+      [](Screen& screen) { screen.end_of_run(); },
+  };
+  for (Action action : actions) {
+    open();
+    set_cursor(25, 0);
+    screen_->clear_screen();
+    write_text("AB", 82);
+    EXPECT_EQ(take_as_is(), Writes{});
+    action(*screen_);
+    const Writes writes = take_as_is();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_NE(writes[0].find("\033[2H AB "), std::string::npos) << writes[0];
+  }
+}
+
+TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
+  open();
+  screen_->set_text_row(12);
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  take();
+  EXPECT_EQ(take_events(), Events{"take modes"});
+  write_text("AB", 82);  // not yet shown when the stop is noted
+  signals_.stop = SIGTSTP;
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(),
+            (Events{"give back modes", "stop " + std::to_string(SIGTSTP),
+                    "take modes"}));
+  const Writes writes = take_as_is();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0], "\033[2;2HAB");
+  EXPECT_EQ(writes[1], "\033[13H\033[?25h\033[0m");
+  // The whole grid again, whatever the terminal showed meanwhile.
+  EXPECT_EQ(writes[2].substr(0, 18), "\033[0;37;40m\033[2J\033[H ");
+  EXPECT_NE(writes[2].find("AB"), std::string::npos);
+  EXPECT_EQ(writes[2].substr(writes[2].size() - 6), "\033[?25l");
+  EXPECT_EQ(signals_.stop, 0);
+}
+
+TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnAndNoModeTouched) {
+  open();
+  screen_->set_text_row(12);
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  take();
+  take_events();
+  fake_.in_foreground = false;
+  write_text("AB", 82);
+  EXPECT_EQ(take(), Writes{});
+  signals_.stop = SIGTTOU;  // a write of the background job, with tostop
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(), Events{"stop " + std::to_string(SIGTTOU)});
+  EXPECT_EQ(take(), Writes{});
+  // Back in the foreground: the modes again, and the whole grid.
+  fake_.in_foreground = true;
+  const Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+  EXPECT_EQ(take_events(), Events{"take modes"});
+  // Ended in the background, the terminal is left to the shell.
+  fake_.in_foreground = false;
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{});
+  EXPECT_EQ(take_events(), Events{});
+}
+
+TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
+  open();
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  write_text("top", 1);
+  write_text("bottom", 1921);  // row 24
+  take();
+  fake_.rows = 8;
+  fake_.columns = 100;
+  signals_.resized = 1;
+  Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("\033[2J\033[Htop"), std::string::npos);
+  EXPECT_NE(writes[0].find("\033[8H"), std::string::npos);
+  EXPECT_EQ(writes[0].find("\033[9H"), std::string::npos);
+  EXPECT_EQ(writes[0].find("bottom"), std::string::npos);
+  fake_.rows = 25;
+  fake_.columns = 80;
+  signals_.resized = 1;
+  writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("bottom"), std::string::npos);
+}
+
+TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
+  open();
+  screen_->set_text_row(12);
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  take();
+  take_events();
+  fake_.refuse_writes = true;
+  write_text("AB", 82);
+  EXPECT_EQ(take(), Writes{});
+  EXPECT_EQ(take_events(), Events{"refused"});
+  fake_.refuse_writes = false;
+  const Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+  // The end waits a moment at most, once for the drawing, once for the
+  // prompt.
+  write_text("CD", 82);
+  fake_.refuse_writes = true;
+  screen_->end_of_run();
+  EXPECT_EQ(take_events(),
+            (Events{"refused briefly", "refused briefly", "give back modes"}));
 }
 
 }  // namespace
