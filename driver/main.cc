@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
   }
   panel::ProgressPanel panel(*screen);
   std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(
-          &stop_status, [&screen] { screen->before_console_wait(); });
+      recfile::new_linux_file_system(&stop_status, [&screen] {
+        screen::wait_for_console_input(*screen, &stop_status);
+      });
 
   driver::RunEnvironment environment;
   environment.file_system = file_system.get();

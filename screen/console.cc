@@ -1,6 +1,7 @@
 // Opening the process's controlling terminal as the screen's console.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/glyph_set.h"
 #include "screen/screen.h"
 #include "screen/terminal_signals.h"
 #include "screen/write_all.h"
@@ -29,7 +31,9 @@ constexpr cc_t SUB = 0x1A;
 class TerminalFileOutput : public TerminalOutput {
  public:
   TerminalFileOutput(int fd, const volatile sig_atomic_t* stop_status)
-      : fd_(fd), stop_status_(stop_status) {}
+      : fd_(fd),
+        stop_status_(stop_status),
+        glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
   ~TerminalFileOutput() override { close(fd_); }
 
   bool write(const char* bytes, size_t length, Patience patience) override {
@@ -61,6 +65,8 @@ class TerminalFileOutput : public TerminalOutput {
     // terminal reports its session.
     return tcgetsid(fd) != -1;
   }
+
+  const GlyphSet* glyphs() const override { return &glyphs_; }
 
   bool in_foreground() const override {
     return !failed_ && tcgetpgrp(fd_) == getpgrp();
@@ -110,9 +116,41 @@ class TerminalFileOutput : public TerminalOutput {
   bool failed_ = false;
   bool taken_ = false;
   struct termios found_ = {};
+  GlyphSet glyphs_;
 };
 
 }  // namespace
+
+void wait_for_console_input(Screen& screen,
+                            const volatile sig_atomic_t* stop_status) {
+  sigset_t noted_signals, previous;
+  sigemptyset(&noted_signals);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTOU,
+                            SIGCONT, SIGWINCH}) {
+    sigaddset(&noted_signals, signal_number);
+  }
+  const TerminalSignals& signals = noted_terminal_signals();
+  while (true) {
+    screen.before_console_wait();
+    // Blocked from the last look at the flags until the wait, which lets
+    // them in again.
+    sigprocmask(SIG_BLOCK, &noted_signals, &previous);
+    const bool noted = *stop_status != 0 || signals.stop != 0 ||
+                       signals.continued != 0 || signals.resized != 0;
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const int ready = noted ? 0 : ppoll(&input, 1, nullptr, &previous);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (*stop_status != 0) {
+      const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (empty >= 0) {
+        dup2(empty, STDIN_FILENO);
+        close(empty);
+      }
+      return;
+    }
+    if (ready > 0) return;
+  }
+}
 
 ConsoleState open_console(std::unique_ptr<Screen>* screen,
                           const volatile sig_atomic_t* stop_status) {

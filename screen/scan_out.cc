@@ -81,7 +81,9 @@ void ScanOut::stop(int signal_number) {
     output_->give_back_modes();
   }
   modes_taken_ = false;
-  output_->stop_process(signal_number);
+  // A job continued while the terminal was given back (its shell saw the
+  // rest of the job stop first) goes on without stopping.
+  if (!signals_->continued) output_->stop_process(signal_number);
   // Continued: the modes are taken again, and what the terminal shows is
   // drawn whole again, at the next update in the foreground.
   signals_->continued = 0;

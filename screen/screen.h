@@ -10,6 +10,8 @@
 
 namespace tirmo::screen {
 
+class GlyphSet;
+
 constexpr int ROWS = 25;
 constexpr int COLUMNS = 80;
 constexpr int CELLS = ROWS * COLUMNS;
@@ -95,6 +97,8 @@ class TerminalOutput {
   // True when the console (standard input) has input ready, so that a
   // read of it does not wait.
   virtual bool console_input_ready() const { return false; }
+  // How glyphs are spelled on this terminal; null for UTF-8, exactly.
+  virtual const GlyphSet* glyphs() const { return nullptr; }
   // A monotonic clock, in nanoseconds.
   virtual int64_t now_ns() const;
   // Stops the process with `signal_number` and returns once it goes on.
@@ -189,6 +193,16 @@ class Screen {
   Grid grid_;
   std::unique_ptr<ScanOut> scan_out_;
 };
+
+// Right before a read of the console (standard input) that may wait for
+// the user: keeps `screen` up to date and acts on stops, continues and
+// resizes (screen.before_console_wait) until input is ready, so that the
+// read does not wait, or until *stop_status is non-zero. No signal can slip
+// in between the last look and the wait. Once a stop is noted, the console
+// is replaced by an empty one, so that the read that follows ends the input
+// at once instead of waiting for the next line typed.
+void wait_for_console_input(Screen& screen,
+                            const volatile sig_atomic_t* stop_status);
 
 // What opening the process's console found.
 enum class ConsoleState {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "screen/colour.h"
-#include "screen/cp437.h"
 #include "screen/cursor_motion.h"
 #include "screen/grid.h"
 
@@ -33,6 +32,7 @@ int visible_size(int terminal_size, int grid_size) {
 
 Terminal::Terminal(TerminalOutput* output, int rows, int columns)
     : output_(output),
+      glyphs_(output->glyphs() ? *output->glyphs() : GlyphSet()),
       visible_rows_(visible_size(rows, ROWS)),
       visible_columns_(visible_size(columns, COLUMNS)) {}
 
@@ -94,14 +94,16 @@ void Terminal::skip_to(int row, int column) {
   bool can_rewrite = pen_.known && pen_.ours;
   for (int c = cursor_column_; can_rewrite && c < column; ++c) {
     const ShownCell& shown = shown_[row * COLUMNS + c];
-    can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute);
-    rewrite_size += cp437_glyph_size(shown.character);
+    const int size = glyphs_.plain_size(shown.character);
+    can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute) &&
+                  size > 0 && alternate_known_ && !alternate_;
+    rewrite_size += size;
   }
   std::string move;
   append_cursor_move(cursor_row_, cursor_column_, row, column, &move);
   if (can_rewrite && rewrite_size <= static_cast<int>(move.size())) {
     for (int c = cursor_column_; c < column; ++c) {
-      append_cp437_glyph(shown_[row * COLUMNS + c].character, &bytes_);
+      glyphs_.append(shown_[row * COLUMNS + c].character, &alternate_, &bytes_);
     }
   } else {
     bytes_.append(move);
@@ -109,8 +111,15 @@ void Terminal::skip_to(int row, int column) {
   cursor_column_ = column;
 }
 
+void Terminal::normal_glyphs() {
+  if (!alternate_known_) alternate_ = true;
+  glyphs_.append_normal(&alternate_, &bytes_);
+  alternate_known_ = true;
+}
+
 void Terminal::draw_cell(int index, const Cell& cell) {
-  append_cp437_glyph(cell.character, &bytes_);
+  if (!alternate_known_) normal_glyphs();
+  glyphs_.append(cell.character, &alternate_, &bytes_);
   shown_[index] = ShownCell{cell.character, cell.attribute, true};
   // After the last column a terminal of that width holds a pending wrap,
   // and terminals differ in what the next move does from there.
@@ -132,6 +141,8 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
   // where it was at start, which only the terminal itself knows.
   const bool save_cursor = !grid.cursor_known;
   const Pen saved_pen = pen_;
+  if (save_cursor) normal_glyphs();
+  const bool saved_alternate = alternate_;
   if (save_cursor) {
     bytes_.append(SAVE_CURSOR);
     cursor_place_known_ = false;
@@ -150,9 +161,11 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
     draw_cell(i, cell);
   }
   if (save_cursor) {
-    // Restoring the cursor also restores the pen it was saved with.
+    // Restoring the cursor also restores the pen and the glyph set it was
+    // saved with.
     bytes_.append(RESTORE_CURSOR);
     pen_ = saved_pen;
+    alternate_ = saved_alternate;
     cursor_place_known_ = false;
   }
 }
@@ -198,6 +211,7 @@ void Terminal::forget() {
   for (ShownCell& shown : shown_) shown.known = false;
   erased_ = false;
   pen_.known = false;
+  alternate_known_ = false;
   cursor_place_known_ = false;
   cursor_visibility_known_ = false;
 }
@@ -248,6 +262,7 @@ void Terminal::resize(int rows, int columns) {
 void Terminal::prepare_output(int fd, int row) {
   if (!output_->same_terminal(fd)) return;
   bytes_.clear();
+  normal_glyphs();
   reset_pen();
   if (!cursor_visibility_known_ || cursor_hidden_) {
     if (row >= 0) move_to(std::min(row, visible_rows_ - 1), 0);
@@ -263,6 +278,7 @@ void Terminal::prepare_output(int fd, int row) {
 
 bool Terminal::finish(int row, Patience patience) {
   bytes_.clear();
+  normal_glyphs();
   if (row < 0) {
     // No place below the drawing: the cursor stays where drawing left it.
     show_cursor();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "screen/glyph_set.h"
 #include "screen/screen.h"
 
 namespace tirmo::screen {
@@ -89,6 +90,8 @@ class Terminal {
   // Moves on from the cursor to `column` of its row, rewriting the cells in
   // between when that is shorter than a move.
   void skip_to(int row, int column);
+  // Switches the terminal's line-drawing set out, if it may be in.
+  void normal_glyphs();
   void draw_cell(int index, const Cell& cell);
   void draw_changed_cells(const Grid& grid, int first, int count);
   void erase();
@@ -98,6 +101,10 @@ class Terminal {
   bool flush(Patience patience);
 
   TerminalOutput* output_;
+  GlyphSet glyphs_;
+  // Whether the terminal's line-drawing set is in, when known.
+  bool alternate_ = false;
+  bool alternate_known_ = true;
   int visible_rows_;
   int visible_columns_;
   ShownCell shown_[CELLS];

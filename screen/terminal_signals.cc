@@ -12,6 +12,9 @@ void note_terminal_signal(int signal_number) {
       noted.stop = signal_number;
       break;
     case SIGCONT:
+      // As the system drops a pending stop at a continue, so is a noted
+      // one: the job was continued before the process got to stop.
+      noted.stop = 0;
       noted.continued = 1;
       break;
     case SIGWINCH:
