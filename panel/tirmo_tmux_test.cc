@@ -249,8 +249,14 @@ class ShellTest : public TirmoTmuxTest,
                                     : GetParam() + " -i";
     pane_ = std::make_unique<TmuxPane>(80, 25, "PS1='$ ' exec " + command);
     ASSERT_TRUE(pane_->started());
-    pane_->type_line("clear; echo ready > ready");
+    pane_->type_line("echo ready > ready");
     ASSERT_TRUE(wait_for_file("ready"));
+  }
+
+  // Clears the pane and waits for the prompt at its top, so that nothing
+  // of an earlier run is taken for the next one.
+  void clear() {
+    pane_->type_line("clear");
     ASSERT_TRUE(TmuxPane::wait_until(
         [&] { return last_prompt_row(pane_->capture()) == 0; }));
   }
@@ -303,7 +309,8 @@ std::string shell_name(const testing::TestParamInfo<std::string>& info) {
 }
 
 TEST_P(ShellTest, StopGivesTheShellItsTerminalAndContinueRedrawsThePanel) {
-  pane_->type_line("clear; " + FEED_WITH_PAUSE + " | " + tirmo_ + " CON");
+  clear();
+  pane_->type_line(FEED_WITH_PAUSE + " | " + tirmo_ + " CON");
   ASSERT_TRUE(wait_for_count(" 40,000"));
   pane_->press("C-z");
   ASSERT_TRUE(wait_for_stopped_job());
@@ -339,12 +346,14 @@ TEST_P(ShellTest, StopGivesTheShellItsTerminalAndContinueRedrawsThePanel) {
 TEST_P(ShellTest, StoppedRunKilledOrContinuedInTheBackgroundLeavesTheModes) {
   for (const std::string continued : {"", "bg; sleep 1; "}) {
     SCOPED_TRACE(continued);
-    std::remove((pane_->directory() + "/status.txt").c_str());
-    std::remove((pane_->directory() + "/after.txt").c_str());
-    // The job's last part keeps the status; a shell's wait on a job it
-    // still sees as stopped would not.
-    pane_->type_line("clear; " + FEED_WITH_PAUSE + " | { trap '' TERM; " +
-                     tirmo_ + " CON; echo $? > status.txt; }");
+    for (const char* name : {"/pid.txt", "/before.txt", "/after.txt"}) {
+      std::remove((pane_->directory() + name).c_str());
+    }
+    clear();
+    // The run is the job's own process, so that its shell sees the stop
+    // only once the run has given the terminal back.
+    pane_->type_line(FEED_WITH_PAUSE + " | sh -c 'echo $$ > pid.txt; exec " +
+                     tirmo_ + " CON'");
     ASSERT_TRUE(wait_for_count(" 40,000"));
     pane_->press("C-z");
     ASSERT_TRUE(wait_for_stopped_job());
@@ -352,10 +361,9 @@ TEST_P(ShellTest, StoppedRunKilledOrContinuedInTheBackgroundLeavesTheModes) {
     // the user.
     pane_->type_line("stty -a > before.txt; " + continued +
                      "kill %1; kill -CONT %1 2> /dev/null; "
-                     "while [ ! -s status.txt ]; do sleep 0.1; done; "
-                     "stty -a > after.txt");
+                     "while kill -0 $(cat pid.txt) 2> /dev/null; do sleep 0.1; "
+                     "done; stty -a > after.txt");
     ASSERT_TRUE(wait_for_file("after.txt"));
-    EXPECT_EQ(status(), 143);
     EXPECT_EQ(file("after.txt"), file("before.txt"));
     expect_shell_modes(file("after.txt"));
     // Nothing drawn from the background: the shell's line is still there.
@@ -367,7 +375,8 @@ TEST_P(ShellTest, StoppedRunKilledOrContinuedInTheBackgroundLeavesTheModes) {
 }
 
 TEST_P(ShellTest, QuitEndsTheRunInOrderWithStatus131) {
-  pane_->type_line("clear; " + ENDLESS_FEED + " | " + tirmo_ +
+  clear();
+  pane_->type_line(ENDLESS_FEED + " | " + tirmo_ +
                    " CON; echo $? > status.txt");
   ASSERT_TRUE(wait_for_counting());
   pane_->press("C-\\");
@@ -402,7 +411,8 @@ TEST_P(ShellTest, EveryEndingLeavesThePromptBelowOnAnEmptyLine) {
     SCOPED_TRACE(ending.command);
     std::remove((pane_->directory() + "/status.txt").c_str());
     std::remove((pane_->directory() + "/after.txt").c_str());
-    pane_->type_line("clear; " + ending.command +
+    clear();
+    pane_->type_line(ending.command +
                      "; echo $? > status.txt; stty -a > after.txt");
     if (!ending.key.empty()) {
       ASSERT_TRUE(wait_for_count(" 40,000"));
@@ -418,9 +428,9 @@ TEST_P(ShellTest, EveryEndingLeavesThePromptBelowOnAnEmptyLine) {
 }
 
 TEST_P(ShellTest, TerminationSignalEndsTheRunWithTheTerminalGivenBack) {
-  pane_->type_line("clear; " + FEED_WITH_PAUSE +
-                   " | sh -c 'echo $$ > pid.txt; exec " + tirmo_ +
-                   " CON'; echo $? > status.txt");
+  clear();
+  pane_->type_line(FEED_WITH_PAUSE + " | sh -c 'echo $$ > pid.txt; exec " +
+                   tirmo_ + " CON'; echo $? > status.txt");
   ASSERT_TRUE(wait_for_count(" 40,000"));
   ASSERT_TRUE(wait_for_file("pid.txt"));
   ASSERT_EQ(kill(std::atoi(file("pid.txt").c_str()), SIGTERM), 0);

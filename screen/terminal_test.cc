@@ -106,6 +106,17 @@ class TerminalBytesTest : public testing::Test {
     return screen_->set_cursor(place);
   }
 
+  // A drawing screen, cleared and shown, with its cursor out of sight and
+  // its text row below a panel's; the writes and events so far are taken.
+  void open_cleared_with_cursor_out_of_sight() {
+    open();
+    screen_->set_text_row(12);
+    screen_->clear_screen();
+    set_cursor(25, 0);
+    take();
+    take_events();
+  }
+
   // The writes made since the last call, after bringing the terminal up
   // to date.
   std::vector<std::string> take() {
@@ -369,12 +380,7 @@ TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
 }
 
 TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnAndNoModeTouched) {
-  open();
-  screen_->set_text_row(12);
-  screen_->clear_screen();
-  set_cursor(25, 0);
-  take();
-  take_events();
+  open_cleared_with_cursor_out_of_sight();
   fake_.in_foreground = false;
   write_text("AB", 82);
   EXPECT_EQ(take(), Writes{});
@@ -420,12 +426,7 @@ TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
 }
 
 TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
-  open();
-  screen_->set_text_row(12);
-  screen_->clear_screen();
-  set_cursor(25, 0);
-  take();
-  take_events();
+  open_cleared_with_cursor_out_of_sight();
   fake_.refuse_writes = true;
   write_text("AB", 82);
   EXPECT_EQ(take(), Writes{});
