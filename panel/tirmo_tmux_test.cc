@@ -206,9 +206,10 @@ void expect_shell_modes(const std::string& stty) {
   EXPECT_NE(stty.find("eol = <undef>;"), std::string::npos) << stty;
 }
 
-// The first row from 12 on that starts with `text`, or -1.
-int row_starting(const PaneCells& cells, const std::string& text) {
-  for (int row = 12; row < static_cast<int>(cells.size()); ++row) {
+// The first row from `from` on that starts with `text`, or -1.
+int row_starting(const PaneCells& cells, const std::string& text,
+                 int from = 12) {
+  for (int row = from; row < static_cast<int>(cells.size()); ++row) {
     if (TmuxPane::text(cells, row, 0, text.size()) == text) return row;
   }
   return -1;
@@ -253,12 +254,15 @@ class ShellTest : public TirmoTmuxTest,
     ASSERT_TRUE(wait_for_file("ready"));
   }
 
-  // Clears the pane and waits for the prompt at its top, so that nothing
-  // of an earlier run is taken for the next one.
+  // Clears the pane and waits for the prompt near its top (the shell may
+  // first report a job that ended), so that nothing of an earlier run is
+  // taken for the next one.
   void clear() {
     pane_->type_line("clear");
-    ASSERT_TRUE(TmuxPane::wait_until(
-        [&] { return last_prompt_row(pane_->capture()) == 0; }));
+    ASSERT_TRUE(TmuxPane::wait_until([&] {
+      const int row = last_prompt_row(pane_->capture());
+      return row >= 0 && row < 4;
+    }));
   }
 
   void write(const std::string& name, const std::string& text) {
@@ -279,10 +283,12 @@ class ShellTest : public TirmoTmuxTest,
         timeout_ms);
   }
 
-  // Waits for the shell's line about the stopped job.
-  bool wait_for_stopped_job() {
-    return TmuxPane::wait_until(
-        [&] { return row_starting(pane_->capture(), "[1]") >= 0; });
+  // Waits for the shell's line about the stopped job, below the panel or,
+  // with `anywhere`, on any row.
+  bool wait_for_stopped_job(bool anywhere = false) {
+    return TmuxPane::wait_until([&] {
+      return row_starting(pane_->capture(), "[1]", anywhere ? 0 : 12) >= 0;
+    });
   }
 
   // Waits for the count field to show `count`.
@@ -440,6 +446,28 @@ TEST_P(ShellTest, TerminationSignalEndsTheRunWithTheTerminalGivenBack) {
   ASSERT_TRUE(TmuxPane::wait_until(
       [&] { return last_prompt_row(pane_->capture()) >= 12; }));
   expect_prompt_below_panel(*pane_);
+}
+
+// Run from a wrapper, the run is not what its shell waits for: the shell
+// takes the terminal back as soon as the wrapper stops. The modes the run
+// set are still put back once it stops.
+TEST_P(ShellTest, StoppedThroughAWrapperTheModesAreGivenBack) {
+  clear();
+  pane_->type_line(FEED_WITH_PAUSE + " | sh -c '" + tirmo_ + " CON; true'");
+  ASSERT_TRUE(wait_for_count(" 40,000"));
+  pane_->press("C-z");
+  // The shell may write before the run has moved the cursor below the
+  // panel.
+  ASSERT_TRUE(wait_for_stopped_job(/*anywhere=*/true));
+  pane_->type_line(
+      "until stty -a | grep -q ' echo '; do sleep 0.1; done; "
+      "stty -a > stopped.txt");
+  ASSERT_TRUE(wait_for_file("stopped.txt"));
+  expect_shell_modes(file("stopped.txt"));
+  pane_->type_line("fg");
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return last_prompt_row(pane_->capture()) == 17; }));
+  EXPECT_EQ(file("CON.TIR"), FED_OUTPUT);
 }
 
 INSTANTIATE_TEST_SUITE_P(BashAndDash, ShellTest,

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -102,20 +103,54 @@ class TerminalFileOutput : public TerminalOutput {
       ours.c_cc[VEOL] = SUB;
     }
     tcsetattr(fd_, TCSANOW, &ours);
+    // What the terminal reports back is what it has while the modes are
+    // ours.
+    if (tcgetattr(fd_, &ours_) != 0) ours_ = ours;
   }
 
   void give_back_modes() override {
     if (!taken_) return;
     taken_ = false;
-    tcsetattr(fd_, TCSANOW, &found_);
+    set_modes_finishing_a_stop(found_);
+  }
+
+  void give_back_modes_if_unchanged() override {
+    if (!taken_) return;
+    taken_ = false;
+    struct termios now;
+    if (tcgetattr(fd_, &now) != 0 || !same_modes(now, ours_)) return;
+    set_modes_finishing_a_stop(found_);
   }
 
  private:
   int fd_;
   const volatile sig_atomic_t* stop_status_;
   bool failed_ = false;
+  // Sets `modes` also when the shell has just taken the terminal back: a
+  // change of modes from the background would stop the job, and this one
+  // only finishes giving the terminal back.
+  void set_modes_finishing_a_stop(const struct termios& modes) {
+    sigset_t block, previous;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, &previous);
+    while (tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  static bool same_modes(const struct termios& a, const struct termios& b) {
+    // The terminal itself may set these as it works.
+    const tcflag_t state = PENDIN | FLUSHO;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+           a.c_cflag == b.c_cflag &&
+           (a.c_lflag & ~state) == (b.c_lflag & ~state) &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  }
+
   bool taken_ = false;
   struct termios found_ = {};
+  struct termios ours_ = {};
   GlyphSet glyphs_;
 };
 

@@ -76,9 +76,16 @@ void ScanOut::stop(int signal_number) {
   // shown below everything drawn, the pen and modes its own. In the
   // background the terminal is not ours to touch.
   if (!ended_ && modes_taken_ && output_->in_foreground()) {
-    update(Patience::A_MOMENT);
+    // A terminal that needs drawing whole (its last write was given up for
+    // this stop) is drawn after the continue; an erase now could wipe what
+    // the shell has begun to write.
+    if (!redraw_pending_) update(Patience::A_MOMENT);
     terminal_.finish(text_row_, Patience::A_MOMENT);
     output_->give_back_modes();
+  } else if (modes_taken_) {
+    // The shell took the terminal back before the process stopped (it saw
+    // the rest of the job stop first).
+    output_->give_back_modes_if_unchanged();
   }
   modes_taken_ = false;
   // A job continued while the terminal was given back (its shell saw the
@@ -158,6 +165,8 @@ void ScanOut::end_of_run() {
     update(Patience::A_MOMENT);
     terminal_.finish(text_row_, Patience::A_MOMENT);
     if (modes_taken_) output_->give_back_modes();
+  } else if (modes_taken_) {
+    output_->give_back_modes_if_unchanged();
   }
   modes_taken_ = false;
   ended_ = true;

@@ -94,6 +94,10 @@ class TerminalOutput {
   virtual void take_modes(bool console_keys) { (void)console_keys; }
   // Puts back the modes found, if they were taken.
   virtual void give_back_modes() {}
+  // For a job no longer in the foreground: puts back the modes found only
+  // if the terminal still has the ones taken, so that modes its shell has
+  // set meanwhile (a line editor's) stay as they are.
+  virtual void give_back_modes_if_unchanged() {}
   // True when the console (standard input) has input ready, so that a
   // read of it does not wait.
   virtual bool console_input_ready() const { return false; }

@@ -50,6 +50,9 @@ class RecordingOutput : public TerminalOutput {
     events_->push_back(console_keys ? "take console modes" : "take modes");
   }
   void give_back_modes() override { events_->push_back("give back modes"); }
+  void give_back_modes_if_unchanged() override {
+    events_->push_back("give back modes if unchanged");
+  }
   int64_t now_ns() const override { return fake_->now_ns; }
   void stop_process(int signal_number) override {
     events_->push_back("stop " + std::to_string(signal_number));
@@ -379,14 +382,17 @@ TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
   EXPECT_EQ(signals_.stop, 0);
 }
 
-TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnAndNoModeTouched) {
+// In the background only modes still as the run set them are given back:
+// its shell may have set its own meanwhile.
+TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   open_cleared_with_cursor_out_of_sight();
   fake_.in_foreground = false;
   write_text("AB", 82);
   EXPECT_EQ(take(), Writes{});
   signals_.stop = SIGTTOU;  // a write of the background job, with tostop
   screen_->bring_up_to_date();
-  EXPECT_EQ(take_events(), Events{"stop " + std::to_string(SIGTTOU)});
+  EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
+                                   "stop " + std::to_string(SIGTTOU)}));
   EXPECT_EQ(take(), Writes{});
   // Back in the foreground: the modes again, and the whole grid.
   fake_.in_foreground = true;
@@ -398,7 +404,7 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnAndNoModeTouched) {
   fake_.in_foreground = false;
   screen_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
-  EXPECT_EQ(take_events(), Events{});
+  EXPECT_EQ(take_events(), Events{"give back modes if unchanged"});
 }
 
 TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
