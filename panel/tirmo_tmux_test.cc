@@ -283,11 +283,19 @@ class ShellTest : public TirmoTmuxTest,
         timeout_ms);
   }
 
-  // Waits for the shell's line about the stopped job, below the panel or,
-  // with `anywhere`, on any row.
+  // Waits for the shell's line about the stopped job, at the start of a
+  // row below the panel or, with `anywhere`, in any place.
   bool wait_for_stopped_job(bool anywhere = false) {
     return TmuxPane::wait_until([&] {
-      return row_starting(pane_->capture(), "[1]", anywhere ? 0 : 12) >= 0;
+      const PaneCells cells = pane_->capture();
+      if (!anywhere) return row_starting(cells, "[1]") >= 0;
+      for (int row = 0; row < static_cast<int>(cells.size()); ++row) {
+        if (TmuxPane::text(cells, row, 0, 80).find("Stopped") !=
+            std::string::npos) {
+          return true;
+        }
+      }
+      return false;
     });
   }
 
