@@ -23,6 +23,7 @@ constexpr int EXIT_NOT_80_COLUMNS = 1;
 constexpr int EXIT_USER_BREAK = 150;
 constexpr int EXIT_HANGUP = 129;
 constexpr int EXIT_TERMINATED = 143;
+constexpr int EXIT_QUIT = 131;
 
 // The command tail the program would have been given as one text: a blank,
 // then argv[1..] joined by single blanks, cut at 127 characters.
@@ -77,8 +78,8 @@ int end_program(const Ending& ending, RunEnvironment& environment,
 // exit status, through end_program.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
-// Notes SIGINT, SIGTERM and SIGHUP in *stop_status (150, 143, 129; the
-// first one wins) instead of ending the process, and ignores SIGPIPE and
+// Notes SIGINT, SIGTERM, SIGHUP and SIGQUIT in *stop_status (150, 143, 129,
+// 131; the first one wins) instead of ending the process, and ignores SIGPIPE and
 // SIGXFSZ so that their failures come back as errors.
 void install_signal_handlers(volatile sig_atomic_t* stop_status);
 

@@ -4,59 +4,57 @@
 #include <memory>
 
 #include "driver/command_option.h"
+#include "driver/display.h"
 #include "driver/driver.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
 #include "screen/screen.h"
+#include "screen/write_all.h"
 
 namespace {
 
+using namespace tirmo;
+
 volatile sig_atomic_t stop_status = 0;
 
-// Writes all of `text` to standard output; a closed pipe loses it.
-void write_stdout(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-// The run's endings on the screen, until the screen has its own.
-class ScreenDisplay : public tirmo::driver::Display {
+// The run's display is the screen's scan-out.
+class ScreenDisplay : public driver::Display {
  public:
-  explicit ScreenDisplay(std::unique_ptr<tirmo::screen::Screen>& screen)
-      : screen_(screen) {}
-  void bring_up_to_date() override {}
-  void before_output(int fd) override {
-    if (screen_) screen_->prepare_report(fd);
-  }
-  void at_ending() override {
-    if (screen_) screen_->restore_terminal();
-  }
+  explicit ScreenDisplay(screen::Screen& screen) : screen_(screen) {}
+  void bring_up_to_date() override { screen_.bring_up_to_date(); }
+  void before_output(int fd) override { screen_.prepare_output(fd); }
+  void at_ending() override { screen_.end_of_run(); }
 
  private:
-  std::unique_ptr<tirmo::screen::Screen>& screen_;
+  screen::Screen& screen_;
 };
+
+// Writes all of `text` to standard output; a closed pipe loses it, and so
+// does a noted stop while it waits.
+void write_stdout(const std::string& text) {
+  screen::write_all(STDOUT_FILENO, text.data(), text.size(),
+                    [] { return stop_status == 0; });
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tirmo;
   if (auto status = driver::answer_command_option(argc, argv)) return *status;
   driver::install_signal_handlers(&stop_status);
 
   std::unique_ptr<screen::Screen> screen;
-  ScreenDisplay display(screen);
+  const screen::ConsoleState console =
+      screen::open_console(&screen, &stop_status);
+  // Reports and the shell's prompt go below the panel.
+  screen->set_text_row(panel::BELOW_PANEL_ROW);
+  ScreenDisplay display(*screen);
   driver::RunEnvironment environment;
   environment.display = &display;
   environment.stop_status = &stop_status;
   environment.write_fatal_report = [](int number) {
     write_stdout(driver::fatal_report_text(number));
   };
-  if (screen::open_console(&screen) == screen::ConsoleState::TOO_NARROW) {
+  if (console == screen::ConsoleState::TOO_NARROW) {
     return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS, 197},
                                environment);
   }
@@ -68,8 +66,9 @@ int main(int argc, char** argv) {
           ? static_cast<panel::ProgressEvents&>(headless_progress)
           : panel;
   std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(
-          &stop_status, [&display] { display.bring_up_to_date(); });
+      recfile::new_linux_file_system(&stop_status, [&screen] {
+        screen::wait_for_console_input(*screen, &stop_status);
+      });
   environment.file_system = file_system.get();
   environment.events = &events;
   return driver::run(driver::build_command_tail(argc, argv), environment);

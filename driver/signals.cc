@@ -22,6 +22,9 @@ void note_signal(int signal_number) {
     case SIGHUP:
       *noted_status = EXIT_HANGUP;
       break;
+    case SIGQUIT:
+      *noted_status = EXIT_QUIT;
+      break;
   }
 }
 
@@ -38,6 +41,7 @@ void install_signal_handlers(volatile sig_atomic_t* stop_status) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "screen/write_all.h"
+
 namespace tirmo::panel {
 namespace {
 

@@ -23,6 +23,16 @@ void expect_blank(const PaneCells& cells, int row, int first, int last) {
 
 void expect_panel(const PaneCells& cells, const std::string& in_name,
                   const std::string& out_name, const std::string& count_field) {
+  expect_panel_lines(cells, in_name, out_name, count_field);
+  for (int row = 0; row < 4; ++row) expect_blank(cells, row, 0, 79);
+  for (int row = 12; row < static_cast<int>(cells.size()) && row < 25; ++row) {
+    expect_blank(cells, row, 0, 79);
+  }
+}
+
+void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
+                        const std::string& out_name,
+                        const std::string& count_field) {
   const std::string lines[8] = {
       "╔════════════════ T I R M O ════════════════╗",
       "║                                           ║",
@@ -52,10 +62,6 @@ void expect_panel(const PaneCells& cells, const std::string& in_name,
       EXPECT_EQ(cells[row][column].background, 40) << row << "," << column;
     }
     expect_blank(cells, row, 62, 79);
-  }
-  for (int row = 0; row < 4; ++row) expect_blank(cells, row, 0, 79);
-  for (int row = 12; row < static_cast<int>(cells.size()) && row < 25; ++row) {
-    expect_blank(cells, row, 0, 79);
   }
 }
 

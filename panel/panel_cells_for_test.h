@@ -20,6 +20,12 @@ using PaneCells = std::vector<std::vector<screen::PaneCell>>;
 void expect_panel(const PaneCells& cells, const std::string& in_name,
                   const std::string& out_name, const std::string& count_field);
 
+// Expects the panel's eight lines as expect_panel does, and nothing about
+// the rows above and below it (where a shell may have written).
+void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
+                        const std::string& out_name,
+                        const std::string& count_field);
+
 // Expects the two usage lines at rows 4 and 6 from column 19 in light grey
 // on black, and blanks in every other cell of the first 12 rows.
 void expect_usage_screen(const PaneCells& cells);

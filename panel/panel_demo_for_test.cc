@@ -59,10 +59,13 @@ int main(int argc, char** argv) {
   using tirmo::screen::ConsoleState;
   if (argc < 2) return 2;
   std::unique_ptr<tirmo::screen::Screen> screen;
-  if (tirmo::screen::open_console(&screen) == ConsoleState::TOO_NARROW) {
+  if (tirmo::screen::open_console(&screen, nullptr) ==
+      ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;
   }
+  // As the program does: reports and the prompt go below the panel.
+  screen->set_text_row(12);
   tirmo::panel::ProgressPanel panel(*screen);
   if (std::strcmp(argv[1], "bad") == 0) {
     panel.bad_argument();
@@ -72,7 +75,11 @@ int main(int argc, char** argv) {
     for (long count = 1; count <= records; ++count) {
       panel.record_counted(static_cast<uint32_t>(count % 100000));
     }
-    if (argc >= 6) hold(argv[5]);
+    if (argc >= 6) {
+      // As before a wait for the user: the terminal shows the grid.
+      screen->bring_up_to_date();
+      hold(argv[5]);
+    }
     panel.run_finished();
   } else if ((std::strcmp(argv[1], "fatal") == 0 ||
               std::strcmp(argv[1], "stopped") == 0) &&
@@ -83,17 +90,17 @@ int main(int argc, char** argv) {
       panel.record_counted(static_cast<uint32_t>(count % 100000));
     }
     if (std::strcmp(argv[1], "stopped") == 0) {
-      screen->restore_terminal();
+      screen->end_of_run();
       return 150;
     }
-    screen->prepare_report(STDOUT_FILENO);
+    screen->prepare_output(STDOUT_FILENO);
     std::fputs("\r\nRun time error number: 012", stdout);
     std::fflush(stdout);
-    screen->restore_terminal();
+    screen->end_of_run();
     return 32;
   } else {
     return 2;
   }
-  screen->restore_terminal();
+  screen->end_of_run();
   return 0;
 }

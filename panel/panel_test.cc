@@ -188,9 +188,10 @@ class CountingOutput : public screen::TerminalOutput {
  public:
   CountingOutput(size_t* writes, size_t* bytes)
       : writes_(writes), bytes_(bytes) {}
-  void write(const char*, size_t length) override {
+  bool write(const char*, size_t length, screen::Patience) override {
     ++*writes_;
     *bytes_ += length;
+    return true;
   }
 
  private:
@@ -206,7 +207,8 @@ TEST(ProgressPanelTest, DrawingBadArgumentWritesNoMessageLines) {
   ProgressPanel panel(screen, pipe_fds[1]);
   panel.bad_argument();
   EXPECT_EQ(drain(pipe_fds[0]), "");
-  EXPECT_EQ(writes, 3u);  // the clear and the two lines
+  screen.bring_up_to_date();
+  EXPECT_EQ(writes, 1u);  // the clear and the two lines
   close(pipe_fds[0]);
   close(pipe_fds[1]);
 }
@@ -222,7 +224,7 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
     panel.record_counted(count % 100000);
   }
   panel.run_finished();
-  screen.restore_terminal();
+  screen.end_of_run();
   // One write per record at most: the attributes stay the same after the
   // first record, so their write sends nothing.
   EXPECT_LE(writes - writes_before, records + 3);

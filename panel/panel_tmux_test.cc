@@ -35,8 +35,9 @@ TEST_F(PanelTmuxTest, RunShowsThePanelAndEndsBelowIt) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     expect_panel(pane.capture(), "DATA.TXT", "DATA.TIR", "  1,234");
     const PaneCursor cursor = pane.cursor();
-    EXPECT_EQ(cursor.row, 16);
-    EXPECT_EQ(cursor.column, 79);
+    // The prompt starts on the line after the cursor's end place.
+    EXPECT_EQ(cursor.row, 17);
+    EXPECT_EQ(cursor.column, 0);
     EXPECT_TRUE(cursor.visible);
   }
 }
@@ -55,8 +56,9 @@ TEST_F(PanelTmuxTest, CursorIsOutOfSightWhileRecordsAreCounted) {
     std::ofstream(held.directory() + "/go").close();
     ASSERT_EQ(held.wait_for_exit(), 0);
     const PaneCursor cursor = held.cursor();
-    EXPECT_EQ(cursor.row, 16);
-    EXPECT_EQ(cursor.column, 79);
+    // The prompt starts on the line after the cursor's end place.
+    EXPECT_EQ(cursor.row, 17);
+    EXPECT_EQ(cursor.column, 0);
     EXPECT_TRUE(cursor.visible);
   }
 }
@@ -80,8 +82,9 @@ TEST_F(PanelTmuxTest, FatalReportShowsJustBelowThePanel) {
   EXPECT_EQ(cells[13][0].foreground, 0);  // in the terminal's own colours
   EXPECT_EQ(cells[13][0].background, 0);
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 13);
-  EXPECT_EQ(cursor.column, 26);
+  // The prompt starts on the line after the report.
+  EXPECT_EQ(cursor.row, 14);
+  EXPECT_EQ(cursor.column, 0);
   EXPECT_TRUE(cursor.visible);
   // Apart from the report, the panel is whole and nothing scrolled.
   for (screen::PaneCell& cell : cells[13]) cell = screen::PaneCell{};
@@ -104,15 +107,16 @@ TEST_F(PanelTmuxTest, CursorHiddenAtExitIsShownBelowThePanel) {
   }
 }
 
-TEST_F(PanelTmuxTest, BadArgumentShowsUsageAndLeavesTheCursor) {
+TEST_F(PanelTmuxTest, BadArgumentShowsUsageAndThePromptBelowIt) {
   TmuxPane pane(80, 25,
                 "printf 'ab\\r\\ncd'; " + TmuxPane::quote(DEMO) + " bad");
   ASSERT_TRUE(pane.started());
   ASSERT_EQ(pane.wait_for_exit(), 0);
   expect_usage_screen(pane.capture());
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 1);
-  EXPECT_EQ(cursor.column, 2);
+  // The prompt starts below everything drawn.
+  EXPECT_EQ(cursor.row, 12);
+  EXPECT_EQ(cursor.column, 0);
   EXPECT_TRUE(cursor.visible);
 }
 

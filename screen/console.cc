@@ -1,5 +1,6 @@
 // Opening the process's controlling terminal as the screen's console.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,32 +11,46 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/glyph_set.h"
 #include "screen/screen.h"
+#include "screen/terminal_signals.h"
+#include "screen/write_all.h"
 
 namespace tirmo::screen {
 namespace {
 
-// Writes to a terminal file descriptor that it owns. A terminal that fails
-// (hung up, revoked) is given up on silently: the screen never ends or
-// slows a run.
+// The longest an ending or a stop waits for the terminal to take a write.
+constexpr int MOMENT_MS = 100;
+
+// The SUB byte, Ctrl-Z: typed at the console, it ends the data.
+constexpr cc_t SUB = 0x1A;
+
+// Writes to a terminal file descriptor that it owns, opened non-blocking so
+// that no wait for the terminal is beyond the process's control. A terminal
+// that fails (hung up, revoked) is given up on silently: the screen never
+// ends or slows a run.
 class TerminalFileOutput : public TerminalOutput {
  public:
-  explicit TerminalFileOutput(int fd) : fd_(fd) {}
+  TerminalFileOutput(int fd, const volatile sig_atomic_t* stop_status)
+      : fd_(fd),
+        stop_status_(stop_status),
+        glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
   ~TerminalFileOutput() override { close(fd_); }
 
-  void write(const char* bytes, size_t length) override {
-    if (!echo_checked_) stop_echo();
-    while (length > 0 && !failed_) {
-      const ssize_t written = ::write(fd_, bytes, length);
-      if (written > 0) {
-        bytes += written;
-        length -= static_cast<size_t>(written);
-      } else if (written < 0 && errno == EINTR) {
-        continue;
-      } else {
-        failed_ = true;
-      }
-    }
+  bool write(const char* bytes, size_t length, Patience patience) override {
+    if (failed_) return false;
+    const volatile sig_atomic_t* stop_status = stop_status_;
+    const TerminalSignals& signals = noted_terminal_signals();
+    const auto keep_trying = [&] {
+      return patience == Patience::A_MOMENT ||
+             ((stop_status == nullptr || *stop_status == 0) &&
+              signals.stop == 0);
+    };
+    const WriteOutcome outcome =
+        write_all(fd_, bytes, length, keep_trying,
+                  patience == Patience::A_MOMENT ? MOMENT_MS : -1);
+    if (outcome == WriteOutcome::FAILED) failed_ = true;
+    return outcome == WriteOutcome::WRITTEN;
   }
 
   bool same_terminal(int fd) const override {
@@ -52,67 +67,142 @@ class TerminalFileOutput : public TerminalOutput {
     return tcgetsid(fd) != -1;
   }
 
-  void restore_modes() override {
-    if (!echo_stopped_) return;
-    echo_stopped_ = false;
-    with_sigttou_blocked([this] { tcsetattr(fd_, TCSANOW, &saved_modes_); });
+  const GlyphSet* glyphs() const override { return &glyphs_; }
+
+  bool in_foreground() const override {
+    return !failed_ && tcgetpgrp(fd_) == getpgrp();
+  }
+
+  bool console_input_ready() const override {
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
+  }
+
+  void size(int* rows, int* columns) const override {
+    struct winsize size = {};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) size = {};
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+  }
+
+  // Keys typed while the screen is drawn are not echoed: the terminal
+  // would put them at its cursor, inside the panel, and every later cursor
+  // move of ours would land off by as much. They still wait in the
+  // terminal's input for whatever reads it next, as typed-ahead keys do.
+  void take_modes(bool console_keys) override {
+    if (!taken_) {
+      if (tcgetattr(fd_, &found_) != 0) return;
+      taken_ = true;
+    }
+    struct termios ours = found_;
+    ours.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    if (console_keys) {
+      // Ctrl-Z is then a byte of the input that ends its line at once, as
+      // it ended typed input on the PC; Ctrl-D still ends the input too.
+      ours.c_cc[VSUSP] = _POSIX_VDISABLE;
+      ours.c_cc[VEOL] = SUB;
+    }
+    tcsetattr(fd_, TCSANOW, &ours);
+    // What the terminal reports back is what it has while the modes are
+    // ours.
+    if (tcgetattr(fd_, &ours_) != 0) ours_ = ours;
+  }
+
+  void give_back_modes() override {
+    if (!taken_) return;
+    taken_ = false;
+    set_modes_finishing_a_stop(found_);
+  }
+
+  void give_back_modes_if_unchanged() override {
+    if (!taken_) return;
+    taken_ = false;
+    struct termios now;
+    if (tcgetattr(fd_, &now) != 0 || !same_modes(now, ours_)) return;
+    set_modes_finishing_a_stop(found_);
   }
 
  private:
-  // Keys typed while the screen is drawn are not echoed: the terminal
-  // would put them at its cursor, inside the panel, and every later
-  // cursor move of ours would land off by as much. They still wait in the
-  // terminal's input for whatever reads it next, as typed-ahead keys do.
-  // Only a job in the terminal's foreground changes its modes.
-  void stop_echo() {
-    echo_checked_ = true;
-    if (tcgetpgrp(fd_) != getpgrp()) return;
-    if (tcgetattr(fd_, &saved_modes_) != 0) return;
-    if ((saved_modes_.c_lflag & (ECHO | ECHONL)) == 0) return;
-    struct termios quiet = saved_modes_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    with_sigttou_blocked(
-        [&] { echo_stopped_ = tcsetattr(fd_, TCSANOW, &quiet) == 0; });
-  }
-
-  // A job put in the background meanwhile would be stopped by SIGTTOU for
-  // changing the modes; blocked, the change simply happens.
-  template <typename Change>
-  static void with_sigttou_blocked(Change change) {
+  int fd_;
+  const volatile sig_atomic_t* stop_status_;
+  bool failed_ = false;
+  // Sets `modes` also when the shell has just taken the terminal back: a
+  // change of modes from the background would stop the job, and this one
+  // only finishes giving the terminal back.
+  void set_modes_finishing_a_stop(const struct termios& modes) {
     sigset_t block, previous;
     sigemptyset(&block);
     sigaddset(&block, SIGTTOU);
     sigprocmask(SIG_BLOCK, &block, &previous);
-    change();
+    while (tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
+    }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
 
-  int fd_;
-  bool failed_ = false;
-  bool echo_checked_ = false;
-  bool echo_stopped_ = false;
-  struct termios saved_modes_ = {};
+  static bool same_modes(const struct termios& a, const struct termios& b) {
+    // The terminal itself may set these as it works.
+    const tcflag_t state = PENDIN | FLUSHO;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+           a.c_cflag == b.c_cflag &&
+           (a.c_lflag & ~state) == (b.c_lflag & ~state) &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+  }
+
+  bool taken_ = false;
+  struct termios found_ = {};
+  struct termios ours_ = {};
+  GlyphSet glyphs_;
 };
 
 }  // namespace
 
-ConsoleState open_console(std::unique_ptr<Screen>* screen) {
+void wait_for_console_input(Screen& screen,
+                            const volatile sig_atomic_t* stop_status) {
+  sigset_t noted_signals, previous;
+  sigemptyset(&noted_signals);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTOU,
+                            SIGCONT, SIGWINCH}) {
+    sigaddset(&noted_signals, signal_number);
+  }
+  const TerminalSignals& signals = noted_terminal_signals();
+  while (true) {
+    screen.before_console_wait();
+    // Blocked from the last look at the flags until the wait, which lets
+    // them in again.
+    sigprocmask(SIG_BLOCK, &noted_signals, &previous);
+    const bool noted = *stop_status != 0 || signals.stop != 0 ||
+                       signals.continued != 0 || signals.resized != 0;
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const int ready = noted ? 0 : ppoll(&input, 1, nullptr, &previous);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (*stop_status != 0) {
+      const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (empty >= 0) {
+        dup2(empty, STDIN_FILENO);
+        close(empty);
+      }
+      return;
+    }
+    if (ready > 0) return;
+  }
+}
+
+ConsoleState open_console(std::unique_ptr<Screen>* screen,
+                          const volatile sig_atomic_t* stop_status) {
   *screen = std::make_unique<Screen>();
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strcmp(term, "dumb") == 0) {
     return ConsoleState::HEADLESS;
   }
-  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ConsoleState::HEADLESS;
+  auto output = std::make_unique<TerminalFileOutput>(fd, stop_status);
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
-  struct winsize size = {};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
-  if (size.ws_col > 0 && size.ws_col < COLUMNS) {
-    close(fd);
-    return ConsoleState::TOO_NARROW;
-  }
-  *screen = std::make_unique<Screen>(std::make_unique<TerminalFileOutput>(fd),
-                                     size.ws_row, size.ws_col);
+  int rows, columns;
+  output->size(&rows, &columns);
+  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
+  if (columns > 0 && columns < COLUMNS) return ConsoleState::TOO_NARROW;
+  install_terminal_signal_handlers();
   return ConsoleState::DRAWING;
 }
 

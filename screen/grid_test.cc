@@ -248,8 +248,11 @@ TEST(WriteAtCursorTest, BeforeCursorIsPlacedStoresNothing) {
 TEST(HeadlessScreenTest, IsHeadlessAndRestoreDoesNothing) {
   Screen screen;
   EXPECT_TRUE(screen.headless());
-  screen.restore_terminal();
-  screen.prepare_report(1);
+  screen.set_text_row(12);
+  screen.bring_up_to_date();
+  screen.before_console_wait();
+  screen.prepare_output(1);
+  screen.end_of_run();
 }
 
 }  // namespace

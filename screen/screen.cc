@@ -1,13 +1,12 @@
 #include "screen/screen.h"
 
+#include <time.h>
+
 #include "screen/grid.h"
-#include "screen/terminal.h"
+#include "screen/scan_out.h"
+#include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
-
-struct Screen::BackEnd {
-  Terminal terminal;
-};
 
 ScreenParameters make_screen_parameters(uint16_t length, uint16_t position,
                                         uint16_t start) {
@@ -21,48 +20,71 @@ ScreenParameters make_screen_parameters(uint16_t length, uint16_t position,
   }};
 }
 
+int64_t TerminalOutput::now_ns() const {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+void TerminalOutput::stop_process(int signal_number) {
+  screen::stop_process(signal_number);
+}
+
 Screen::Screen() : grid_(make_blank_grid()) {}
 
-Screen::Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns)
+Screen::Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
+               TerminalSignals* signals)
     : grid_(make_blank_grid()),
-      back_end_(new BackEnd{Terminal(std::move(output), rows, columns)}) {}
+      scan_out_(std::make_unique<ScanOut>(
+          &grid_, std::move(output), rows, columns,
+          signals != nullptr ? signals : &noted_terminal_signals())) {}
 
 Screen::~Screen() = default;
 
 void Screen::clear_screen() {
   clear_grid(&grid_);
-  if (back_end_) back_end_->terminal.show_clear(grid_);
+  if (scan_out_) scan_out_->cleared();
 }
 
 void Screen::write_screen(uint8_t function, const ScreenParameters& parameters,
                           const uint8_t* buffer) {
   const CellRun run = write_grid(&grid_, function, parameters, buffer);
-  if (back_end_ && run.count > 0) {
-    back_end_->terminal.show(grid_, run.first, run.count);
-  }
+  if (scan_out_ && run.count > 0) scan_out_->changed(run.first, run.count);
 }
 
 int Screen::set_cursor(const uint8_t place[2]) {
   const int result = set_grid_cursor(&grid_, place);
-  if (back_end_ && result == 0) back_end_->terminal.show(grid_, 0, 0);
+  if (scan_out_ && result == 0) scan_out_->changed(0, 0);
   return result;
 }
 
 void Screen::write_at_cursor(uint8_t character) {
   const int cell = write_grid_at_cursor(&grid_, character);
-  if (back_end_ && cell >= 0) back_end_->terminal.show(grid_, cell, 1);
+  if (scan_out_ && cell >= 0) scan_out_->changed(cell, 1);
 }
 
 const Grid& Screen::grid() const { return grid_; }
 
-bool Screen::headless() const { return !back_end_; }
+bool Screen::headless() const { return !scan_out_; }
 
-void Screen::restore_terminal() {
-  if (back_end_) back_end_->terminal.restore();
+void Screen::set_text_row(int row) {
+  if (scan_out_) scan_out_->set_text_row(row);
 }
 
-void Screen::prepare_report(int report_fd) {
-  if (back_end_) back_end_->terminal.prepare_report(report_fd);
+void Screen::bring_up_to_date() {
+  if (scan_out_) scan_out_->bring_up_to_date();
+}
+
+void Screen::before_console_wait() {
+  if (scan_out_) scan_out_->before_console_wait();
+}
+
+void Screen::prepare_output(int fd) {
+  if (scan_out_) scan_out_->prepare_output(fd);
+}
+
+void Screen::end_of_run() {
+  if (scan_out_) scan_out_->end_of_run();
 }
 
 }  // namespace tirmo::screen

@@ -1,13 +1,16 @@
 // The 80x25 character-cell screen: a grid model that tests read, and a
-// terminal back end that turns each operation's changes into bytes.
+// terminal back end that shows the grid at the display's pace.
 #ifndef TIRMO_SCREEN_SCREEN_H_
 #define TIRMO_SCREEN_SCREEN_H_
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace tirmo::screen {
+
+class GlyphSet;
 
 constexpr int ROWS = 25;
 constexpr int COLUMNS = 80;
@@ -54,36 +57,78 @@ struct Grid {
   bool cursor_known = false;
 };
 
-// Where the bytes of a drawing screen go. write() is called once per screen
-// operation that changes what the terminal shows, with all of that
-// operation's bytes; it must not fail the caller.
+// How long a write to the terminal may wait for the terminal to take it.
+enum class Patience {
+  // As long as it takes, unless an ending or a stop is noted meanwhile.
+  UNTIL_STOP_NOTED,
+  // A moment at most: for endings and stops, which never wait on a
+  // terminal whose output is suspended or whose link is dead.
+  A_MOMENT,
+};
+
+// The terminal a drawing screen shows its grid on: where its bytes go, and
+// the little else the screen needs of the device and the process.
 class TerminalOutput {
  public:
   virtual ~TerminalOutput() = default;
-  virtual void write(const char* bytes, size_t length) = 0;
+  // Sends `bytes`, waiting for the terminal as `patience` allows. Returns
+  // false when not all of them were sent (given up on, or the terminal
+  // failed); it never fails the caller otherwise.
+  virtual bool write(const char* bytes, size_t length, Patience patience) = 0;
   // True when `fd` refers to the very terminal this output draws on, so that
-  // a report written to `fd` lands among the screen's cells. By default an
+  // text written to `fd` lands among the screen's cells. By default an
   // output is no file descriptor's terminal.
   virtual bool same_terminal(int fd) const {
     (void)fd;
     return false;
   }
-  // Gives the terminal back as it was found (its echo of typed keys), at
-  // the process's exit. By default there is nothing to give back.
-  virtual void restore_modes() {}
+  // True when the process's job is the terminal's foreground job, the only
+  // one that may draw on it or change its modes.
+  virtual bool in_foreground() const { return true; }
+  // The terminal's size in *rows and *columns, 0 where unknown.
+  virtual void size(int* rows, int* columns) const { *rows = *columns = 0; }
+  // Takes the terminal's modes for drawing: typed keys are not echoed and,
+  // with `console_keys`, Ctrl-Z typed is read as the SUB byte and ends its
+  // line instead of stopping the job. The modes found are kept to be given
+  // back; taken again, the modes kept stay those first found.
+  virtual void take_modes(bool console_keys) { (void)console_keys; }
+  // Puts back the modes found, if they were taken.
+  virtual void give_back_modes() {}
+  // For a job no longer in the foreground: puts back the modes found only
+  // if the terminal still has the ones taken, so that modes its shell has
+  // set meanwhile (a line editor's) stay as they are.
+  virtual void give_back_modes_if_unchanged() {}
+  // True when the console (standard input) has input ready, so that a
+  // read of it does not wait.
+  virtual bool console_input_ready() const { return false; }
+  // How glyphs are spelled on this terminal; null for UTF-8, exactly.
+  virtual const GlyphSet* glyphs() const { return nullptr; }
+  // A monotonic clock, in nanoseconds.
+  virtual int64_t now_ns() const;
+  // Stops the process with `signal_number` and returns once it goes on.
+  virtual void stop_process(int signal_number);
 };
 
-// The four screen operations. A headless screen keeps only the grid; a
-// drawing screen also shows every change on its terminal before the
-// operation returns.
+class ScanOut;
+struct TerminalSignals;
+
+// The four screen operations. A headless screen keeps only the grid. A
+// drawing screen changes the grid at once and shows it on its terminal the
+// way a display scans out its memory: at most once per display frame while
+// operations flow, writing only what changed, and fully at once whenever
+// asked to (bring_up_to_date, prepare_output, before_console_wait,
+// end_of_run).
 class Screen {
  public:
   // A headless screen: grid only, nothing is drawn.
   Screen();
   // A screen drawn through `output` on a terminal of `rows` x `columns`
   // cells (0 for either means unknown and counts as 25 or 80). Rows beyond
-  // the terminal's are kept in the grid but not shown.
-  Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns);
+  // the terminal's are kept in the grid but not shown. Acts on the
+  // job-control and window signals noted in `signals` (null: the ones of
+  // the whole process).
+  Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
+         TerminalSignals* signals = nullptr);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -118,24 +163,50 @@ class Screen {
   // True when nothing is drawn on a terminal.
   bool headless() const;
 
-  // Terminal hygiene for every process exit: shows the terminal's cursor
-  // again if this screen hid it (at row 12, column 0, just below the panel,
-  // rather than where the last drawing left it) and resets the pen. Cells
-  // are left as they are. Does nothing when headless.
-  void restore_terminal();
+  // The first row below everything the caller draws: where the cursor goes
+  // for text the process writes to the terminal itself and for the shell's
+  // prompt after a stop or at the end. Until it is set, the cursor is only
+  // shown where drawing left it.
+  void set_text_row(int row);
 
-  // Called just before the fatal run-time error report is written to
-  // `report_fd`. When that descriptor is this screen's terminal, the pen is
-  // reset and, if the cursor is out of sight, the terminal's cursor is put
-  // at row 12, column 0 (just below the panel) and shown, so the report is
-  // visible and nothing scrolls.
-  void prepare_report(int report_fd);
+  // Acts on the noted job-control and window signals, then brings the
+  // terminal fully up to date with the grid now.
+  void bring_up_to_date();
+
+  // Right before a read of the console (standard input) that may wait for
+  // the user: when standard input is this screen's terminal, Ctrl-Z typed
+  // there is read as SUB from now on; then as bring_up_to_date.
+  void before_console_wait();
+
+  // Right before the process writes text to `fd` itself (a report, usage
+  // lines): brings the terminal up to date and, when `fd` is this screen's
+  // terminal, resets the pen and, if the cursor is out of sight, shows it
+  // at column 0 of the text row, so the text is visible and nothing
+  // scrolls.
+  void prepare_output(int fd);
+
+  // The last update, at every ending: the terminal up to date, the shell's
+  // prompt to start at column 0 of an empty line at or below the text row
+  // with the cursor shown and the pen reset, and the terminal's modes as
+  // found. Waits on the terminal a moment at most, and touches nothing
+  // while the process is not in the terminal's foreground. Does nothing
+  // when headless.
+  void end_of_run();
 
  private:
-  struct BackEnd;
   Grid grid_;
-  std::unique_ptr<BackEnd> back_end_;
+  std::unique_ptr<ScanOut> scan_out_;
 };
+
+// Right before a read of the console (standard input) that may wait for
+// the user: keeps `screen` up to date and acts on stops, continues and
+// resizes (screen.before_console_wait) until input is ready, so that the
+// read does not wait, or until *stop_status is non-zero. No signal can slip
+// in between the last look and the wait. Once a stop is noted, the console
+// is replaced by an empty one, so that the read that follows ends the input
+// at once instead of waiting for the next line typed.
+void wait_for_console_input(Screen& screen,
+                            const volatile sig_atomic_t* stop_status);
 
 // What opening the process's console found.
 enum class ConsoleState {
@@ -146,8 +217,13 @@ enum class ConsoleState {
 
 // Opens the controlling terminal (/dev/tty) for drawing, unless TERM is
 // "dumb" or no terminal can be opened. On DRAWING, *screen is a drawing
-// screen; otherwise it is a headless one. Draws nothing.
-ConsoleState open_console(std::unique_ptr<Screen>* screen);
+// screen and the job-control and window signals are noted for it; on
+// TOO_NARROW it is a drawing screen too, so that a report and the prompt
+// after it are placed, but the run must draw nothing; otherwise it is a
+// headless one. A write to the terminal that waits is given up once
+// *stop_status is non-zero or a stop is noted. Draws nothing.
+ConsoleState open_console(std::unique_ptr<Screen>* screen,
+                          const volatile sig_atomic_t* stop_status);
 
 }  // namespace tirmo::screen
 

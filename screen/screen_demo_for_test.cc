@@ -58,7 +58,8 @@ void draw_unplaced(Screen& screen) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   std::unique_ptr<Screen> screen;
-  if (tirmo::screen::open_console(&screen) == ConsoleState::TOO_NARROW) {
+  if (tirmo::screen::open_console(&screen, nullptr) ==
+      ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;
   }
@@ -69,6 +70,6 @@ int main(int argc, char** argv) {
   } else {
     return 2;
   }
-  screen->restore_terminal();
+  screen->end_of_run();
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "screen/colour.h"
-#include "screen/cp437.h"
 #include "screen/cursor_motion.h"
 #include "screen/grid.h"
 
@@ -21,10 +20,6 @@ constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr char RESET_PEN[] = "\x1b[0m";
 
-// The row just below the panel: where a cursor that was out of sight is
-// shown again, for a fatal report or at exit.
-constexpr int BELOW_PANEL_ROW = 12;
-
 // Bit 7 of an attribute is not shown, so two attributes that differ only
 // there look the same.
 bool same_look(uint8_t a, uint8_t b) { return (a & 0x7F) == (b & 0x7F); }
@@ -35,9 +30,9 @@ int visible_size(int terminal_size, int grid_size) {
 
 }  // namespace
 
-Terminal::Terminal(std::unique_ptr<TerminalOutput> output, int rows,
-                   int columns)
-    : output_(std::move(output)),
+Terminal::Terminal(TerminalOutput* output, int rows, int columns)
+    : output_(output),
+      glyphs_(output->glyphs() ? *output->glyphs() : GlyphSet()),
       visible_rows_(visible_size(rows, ROWS)),
       visible_columns_(visible_size(columns, COLUMNS)) {}
 
@@ -52,10 +47,10 @@ bool Terminal::shows(const Cell& cell, int index) const {
 }
 
 void Terminal::set_pen(uint8_t attribute) {
-  if (pen_.ours && same_look(pen_.attribute, attribute)) return;
+  if (pen_.known && pen_.ours && same_look(pen_.attribute, attribute)) return;
   const SgrColours want = sgr_colours(attribute);
   bytes_.append("\x1b[");
-  if (!pen_.ours) {
+  if (!pen_.known || !pen_.ours) {
     // The terminal's own pen may carry bold, underline and the like.
     bytes_.append("0;" + std::to_string(want.foreground) + ";" +
                   std::to_string(want.background));
@@ -72,7 +67,13 @@ void Terminal::set_pen(uint8_t attribute) {
     bytes_.append(parameters);
   }
   bytes_.push_back('m');
-  pen_ = Pen{true, attribute};
+  pen_ = Pen{true, attribute, true};
+}
+
+void Terminal::reset_pen() {
+  if (pen_.known && !pen_.ours) return;
+  bytes_.append(RESET_PEN);
+  pen_ = Pen{};
 }
 
 void Terminal::move_to(int row, int column) {
@@ -90,17 +91,19 @@ void Terminal::skip_to(int row, int column) {
   // Rewriting the cells in between shows nothing new; it is worth it only
   // when they all are in the current pen and cost fewer bytes than a move.
   int rewrite_size = 0;
-  bool can_rewrite = pen_.ours;
+  bool can_rewrite = pen_.known && pen_.ours;
   for (int c = cursor_column_; can_rewrite && c < column; ++c) {
     const ShownCell& shown = shown_[row * COLUMNS + c];
-    can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute);
-    rewrite_size += cp437_glyph_size(shown.character);
+    const int size = glyphs_.plain_size(shown.character);
+    can_rewrite = shown.known && same_look(shown.attribute, pen_.attribute) &&
+                  size > 0 && alternate_known_ && !alternate_;
+    rewrite_size += size;
   }
   std::string move;
   append_cursor_move(cursor_row_, cursor_column_, row, column, &move);
   if (can_rewrite && rewrite_size <= static_cast<int>(move.size())) {
     for (int c = cursor_column_; c < column; ++c) {
-      append_cp437_glyph(shown_[row * COLUMNS + c].character, &bytes_);
+      glyphs_.append(shown_[row * COLUMNS + c].character, &alternate_, &bytes_);
     }
   } else {
     bytes_.append(move);
@@ -108,8 +111,15 @@ void Terminal::skip_to(int row, int column) {
   cursor_column_ = column;
 }
 
+void Terminal::normal_glyphs() {
+  if (!alternate_known_) alternate_ = true;
+  glyphs_.append_normal(&alternate_, &bytes_);
+  alternate_known_ = true;
+}
+
 void Terminal::draw_cell(int index, const Cell& cell) {
-  append_cp437_glyph(cell.character, &bytes_);
+  if (!alternate_known_) normal_glyphs();
+  glyphs_.append(cell.character, &alternate_, &bytes_);
   shown_[index] = ShownCell{cell.character, cell.attribute, true};
   // After the last column a terminal of that width holds a pending wrap,
   // and terminals differ in what the next move does from there.
@@ -131,6 +141,8 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
   // where it was at start, which only the terminal itself knows.
   const bool save_cursor = !grid.cursor_known;
   const Pen saved_pen = pen_;
+  if (save_cursor) normal_glyphs();
+  const bool saved_alternate = alternate_;
   if (save_cursor) {
     bytes_.append(SAVE_CURSOR);
     cursor_place_known_ = false;
@@ -149,17 +161,27 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
     draw_cell(i, cell);
   }
   if (save_cursor) {
-    // Restoring the cursor also restores the pen it was saved with.
+    // Restoring the cursor also restores the pen and the glyph set it was
+    // saved with.
     bytes_.append(RESTORE_CURSOR);
     pen_ = saved_pen;
+    alternate_ = saved_alternate;
     cursor_place_known_ = false;
   }
 }
 
 void Terminal::hide_cursor() {
-  if (cursor_hidden_) return;
+  if (cursor_visibility_known_ && cursor_hidden_) return;
   bytes_.append(HIDE_CURSOR);
   cursor_hidden_ = true;
+  cursor_visibility_known_ = true;
+}
+
+void Terminal::show_cursor() {
+  if (cursor_visibility_known_ && !cursor_hidden_) return;
+  bytes_.append(SHOW_CURSOR);
+  cursor_hidden_ = false;
+  cursor_visibility_known_ = true;
 }
 
 void Terminal::place_cursor(const Grid& grid) {
@@ -172,19 +194,29 @@ void Terminal::place_cursor(const Grid& grid) {
   if (!cursor_place_known_ || row != cursor_row_ || column != cursor_column_) {
     move_to(row, column);
   }
-  if (cursor_hidden_) {
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
+  show_cursor();
+}
+
+bool Terminal::flush(Patience patience) {
+  bool complete = true;
+  if (!bytes_.empty()) {
+    complete = output_->write(bytes_.data(), bytes_.size(), patience);
   }
+  bytes_.clear();
+  if (!complete) forget();
+  return complete;
 }
 
-void Terminal::flush() {
-  if (!bytes_.empty()) output_->write(bytes_.data(), bytes_.size());
-  bytes_.clear();
+void Terminal::forget() {
+  for (ShownCell& shown : shown_) shown.known = false;
+  erased_ = false;
+  pen_.known = false;
+  alternate_known_ = false;
+  cursor_place_known_ = false;
+  cursor_visibility_known_ = false;
 }
 
-void Terminal::show_clear(const Grid& grid) {
-  bytes_.clear();
+void Terminal::erase() {
   bool blank = erased_;
   for (int i = 0; i < CELLS && blank; ++i) {
     blank = !visible(i / COLUMNS, i % COLUMNS) ||
@@ -199,53 +231,72 @@ void Terminal::show_clear(const Grid& grid) {
   set_pen(NORMAL_ATTRIBUTE);
   bytes_.append(ERASE_DISPLAY);
   for (ShownCell& shown : shown_) shown.known = false;
-  draw_changed_cells(grid, 0, CELLS);
-  if (grid.cursor_known) place_cursor(grid);
   erased_ = true;
-  flush();
 }
 
-void Terminal::show(const Grid& grid, int first, int count) {
+bool Terminal::update(const Grid& grid, bool cleared, int first, int count,
+                      Patience patience) {
   bytes_.clear();
+  if (cleared) {
+    erase();
+    first = 0;
+    count = CELLS;
+  }
   draw_changed_cells(grid, first, count);
   if (grid.cursor_known) place_cursor(grid);
-  flush();
+  return flush(patience);
 }
 
-void Terminal::restore() {
-  bytes_.clear();
-  if (cursor_hidden_) {
-    // Where drawing left the hidden cursor says nothing; shown there, it
-    // would put whatever comes next into the panel.
-    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
-  }
-  if (pen_.ours) {
-    bytes_.append(RESET_PEN);
-    pen_ = Pen{};
-  }
-  flush();
-  output_->restore_modes();
+bool Terminal::redraw(const Grid& grid, bool cleared, int first, int count,
+                      Patience patience) {
+  forget();
+  return update(grid, cleared, first, count, patience);
 }
 
-void Terminal::prepare_report(int report_fd) {
-  if (!output_->same_terminal(report_fd)) return;
+void Terminal::resize(int rows, int columns) {
+  visible_rows_ = visible_size(rows, ROWS);
+  visible_columns_ = visible_size(columns, COLUMNS);
+  forget();
+}
+
+void Terminal::prepare_output(int fd, int row) {
+  if (!output_->same_terminal(fd)) return;
   bytes_.clear();
-  if (pen_.ours) {
-    bytes_.append(RESET_PEN);
-    pen_ = Pen{};
+  normal_glyphs();
+  reset_pen();
+  if (!cursor_visibility_known_ || cursor_hidden_) {
+    if (row >= 0) move_to(std::min(row, visible_rows_ - 1), 0);
+    show_cursor();
   }
-  if (cursor_hidden_) {
-    move_to(std::min(BELOW_PANEL_ROW, visible_rows_ - 1), 0);
-    bytes_.append(SHOW_CURSOR);
-    cursor_hidden_ = false;
-  }
-  flush();
-  // The report moves the cursor and overwrites cells behind our back.
-  cursor_place_known_ = false;
-  erased_ = false;
+  flush(Patience::UNTIL_STOP_NOTED);
+  // The text moves the cursor and overwrites cells behind our back.
   for (ShownCell& shown : shown_) shown.known = false;
+  erased_ = false;
+  cursor_place_known_ = false;
+  after_output_ = true;
+}
+
+bool Terminal::finish(int row, Patience patience) {
+  bytes_.clear();
+  normal_glyphs();
+  if (row < 0) {
+    // No place below the drawing: the cursor stays where drawing left it.
+    show_cursor();
+    reset_pen();
+    return flush(patience);
+  }
+  const bool in_sight_below = cursor_place_known_ && cursor_visibility_known_ &&
+                              !cursor_hidden_ && cursor_row_ >= row;
+  if (after_output_ || (in_sight_below && cursor_column_ != 0)) {
+    bytes_.append("\r\n");
+  } else if (!in_sight_below) {
+    move_to(std::min(row, visible_rows_ - 1), 0);
+  }
+  show_cursor();
+  reset_pen();
+  after_output_ = false;
+  cursor_place_known_ = false;
+  return flush(patience);
 }
 
 }  // namespace tirmo::screen

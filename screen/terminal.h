@@ -1,46 +1,69 @@
 // The drawing back end of a Screen: keeps a copy of what the terminal shows
-// and turns each grid operation's changes into the fewest bytes, sent in one
-// write per operation.
+// and turns the grid's changes into the fewest bytes, sent in one write per
+// update. It knows nothing of what the cells mean.
 #ifndef TIRMO_SCREEN_TERMINAL_H_
 #define TIRMO_SCREEN_TERMINAL_H_
 
 #include <memory>
 #include <string>
 
+#include "screen/glyph_set.h"
 #include "screen/screen.h"
 
 namespace tirmo::screen {
 
 class Terminal {
  public:
-  // Draws through `output` on a terminal of `rows` x `columns` cells (0 =
-  // unknown, taken as 25 or 80). Only the top-left 80 x 25 cells are used;
-  // grid rows and columns the terminal lacks are not shown. Sends nothing.
-  Terminal(std::unique_ptr<TerminalOutput> output, int rows, int columns);
+  // Draws through `output` (not owned) on a terminal of `rows` x `columns`
+  // cells (0 = unknown, taken as 25 or 80). Only the top-left 80 x 25 cells
+  // are used; grid rows and columns the terminal lacks are not shown. Sends
+  // nothing.
+  Terminal(TerminalOutput* output, int rows, int columns);
 
-  // Shows `grid`, just cleared: the whole terminal erased in the background
-  // of NORMAL_ATTRIBUTE and the grid's cells drawn as blanks in it, cursor
-  // not moved. Sends nothing when the terminal already shows that.
-  void show_clear(const Grid& grid);
-
-  // Shows the grid's cells of `run` that differ from what the terminal
-  // shows, then puts the terminal's cursor where the grid's cursor is: at
+  // Brings the terminal up to date with `grid` in one write: when `cleared`
+  // (the grid was cleared since the last update) the whole terminal is
+  // erased in the background of NORMAL_ATTRIBUTE first, unless it already
+  // shows a cleared screen; then every cell of the run `first`, `count`
+  // (all cells when cleared) that differs from what the terminal shows is
+  // drawn, and the terminal's cursor is put where the grid's cursor is: at
   // its cell and visible, or hidden when it is out of sight. While the
   // grid's cursor is not yet known, the terminal's cursor is saved and
   // restored around the drawing instead. Sends nothing when nothing on the
-  // terminal changes.
-  void show(const Grid& grid, int first, int count);
+  // terminal changes. Returns false when the write did not complete: then
+  // nothing is known about what the terminal shows.
+  bool update(const Grid& grid, bool cleared, int first, int count,
+              Patience patience);
 
-  // Shows the cursor again if this terminal hid it, at row 12, column 0
-  // (below the panel), and resets the pen if this terminal set it. Cells
-  // stay as they are.
-  void restore();
+  // Forgets what the terminal shows and draws `grid` again: after an erase
+  // when `cleared` (the grid has been cleared at some time), otherwise only
+  // the cells of the run `first`, `count`, the ones the program has ever
+  // written. Returns false as update does.
+  bool redraw(const Grid& grid, bool cleared, int first, int count,
+              Patience patience);
 
-  // When `report_fd` is this terminal: resets the pen and, if the cursor is
-  // hidden, shows it at row 12, column 0, so that a report written next is
-  // seen below the panel. Afterwards nothing is assumed about the cursor or
-  // the cells the report may overwrite.
-  void prepare_report(int report_fd);
+  // The terminal now has `rows` x `columns` cells (0 = unknown); what it
+  // shows is forgotten, for a redraw.
+  void resize(int rows, int columns);
+
+  // Forgets everything known about the terminal: cells, cursor, pen.
+  void forget();
+
+  // When `fd` is this terminal, makes it ready for text the process writes
+  // there itself: the pen is reset and, if the cursor is hidden, it is put
+  // at column 0 of `row` (the first row below everything drawn; -1: where
+  // it is) and shown.
+  // Afterwards nothing is assumed about the cursor or the cells the text
+  // may overwrite.
+  void prepare_output(int fd, int row);
+
+  // Gives the terminal's screen back for the shell's prompt: the cursor at
+  // column 0 of an empty line below everything drawn, shown, and the pen
+  // reset. A cursor in sight at or below `row` (the first row below
+  // everything drawn) that is not in column 0 goes to the start of the next
+  // line, as it does after text written to the terminal by the process; a
+  // cursor out of sight, or above `row`, goes to column 0 of `row`. With a
+  // `row` of -1 the cursor is only shown where it is.
+  bool finish(int row, Patience patience);
 
  private:
   // A cell as last sent to the terminal; `known` is false until this
@@ -51,32 +74,42 @@ class Terminal {
     bool known = false;
   };
 
-  // The terminal's current colours: either its own (not set by us, so not
-  // known) or an attribute we set.
+  // The terminal's current colours: either its own (not set by us) or an
+  // attribute we set; not known after a write that did not complete.
   struct Pen {
     bool ours = false;
     uint8_t attribute = 0;
+    bool known = true;
   };
 
   bool visible(int row, int column) const;
   bool shows(const Cell& cell, int index) const;
   void set_pen(uint8_t attribute);
+  void reset_pen();
   void move_to(int row, int column);
   // Moves on from the cursor to `column` of its row, rewriting the cells in
   // between when that is shorter than a move.
   void skip_to(int row, int column);
+  // Switches the terminal's line-drawing set out, if it may be in.
+  void normal_glyphs();
   void draw_cell(int index, const Cell& cell);
   void draw_changed_cells(const Grid& grid, int first, int count);
+  void erase();
   void place_cursor(const Grid& grid);
   void hide_cursor();
-  void flush();
+  void show_cursor();
+  bool flush(Patience patience);
 
-  std::unique_ptr<TerminalOutput> output_;
+  TerminalOutput* output_;
+  GlyphSet glyphs_;
+  // Whether the terminal's line-drawing set is in, when known.
+  bool alternate_ = false;
+  bool alternate_known_ = true;
   int visible_rows_;
   int visible_columns_;
   ShownCell shown_[CELLS];
-  // True once the whole terminal has been erased by show_clear, so that a
-  // clear of an already blank screen can send nothing.
+  // True once the whole terminal has been erased, so that a clear of an
+  // already blank screen can send nothing.
   bool erased_ = false;
   Pen pen_;
   // The terminal cursor's place, when known. It is not known at the start,
@@ -85,8 +118,14 @@ class Terminal {
   bool cursor_place_known_ = false;
   int cursor_row_ = 0;
   int cursor_column_ = 0;
+  // Whether the terminal's cursor is hidden; at the start it is taken to be
+  // shown, as a shell leaves it.
   bool cursor_hidden_ = false;
-  // The bytes of the operation in progress.
+  bool cursor_visibility_known_ = true;
+  // True after text of the process's own went to this terminal: its cursor
+  // then stands just after that text.
+  bool after_output_ = false;
+  // The bytes of the update in progress.
   std::string bytes_;
 };
 

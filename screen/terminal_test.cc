@@ -1,30 +1,74 @@
 // The bytes a drawing Screen sends, through a recording TerminalOutput.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
+#include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
 namespace {
 
-// Keeps every write() as one string; fd `own_fd` counts as its terminal.
+// What a recording terminal is like at the moment: the test sets it.
+struct FakeTerminal {
+  int64_t now_ns = 0;
+  bool in_foreground = true;
+  int rows = 25;
+  int columns = 80;
+  // Writes not taken in full, from the next one on.
+  bool refuse_writes = false;
+  // Signals noted while the process is stopped (by stop_process).
+  bool terminate_while_stopped = false;
+};
+
+// Keeps every complete write() as one string, and the mode changes and
+// stops in `events`; fd `own_fd` counts as its terminal.
 class RecordingOutput : public TerminalOutput {
  public:
-  RecordingOutput(std::vector<std::string>* writes, int own_fd)
-      : writes_(writes), own_fd_(own_fd) {}
-  void write(const char* bytes, size_t length) override {
+  RecordingOutput(std::vector<std::string>* writes,
+                  std::vector<std::string>* events, const FakeTerminal* fake,
+                  int own_fd)
+      : writes_(writes), events_(events), fake_(fake), own_fd_(own_fd) {}
+  bool write(const char* bytes, size_t length, Patience patience) override {
+    if (fake_->refuse_writes) {
+      events_->push_back(patience == Patience::A_MOMENT ? "refused briefly"
+                                                        : "refused");
+      return false;
+    }
     writes_->emplace_back(bytes, length);
+    return true;
   }
   bool same_terminal(int fd) const override { return fd == own_fd_; }
+  bool in_foreground() const override { return fake_->in_foreground; }
+  void size(int* rows, int* columns) const override {
+    *rows = fake_->rows;
+    *columns = fake_->columns;
+  }
+  void take_modes(bool console_keys) override {
+    events_->push_back(console_keys ? "take console modes" : "take modes");
+  }
+  void give_back_modes() override { events_->push_back("give back modes"); }
+  void give_back_modes_if_unchanged() override {
+    events_->push_back("give back modes if unchanged");
+  }
+  int64_t now_ns() const override { return fake_->now_ns; }
+  void stop_process(int signal_number) override {
+    events_->push_back("stop " + std::to_string(signal_number));
+  }
 
  private:
   std::vector<std::string>* writes_;
+  std::vector<std::string>* events_;
+  const FakeTerminal* fake_;
   int own_fd_;
 };
 
 constexpr int OWN_FD = 7;
+
+// Longer than one display frame.
+constexpr int64_t FRAME_AND_A_BIT_NS = 20'000'000;
 
 // What a clear draws after erasing: every cell of 25 rows as a blank, the
 // first row reached by `first_move`, each later one by a full address.
@@ -41,7 +85,8 @@ class TerminalBytesTest : public testing::Test {
   // A drawing screen on a terminal of `rows` x `columns`.
   Screen& open(int rows = 25, int columns = 80) {
     screen_ = std::make_unique<Screen>(
-        std::make_unique<RecordingOutput>(&writes_, OWN_FD), rows, columns);
+        std::make_unique<RecordingOutput>(&writes_, &events_, &fake_, OWN_FD),
+        rows, columns, &signals_);
     return *screen_;
   }
 
@@ -64,15 +109,44 @@ class TerminalBytesTest : public testing::Test {
     return screen_->set_cursor(place);
   }
 
-  // The writes made since the last call.
+  // A drawing screen, cleared and shown, with its cursor out of sight and
+  // its text row below a panel's; the writes and events so far are taken.
+  void open_cleared_with_cursor_out_of_sight() {
+    open();
+    screen_->set_text_row(12);
+    screen_->clear_screen();
+    set_cursor(25, 0);
+    take();
+    take_events();
+  }
+
+  // The writes made since the last call, after bringing the terminal up
+  // to date.
   std::vector<std::string> take() {
+    screen_->bring_up_to_date();
+    return take_as_is();
+  }
+
+  // The writes made since the last call, as they are.
+  std::vector<std::string> take_as_is() {
     std::vector<std::string> taken;
     taken.swap(writes_);
     return taken;
   }
 
+  // The mode changes and stops since the last call.
+  std::vector<std::string> take_events() {
+    std::vector<std::string> taken;
+    taken.swap(events_);
+    return taken;
+  }
+
   using Writes = std::vector<std::string>;
+  using Events = std::vector<std::string>;
   std::vector<std::string> writes_;
+  std::vector<std::string> events_;
+  FakeTerminal fake_;
+  TerminalSignals signals_;
   std::unique_ptr<Screen> screen_;
 };
 
@@ -99,10 +173,10 @@ TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   EXPECT_EQ(take(), Writes{"\033[17;80H\033[?25h"});
   write_text("Z", 83);  // a visible cursor is put back after drawing
   EXPECT_EQ(take(), Writes{"\033[2;3HZ\033[17;80H"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[0m"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{});
 }
 
 TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
@@ -121,8 +195,8 @@ TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
   write_attribute(0x4E, 1, 4);
   EXPECT_EQ(take(), Writes{"\0337\033[1;4H\033[93;41m \0338"});
   // Nothing was hidden and the pen is back to the one of the clear.
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[0m"});
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ClearOfBlankScreenSendsNothing) {
@@ -142,6 +216,7 @@ TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {
   open();
   set_cursor(25, 0);
   screen_->clear_screen();
+  take();
   write_text("ABCDE", 1);
   take();
   write_text("XBCDY", 1);  // "BCD" is shorter than a move right
@@ -210,8 +285,9 @@ TEST_F(TerminalBytesTest, CursorPlaces) {
   take();
   screen_->write_at_cursor(' ');  // blank on blank: only the cursor leaves
   EXPECT_EQ(take(), Writes{"\033[?25l"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{"\033[13H\033[?25h\033[0m"});
+  screen_->set_text_row(12);
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[13H\033[?25h\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
@@ -219,12 +295,15 @@ TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
   screen_->clear_screen();
   set_cursor(25, 0);
   take();
-  screen_->prepare_report(OWN_FD + 1);  // another file: nothing
-  EXPECT_EQ(take(), Writes{});
-  screen_->prepare_report(OWN_FD);
-  EXPECT_EQ(take(), Writes{"\033[0m\033[13H\033[?25h"});
-  screen_->restore_terminal();
-  EXPECT_EQ(take(), Writes{});
+  screen_->set_text_row(12);
+  screen_->prepare_output(OWN_FD + 1);  // another file: nothing
+  EXPECT_EQ(take_as_is(), Writes{});
+  screen_->prepare_output(OWN_FD);
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m\033[13H\033[?25h"});
+  // The report leaves the cursor after its text: the prompt goes on the
+  // next line.
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\r\n"});
 }
 
 TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
@@ -232,8 +311,143 @@ TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
   screen_->clear_screen();
   set_cursor(16, 79);
   take();
-  screen_->prepare_report(OWN_FD);
-  EXPECT_EQ(take(), Writes{"\033[0m"});
+  screen_->prepare_output(OWN_FD);
+  EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
+}
+
+TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
+  open();
+  set_cursor(25, 0);
+  screen_->clear_screen();
+  take();
+  for (int i = 0; i < 2000; ++i) write_text(std::to_string(10000 + i), 1);
+  EXPECT_EQ(take_as_is(), Writes{});                   // no time has passed
+  EXPECT_EQ(screen_->grid().cells[4].character, '9');  // the grid is current
+  fake_.now_ns += FRAME_AND_A_BIT_NS;
+  for (int i = 2000; i < 3000; ++i) write_text(std::to_string(10000 + i), 1);
+  // One frame, with only the difference between the last frame and now.
+  const Writes frame = take_as_is();
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_EQ(frame[0].substr(0, 4), "\033[H1");
+  EXPECT_LE(frame[0].size(), 10u);
+  // Brought up to date, it shows the last count: again only what changed.
+  const Writes last = take();
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].substr(last[0].size() - 2), "99");
+  EXPECT_LE(last[0].size(), 10u);
+}
+
+TEST_F(TerminalBytesTest, UpToDateBeforeAWaitOutputAndTheEnd) {
+  using Action = void (*)(Screen&);
+  const Action actions[] = {
+      [](Screen& screen) { screen.bring_up_to_date(); },
+      [](Screen& screen) { screen.before_console_wait(); },
+      [](Screen& screen) { screen.prepare_output(OWN_FD + 1); },
+      [](Screen& screen) { screen.end_of_run(); },
+  };
+  for (Action action : actions) {
+    open();
+    set_cursor(25, 0);
+    screen_->clear_screen();
+    write_text("AB", 82);
+    EXPECT_EQ(take_as_is(), Writes{});
+    action(*screen_);
+    const Writes writes = take_as_is();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_NE(writes[0].find("\033[2H AB "), std::string::npos) << writes[0];
+  }
+}
+
+TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
+  open();
+  screen_->set_text_row(12);
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  take();
+  EXPECT_EQ(take_events(), Events{"take modes"});
+  write_text("AB", 82);  // not yet shown when the stop is noted
+  signals_.stop = SIGTSTP;
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(),
+            (Events{"give back modes", "stop " + std::to_string(SIGTSTP),
+                    "take modes"}));
+  const Writes writes = take_as_is();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0], "\033[2;2HAB");
+  EXPECT_EQ(writes[1], "\033[13H\033[?25h\033[0m");
+  // The whole grid again, whatever the terminal showed meanwhile.
+  EXPECT_EQ(writes[2].substr(0, 18), "\033[0;37;40m\033[2J\033[H ");
+  EXPECT_NE(writes[2].find("AB"), std::string::npos);
+  EXPECT_EQ(writes[2].substr(writes[2].size() - 6), "\033[?25l");
+  EXPECT_EQ(signals_.stop, 0);
+}
+
+// In the background only modes still as the run set them are given back:
+// its shell may have set its own meanwhile.
+TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
+  open_cleared_with_cursor_out_of_sight();
+  fake_.in_foreground = false;
+  write_text("AB", 82);
+  EXPECT_EQ(take(), Writes{});
+  signals_.stop = SIGTTOU;  // a write of the background job, with tostop
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
+                                   "stop " + std::to_string(SIGTTOU)}));
+  EXPECT_EQ(take(), Writes{});
+  // Back in the foreground: the modes again, and the whole grid.
+  fake_.in_foreground = true;
+  const Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+  EXPECT_EQ(take_events(), Events{"take modes"});
+  // Ended in the background, the terminal is left to the shell.
+  fake_.in_foreground = false;
+  screen_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{});
+  EXPECT_EQ(take_events(), Events{"give back modes if unchanged"});
+}
+
+TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
+  open();
+  screen_->clear_screen();
+  set_cursor(25, 0);
+  write_text("top", 1);
+  write_text("bottom", 1921);  // row 24
+  take();
+  fake_.rows = 8;
+  fake_.columns = 100;
+  signals_.resized = 1;
+  Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("\033[2J\033[Htop"), std::string::npos);
+  EXPECT_NE(writes[0].find("\033[8H"), std::string::npos);
+  EXPECT_EQ(writes[0].find("\033[9H"), std::string::npos);
+  EXPECT_EQ(writes[0].find("bottom"), std::string::npos);
+  fake_.rows = 25;
+  fake_.columns = 80;
+  signals_.resized = 1;
+  writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("bottom"), std::string::npos);
+}
+
+TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
+  open_cleared_with_cursor_out_of_sight();
+  fake_.refuse_writes = true;
+  write_text("AB", 82);
+  EXPECT_EQ(take(), Writes{});
+  EXPECT_EQ(take_events(), Events{"refused"});
+  fake_.refuse_writes = false;
+  const Writes writes = take();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+  // The end waits a moment at most, once for the drawing, once for the
+  // prompt.
+  write_text("CD", 82);
+  fake_.refuse_writes = true;
+  screen_->end_of_run();
+  EXPECT_EQ(take_events(),
+            (Events{"refused briefly", "refused briefly", "give back modes"}));
 }
 
 }  // namespace

@@ -94,6 +94,19 @@ void apply_sgr(const std::string& parameters, PaneCell* pen) {
   }
 }
 
+// The glyph a VT100 line-drawing letter shows, as UTF-8.
+std::string line_drawing_glyph(const std::string& letter) {
+  static const char* const GLYPHS[][2] = {
+      {"l", "┌"}, {"k", "┐"}, {"m", "└"}, {"j", "┘"}, {"q", "─"},
+      {"x", "│"}, {"t", "├"}, {"u", "┤"}, {"v", "┴"}, {"w", "┬"},
+      {"n", "┼"}, {"a", "▒"}, {"0", "█"}, {"~", "·"},
+  };
+  for (const auto& glyph : GLYPHS) {
+    if (letter == glyph[0]) return glyph[1];
+  }
+  return letter;
+}
+
 }  // namespace
 
 bool TmuxPane::available() {
@@ -114,8 +127,9 @@ TmuxPane::TmuxPane(int columns, int rows, const std::string& command)
                               "; }; printf '\\033]2;" + DONE_TITLE +
                               "%d\\007' $?; exec sleep 300";
   int status;
+  // The program sees a UTF-8 locale unless the command says otherwise.
   tmux({"new-session", "-d", "-x", std::to_string(columns), "-y",
-        std::to_string(rows), "sh", "-c", wrapped},
+        std::to_string(rows), "-e", "LC_ALL=C.UTF-8", "sh", "-c", wrapped},
        &status);
   started_ = status == 0;
 }
@@ -166,12 +180,17 @@ std::vector<std::vector<PaneCell>> TmuxPane::capture() {
   std::vector<std::vector<PaneCell>> cells(rows_,
                                            std::vector<PaneCell>(columns_));
   const std::string output = tmux({"capture-pane", "-p", "-e", "-N"});
-  // Colours carry on from one line to the next in tmux's output.
+  // Colours carry on from one line to the next in tmux's output; cells in
+  // the line-drawing set come between SO and SI.
   PaneCell pen;
+  bool line_drawing = false;
   int row = 0, column = 0;
   for (size_t i = 0; i < output.size() && row < rows_;) {
     const unsigned char c = output[i];
-    if (c == '\n') {
+    if (c == '\016' || c == '\017') {
+      line_drawing = c == '\016';
+      ++i;
+    } else if (c == '\n') {
       ++row;
       column = 0;
       ++i;
@@ -189,6 +208,7 @@ std::vector<std::vector<PaneCell>> TmuxPane::capture() {
       if (column < columns_) {
         PaneCell& cell = cells[row][column];
         cell.glyph = output.substr(i, length);
+        if (line_drawing) cell.glyph = line_drawing_glyph(cell.glyph);
         cell.foreground = pen.foreground;
         cell.background = pen.background;
       }
@@ -202,6 +222,19 @@ std::vector<std::vector<PaneCell>> TmuxPane::capture() {
 void TmuxPane::type_line(const std::string& text) {
   tmux({"send-keys", "-l", text});
   tmux({"send-keys", "Enter"});
+}
+
+void TmuxPane::press(const std::string& key) { tmux({"send-keys", key}); }
+
+void TmuxPane::resize(int columns, int rows) {
+  tmux({"resize-window", "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void TmuxPane::sleep_ms(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 PaneCursor TmuxPane::cursor() {

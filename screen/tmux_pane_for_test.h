@@ -8,7 +8,8 @@
 
 namespace tirmo::screen {
 
-// One cell as tmux shows it: its glyph (UTF-8) and its colours as SGR
+// One cell as tmux shows it: its glyph (UTF-8, also for a cell drawn in the
+// terminal's line-drawing set) and its colours as SGR
 // numbers (30..37 or 90..97 foreground, 40..47 or 100..107 background), or
 // 0 where the terminal's default colour is used.
 struct PaneCell {
@@ -30,7 +31,8 @@ class TmuxPane {
   static bool available();
 
   // Starts a tmux server on a socket of its own, with one pane of
-  // `columns` x `rows` running `command` through sh. When the command ends,
+  // `columns` x `rows` running `command` through sh, in the C.UTF-8 locale
+  // unless the command sets LC_ALL itself. When the command ends,
   // the pane's title becomes "tirmo-test-done <exit status>"; the pane then
   // stays open, showing what the command left. Nothing else is written to
   // the pane.
@@ -62,6 +64,25 @@ class TmuxPane {
 
   // Types `text` into the pane, then Enter, as a user at its keyboard would.
   void type_line(const std::string& text);
+
+  // Presses one key given in tmux's names: "C-z", "C-s", "C-\\", "Enter".
+  void press(const std::string& key);
+
+  // Makes the pane `columns` x `rows`, as a user resizing the window would.
+  void resize(int columns, int rows);
+
+  // Calls `condition` every 50 ms until it is true or `timeout_ms` passed;
+  // returns its last answer.
+  template <typename Condition>
+  static bool wait_until(Condition condition, int timeout_ms = 30000) {
+    for (int waited = 0;; waited += 50) {
+      if (condition()) return true;
+      if (waited >= timeout_ms) return false;
+      sleep_ms(50);
+    }
+  }
+
+  static void sleep_ms(int milliseconds);
 
   // The text of `length` cells of `row` from `column`, glyphs joined.
   static std::string text(const std::vector<std::vector<PaneCell>>& cells,

@@ -1,0 +1,175 @@
+#include "screen/scan_out.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace tirmo::screen {
+namespace {
+
+// One display frame: the terminal is brought up to date at most this often
+// while operations flow.
+constexpr int64_t FRAME_NS = 1'000'000'000 / 60;
+
+// The clock is read once every so many operations: more of them while they
+// come fast, down to every one while they come slowly, so that a frame is
+// never late by much more than a frame.
+constexpr int MOST_OPERATIONS_PER_CHECK = 256;
+constexpr int FIRST_OPERATIONS_PER_CHECK = 16;
+
+}  // namespace
+
+ScanOut::ScanOut(const Grid* grid, std::unique_ptr<TerminalOutput> output,
+                 int rows, int columns, TerminalSignals* signals)
+    : grid_(grid),
+      output_(std::move(output)),
+      signals_(signals),
+      terminal_(output_.get(), rows, columns),
+      countdown_(FIRST_OPERATIONS_PER_CHECK),
+      operations_per_check_(FIRST_OPERATIONS_PER_CHECK),
+      last_check_ns_(output_->now_ns()),
+      last_frame_ns_(last_check_ns_) {}
+
+void ScanOut::at_countdown() {
+  const int64_t now = output_->now_ns();
+  const int64_t since_check = now - last_check_ns_;
+  if (since_check < FRAME_NS / 4) {
+    operations_per_check_ =
+        std::min(operations_per_check_ * 2, MOST_OPERATIONS_PER_CHECK);
+  } else if (since_check > FRAME_NS) {
+    operations_per_check_ = std::max(operations_per_check_ / 2, 1);
+  }
+  countdown_ = operations_per_check_;
+  last_check_ns_ = now;
+  act_on_signals();
+  if (now - last_frame_ns_ >= FRAME_NS) {
+    last_frame_ns_ = now;
+    update(Patience::UNTIL_STOP_NOTED);
+    act_on_signals();
+  }
+}
+
+void ScanOut::act_on_signals() {
+  if (signals_->resized) {
+    signals_->resized = 0;
+    int rows, columns;
+    output_->size(&rows, &columns);
+    terminal_.resize(rows, columns);
+    redraw_pending_ = true;
+  }
+  if (signals_->continued) {
+    // Going on after a stop that was not ours: whatever the terminal shows
+    // now, it is not known to be the grid.
+    signals_->continued = 0;
+    terminal_.forget();
+    redraw_pending_ = true;
+  }
+  if (signals_->stop) {
+    const int signal_number = signals_->stop;
+    signals_->stop = 0;
+    stop(signal_number);
+  }
+}
+
+void ScanOut::stop(int signal_number) {
+  // The shell gets its terminal as it gave it: up to date, the cursor
+  // shown below everything drawn, the pen and modes its own. In the
+  // background the terminal is not ours to touch.
+  if (!ended_ && modes_taken_ && output_->in_foreground()) {
+    // A terminal that needs drawing whole (its last write was given up for
+    // this stop) is drawn after the continue; an erase now could wipe what
+    // the shell has begun to write.
+    if (!redraw_pending_) update(Patience::A_MOMENT);
+    terminal_.finish(text_row_, Patience::A_MOMENT);
+    output_->give_back_modes();
+  } else if (modes_taken_) {
+    // The shell took the terminal back before the process stopped (it saw
+    // the rest of the job stop first).
+    output_->give_back_modes_if_unchanged();
+  }
+  modes_taken_ = false;
+  // A job continued while the terminal was given back (its shell saw the
+  // rest of the job stop first) goes on without stopping.
+  if (!signals_->continued) output_->stop_process(signal_number);
+  // Continued: the modes are taken again, and what the terminal shows is
+  // drawn whole again, at the next update in the foreground.
+  signals_->continued = 0;
+  terminal_.forget();
+  redraw_pending_ = true;
+}
+
+void ScanOut::update(Patience patience) {
+  if (ended_) return;
+  const bool something_drawn = ever_cleared_ || ever_written_.first < CELLS;
+  if (!dirty_any_ && !redraw_pending_) return;
+  if (!something_drawn && !grid_->cursor_known) {
+    dirty_any_ = false;
+    return;
+  }
+  if (!output_->in_foreground()) {
+    // Drawn whole once the job is in the foreground again.
+    redraw_pending_ = true;
+    return;
+  }
+  if (!modes_taken_) {
+    output_->take_modes(console_keys_);
+    modes_taken_ = true;
+  }
+  bool complete;
+  if (redraw_pending_) {
+    complete = terminal_.redraw(
+        *grid_, ever_cleared_, ever_written_.first,
+        std::max(ever_written_.last - ever_written_.first, 0), patience);
+  } else {
+    complete =
+        terminal_.update(*grid_, clear_pending_, dirty_.first,
+                         std::max(dirty_.last - dirty_.first, 0), patience);
+  }
+  redraw_pending_ = !complete;
+  clear_pending_ = false;
+  dirty_any_ = false;
+  dirty_ = Span{};
+}
+
+void ScanOut::bring_up_to_date() {
+  act_on_signals();
+  update(Patience::UNTIL_STOP_NOTED);
+  act_on_signals();
+}
+
+void ScanOut::before_console_wait() {
+  if (!console_keys_ && output_->same_terminal(STDIN_FILENO)) {
+    console_keys_ = true;
+    if (modes_taken_ && output_->in_foreground()) output_->take_modes(true);
+  }
+  // Input that is there already is read without waiting: the records it
+  // holds flow as from a file, at the display's pace.
+  if (output_->console_input_ready()) {
+    at_countdown();
+    return;
+  }
+  bring_up_to_date();
+}
+
+void ScanOut::prepare_output(int fd) {
+  bring_up_to_date();
+  if (!ended_ && output_->in_foreground()) {
+    terminal_.prepare_output(fd, text_row_);
+  }
+}
+
+void ScanOut::end_of_run() {
+  if (ended_) return;
+  act_on_signals();
+  if (output_->in_foreground()) {
+    update(Patience::A_MOMENT);
+    terminal_.finish(text_row_, Patience::A_MOMENT);
+    if (modes_taken_) output_->give_back_modes();
+  } else if (modes_taken_) {
+    output_->give_back_modes_if_unchanged();
+  }
+  modes_taken_ = false;
+  ended_ = true;
+}
+
+}  // namespace tirmo::screen

@@ -1,0 +1,106 @@
+// The scan-out of a drawing Screen: decides when the terminal is brought up
+// to date with the grid, and carries the terminal through stops, continues,
+// resizes and the end of the run.
+#ifndef TIRMO_SCREEN_SCAN_OUT_H_
+#define TIRMO_SCREEN_SCAN_OUT_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "screen/screen.h"
+#include "screen/terminal.h"
+#include "screen/terminal_signals.h"
+
+namespace tirmo::screen {
+
+class ScanOut {
+ public:
+  // Shows `grid` (not owned, outlives this) through `output` on a terminal
+  // of `rows` x `columns`, acting on the signals noted in `signals`.
+  ScanOut(const Grid* grid, std::unique_ptr<TerminalOutput> output, int rows,
+          int columns, TerminalSignals* signals);
+
+  // The grid was cleared.
+  void cleared() {
+    clear_pending_ = true;
+    ever_cleared_ = true;
+    changed(0, 0);
+  }
+
+  // The grid's cells `first` .. `first + count - 1` may have changed, or
+  // with a count of 0 only its cursor.
+  void changed(int first, int count) {
+    if (count > 0) {
+      extend(&dirty_, first, count);
+      extend(&ever_written_, first, count);
+    }
+    dirty_any_ = true;
+    if (--countdown_ <= 0) at_countdown();
+  }
+
+  void set_text_row(int row) { text_row_ = row; }
+
+  // Acts on noted signals, then updates the terminal fully.
+  void bring_up_to_date();
+
+  // As bring_up_to_date, with Ctrl-Z read as SUB when standard input is
+  // the terminal.
+  void before_console_wait();
+
+  // Up to date, then ready for text of the process's own on `fd`.
+  void prepare_output(int fd);
+
+  // The last update of the run.
+  void end_of_run();
+
+ private:
+  // Cells by index, `last` one past the end; empty when first >= last.
+  struct Span {
+    int first = CELLS;
+    int last = 0;
+  };
+  static void extend(Span* span, int first, int count) {
+    if (first < span->first) span->first = first;
+    if (first + count > span->last) span->last = first + count;
+  }
+
+  // Every so many operations: reads the clock, acts on noted signals and
+  // draws a frame when one is due.
+  void at_countdown();
+  void act_on_signals();
+  void stop(int signal_number);
+  // Brings the terminal up to date; nothing while in the background.
+  void update(Patience patience);
+
+  const Grid* grid_;
+  std::unique_ptr<TerminalOutput> output_;
+  TerminalSignals* signals_;
+  Terminal terminal_;
+
+  // Operations until the clock is read again, and how many that is.
+  int countdown_;
+  int operations_per_check_;
+  int64_t last_check_ns_;
+  int64_t last_frame_ns_;
+
+  // What changed since the last update.
+  bool clear_pending_ = false;
+  bool dirty_any_ = false;
+  Span dirty_;
+  // What the program has drawn since it began, for a redraw.
+  bool ever_cleared_ = false;
+  Span ever_written_;
+  // True when the terminal must be drawn whole again (after a continue, a
+  // resize, a write that did not complete).
+  bool redraw_pending_ = false;
+
+  bool modes_taken_ = false;
+  bool console_keys_ = false;
+  // Set at the end: the terminal is left alone after that.
+  bool ended_ = false;
+  int text_row_ = -1;
+};
+
+}  // namespace tirmo::screen
+
+#endif  // TIRMO_SCREEN_SCAN_OUT_H_

@@ -1,0 +1,58 @@
+#include "screen/terminal_signals.h"
+
+namespace tirmo::screen {
+namespace {
+
+TerminalSignals noted;
+
+void note_terminal_signal(int signal_number) {
+  switch (signal_number) {
+    case SIGTSTP:
+    case SIGTTOU:
+      noted.stop = signal_number;
+      break;
+    case SIGCONT:
+      // As the system drops a pending stop at a continue, so is a noted
+      // one: the job was continued before the process got to stop.
+      noted.stop = 0;
+      noted.continued = 1;
+      break;
+    case SIGWINCH:
+      noted.resized = 1;
+      break;
+  }
+}
+
+constexpr int HANDLED[] = {SIGTSTP, SIGTTOU, SIGCONT, SIGWINCH};
+
+void install(void (*handler)(int), int signal_number) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+TerminalSignals& noted_terminal_signals() { return noted; }
+
+void install_terminal_signal_handlers() {
+  for (int signal_number : HANDLED)
+    install(note_terminal_signal, signal_number);
+}
+
+void stop_process(int signal_number) {
+  // The default action stops the process; the signal is raised with
+  // nothing else blocked, and the handler goes back once it returns.
+  install(SIG_DFL, signal_number);
+  sigset_t only, previous;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  raise(signal_number);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  install(note_terminal_signal, signal_number);
+}
+
+}  // namespace tirmo::screen
