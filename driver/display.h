@@ -1,5 +1,7 @@
-// What a run needs of the screen beyond the progress events: the terminal
-// brought up to date at the moments a user must see it whole.
+// What a run's endings need of the screen beyond the progress events: the
+// terminal brought up to date at the moments a user must see it whole. (A
+// console read that may wait is the file system's moment: main hands it a
+// hook of its own.)
 #ifndef TIRMO_DRIVER_DISPLAY_H_
 #define TIRMO_DRIVER_DISPLAY_H_
 
@@ -8,9 +10,6 @@ namespace tirmo::driver {
 class Display {
  public:
   virtual ~Display() = default;
-  // Brings the terminal fully up to date with the grid now (before a console
-  // read may wait).
-  virtual void bring_up_to_date() = 0;
   // Right before the run writes to `fd` (standard output or error): the
   // terminal is up to date and ready for that text to appear (pen reset,
   // cursor where a report belongs).

@@ -21,7 +21,6 @@ volatile sig_atomic_t stop_status = 0;
 class ScreenDisplay : public driver::Display {
  public:
   explicit ScreenDisplay(screen::Screen& screen) : screen_(screen) {}
-  void bring_up_to_date() override { screen_.bring_up_to_date(); }
   void before_output(int fd) override { screen_.prepare_output(fd); }
   void at_ending() override { screen_.end_of_run(); }
 

@@ -55,7 +55,6 @@ class SignallingFileSystem : public MemoryFileSystem {
 class LoggingDisplay : public Display {
  public:
   explicit LoggingDisplay(std::vector<std::string>& log) : log_(log) {}
-  void bring_up_to_date() override { log_.push_back("up to date"); }
   void before_output(int fd) override {
     log_.push_back("before output " + std::to_string(fd));
   }
