@@ -2,24 +2,16 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "driver/driver.h"
 #include "panel/progress_events.h"
+#include "screen/write_all.h"
 
 namespace tirmo::driver {
 namespace {
 
 // Writes all of `text` to standard output; a closed pipe loses it.
 void write_standard_output(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n =
-        write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  screen::write_all(STDOUT_FILENO, text.data(), text.size());
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The progress events of a run that draws nothing, and the usage lines as
 // text on a file descriptor.
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "panel/progress_events.h"
+#include "screen/write_all.h"
 
 namespace tirmo::panel {
 namespace {
@@ -15,15 +13,7 @@ void write_line(int fd, const char* text, int length) {
   std::string line(text, length);
   line.erase(line.find_last_not_of(' ') + 1);
   line.push_back('\n');
-  const char* bytes = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    left -= static_cast<size_t>(written);
-  }
+  screen::write_all(fd, line.data(), line.size());
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "screen/write_all.h"
 
 namespace tirmo::panel {
 namespace {
