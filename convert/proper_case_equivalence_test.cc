@@ -66,19 +66,23 @@ int last_nonblank(const std::string& record) {
   return k;
 }
 
+// Both entry points of the conversion leave `record` as the rules do.
+void expect_the_rules(const std::string& record) {
+  int k = last_nonblank(record);
+  std::string expected = record;
+  convert_by_the_rules(expected.data(), k);
+  std::string fast = record;
+  convert_record(fast.data(), k);
+  ASSERT_EQ(fast, expected) << "input: " << record.substr(0, k);
+  std::string whole = record;
+  convert_record(whole.data());
+  ASSERT_EQ(whole, expected) << "input: " << record.substr(0, k);
+}
+
 TEST(ProperCaseEquivalenceTest, RandomRecordsFollowTheRules) {
   std::mt19937 random(7);
   for (int i = 0; i < 100000; ++i) {
-    std::string record = random_record(random);
-    int k = last_nonblank(record);
-    std::string expected = record;
-    convert_by_the_rules(expected.data(), k);
-    std::string fast = record;
-    convert_record(fast.data(), k);
-    ASSERT_EQ(fast, expected) << "input: " << record.substr(0, k);
-    std::string whole = record;
-    convert_record(whole.data());
-    ASSERT_EQ(whole, expected) << "input: " << record.substr(0, k);
+    ASSERT_NO_FATAL_FAILURE(expect_the_rules(random_record(random)));
   }
 }
 
@@ -147,13 +151,7 @@ std::string dense_record(std::mt19937& random) {
 TEST(ProperCaseEquivalenceTest, DenseCapitalsFollowTheRules) {
   std::mt19937 random(11);
   for (int i = 0; i < 50000; ++i) {
-    std::string record = dense_record(random);
-    int k = last_nonblank(record);
-    std::string expected = record;
-    convert_by_the_rules(expected.data(), k);
-    std::string fast = record;
-    convert_record(fast.data(), k);
-    ASSERT_EQ(fast, expected) << "input: " << record.substr(0, k);
+    ASSERT_NO_FATAL_FAILURE(expect_the_rules(dense_record(random)));
   }
 }
 
