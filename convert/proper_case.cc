@@ -209,8 +209,9 @@ uint64_t lowered(const char* block, const BlockBits& bits, uint64_t allowed,
   return lower & ~(codes << 1);
 }
 
-// Adds the lowering shift to every byte of the block whose bit is set.
-void lower_bytes(char* block, uint64_t lower) {
+// Writes the block to `to`, adding the lowering shift to every byte whose
+// bit is set. `to` is `from` or does not overlap it.
+void lower_bytes(const char* from, char* to, uint64_t lower) {
   const __m128i bit =
       _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m128i shift = _mm_set1_epi8(LOWERING_SHIFT);
@@ -222,13 +223,14 @@ void lower_bytes(char* block, uint64_t lower) {
     x = _mm_unpacklo_epi16(x, x);
     x = _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 1, 0, 0));
     const __m128i selected = _mm_cmpeq_epi8(_mm_and_si128(x, bit), bit);
-    __m128i* where = reinterpret_cast<__m128i*>(block + chunk * CHUNK);
-    const __m128i v = _mm_loadu_si128(where);
-    _mm_storeu_si128(where, _mm_add_epi8(v, _mm_and_si128(selected, shift)));
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + chunk * CHUNK));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + chunk * CHUNK),
+                     _mm_add_epi8(v, _mm_and_si128(selected, shift)));
   }
 }
 
-void convert_block(char* block, size_t offset, size_t last_start,
+void convert_block(const char* from, char* to, size_t offset, size_t last_start,
                    Carry* carry) {
   const uint64_t allowed =
       offset + BLOCK - 1 <= last_start
@@ -236,29 +238,31 @@ void convert_block(char* block, size_t offset, size_t last_start,
           : (offset > last_start
                  ? 0
                  : (uint64_t{1} << (last_start - offset + 1)) - 1);
-  const BlockBits bits = classify(block);
-  lower_bytes(block, lowered(block, bits, allowed, carry));
+  const BlockBits bits = classify(from);
+  lower_bytes(from, to, lowered(from, bits, allowed, carry));
 }
 
-// Converts text[0] to text[length - 1]: the bytes up to `readable` may be
-// read, and those from `length` to `readable` must not be capitals.
-// Exceptions may only begin at positions up to `last_start`.
-void convert_span(char* text, size_t length, size_t readable,
+// Converts from[0] to from[length - 1] into `to`: the bytes up to
+// `readable` may be read, and those from `length` to `readable` must not be
+// capitals; they may be written to `to` as they are. Exceptions may only
+// begin at positions up to `last_start`. `to` is `from` or does not overlap
+// it.
+void convert_span(const char* from, char* to, size_t length, size_t readable,
                   size_t last_start) {
   Carry carry;
   size_t at = 0;
   for (; at < length && at + BLOCK + LOOKAHEAD <= readable; at += BLOCK) {
-    convert_block(text + at, at, last_start, &carry);
+    convert_block(from + at, to + at, at, last_start, &carry);
   }
   // The last blocks, each in a copy with blanks after the readable bytes.
   for (; at < length; at += BLOCK) {
     char padded[BLOCK + CHUNK];
     std::memset(padded, ' ', sizeof padded);
     const size_t left = readable - at;
-    std::memcpy(padded, text + at,
+    std::memcpy(padded, from + at,
                 left < BLOCK + LOOKAHEAD ? left : BLOCK + LOOKAHEAD);
-    convert_block(padded, at, last_start, &carry);
-    std::memcpy(text + at, padded, left < BLOCK ? left : BLOCK);
+    convert_block(padded, padded, at, last_start, &carry);
+    std::memcpy(to + at, padded, left < BLOCK ? left : BLOCK);
   }
 }
 
@@ -274,8 +278,8 @@ void convert_record(char* record) {
 
 void convert_record(char* record, int last_nonblank) {
 #if defined(__SSE2__)
-  convert_span(record, static_cast<size_t>(last_nonblank), RECORD_LENGTH,
-               LAST_EXCEPTION_START);
+  convert_span(record, record, static_cast<size_t>(last_nonblank),
+               RECORD_LENGTH, LAST_EXCEPTION_START);
 #else
   convert_span(record, static_cast<size_t>(last_nonblank),
                LAST_EXCEPTION_START);
@@ -283,10 +287,15 @@ void convert_record(char* record, int last_nonblank) {
 }
 
 void convert_lines(char* text, size_t length) {
+  convert_lines_into(text, length, text);
+}
+
+void convert_lines_into(const char* text, size_t length, char* output) {
 #if defined(__SSE2__)
-  convert_span(text, length, length, SIZE_MAX);
+  convert_span(text, output, length, length, SIZE_MAX);
 #else
-  convert_span(text, length, SIZE_MAX);
+  if (output != text) std::memcpy(output, text, length);
+  convert_span(output, length, SIZE_MAX);
 #endif
 }
 

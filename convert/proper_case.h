@@ -47,6 +47,12 @@ void convert_record(char* record, int last_nonblank);
 // two positions. Reads and writes only text[0] to text[length - 1].
 void convert_lines(char* text, size_t length);
 
+// As convert_lines, but `text` stays as it is and the converted bytes go to
+// output[0] to output[length - 1], at the cost of converting in place: for
+// a reader that copies lines from its input to its output. `output` is
+// `text` itself or does not overlap it.
+void convert_lines_into(const char* text, size_t length, char* output);
+
 }  // namespace tirmo::convert
 
 #endif  // TIRMO_CONVERT_PROPER_CASE_H_

@@ -2,6 +2,7 @@
 // on many random records: the fast paths must never differ from them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -193,6 +194,13 @@ TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
     std::string bulk = shown;
     convert_lines(bulk.data(), bulk.size());
     ASSERT_EQ(bulk, want) << "round " << round;
+    // Converted into an output of its own, exactly as long, the text kept.
+    const std::string kept = shown;
+    std::unique_ptr<char[]> output(new char[shown.size()]);
+    convert_lines_into(shown.data(), shown.size(), output.get());
+    ASSERT_EQ(std::string(output.get(), shown.size()), want)
+        << "round " << round;
+    ASSERT_EQ(shown, kept) << "round " << round;
   }
 }
 
