@@ -40,6 +40,8 @@ done
 now_ns() { date +%s%N; }
 time_run() {
   rm -f "$work/OUT" "$work/IN.TIR"
+  # The last run's output on its way to the disk would slow this one.
+  sync
   local start end
   start=$(now_ns)
   case "$1" in
