@@ -2,7 +2,6 @@
 // conversion, as a record reader would run both over a window of lines.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 
 #include "bench/address_lines.h"
@@ -40,22 +39,21 @@ BENCHMARK(BM_CleanLinePrefix)
     ->Arg(static_cast<int>(recfile::LineEndKind::DOS))
     ->Arg(static_cast<int>(recfile::LineEndKind::UNIX));
 
-// The whole fast path of a window: the clean prefix found in the input,
-// copied to the output and converted there.
-void BM_CleanLinesCopiedAndConverted(benchmark::State& state) {
+// The whole fast path of a window: the clean prefix found in the input
+// and converted into the output.
+void BM_CleanLinesConvertedIntoOutput(benchmark::State& state) {
   const std::string text = address_text(recfile::LineEndKind::DOS);
   std::string output(text.size(), ' ');
   for (auto _ : state) {
     const recfile::CleanLines clean = recfile::clean_line_prefix(
         text.data(), text.size(), recfile::LineEndKind::DOS);
-    std::memcpy(output.data(), text.data(), clean.length);
-    convert::convert_lines(output.data(), clean.length);
+    convert::convert_lines_into(text.data(), clean.length, output.data());
     benchmark::DoNotOptimize(output.data());
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_CleanLinesCopiedAndConverted);
+BENCHMARK(BM_CleanLinesConvertedIntoOutput);
 
 }  // namespace
 }  // namespace tirmo::bench

@@ -3,7 +3,7 @@
 // no per-record calls for ordinary lines. It shows how fast the conversion
 // can be on this machine, as a floor for tirmo itself.
 //
-// usage: tirmo_floor_prototype IN OUT
+// usage: tirmo_floor_prototype [--output-window=KIB] IN OUT
 //
 // The input is read 1 MiB at a time, to a page-aligned place (the kernel
 // copies to an aligned place markedly faster), with the part of a line
@@ -17,9 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +34,7 @@ using tirmo::convert::RECORD_LENGTH;
 
 constexpr size_t READ_SIZE = 1024 * 1024;
 constexpr size_t PAGE_SIZE = 4096;
+// The output window when clean lines are written from the input buffer.
 constexpr size_t OUTPUT_CAPACITY = 256 * 1024;
 // The most one record can add to the output: every byte escaped, CR LF.
 constexpr size_t LONGEST_OUTPUT_LINE = 2 * 500 + 2;
@@ -55,15 +58,23 @@ bool write_all(int fd, const char* bytes, size_t length) {
   return true;
 }
 
-// The output, gathered and written in big pieces.
+// The output, gathered in a page-aligned window of `capacity` bytes and
+// written in big pieces.
 class Output {
  public:
-  explicit Output(int fd) : fd_(fd), bytes_(new char[OUTPUT_CAPACITY]) {}
+  Output(int fd, size_t capacity)
+      : fd_(fd),
+        capacity_(capacity),
+        bytes_(static_cast<char*>(std::aligned_alloc(PAGE_SIZE, capacity))) {}
   // Room for one more record, writing out what is gathered if need be.
   char* room_for_a_line() {
-    if (used_ + LONGEST_OUTPUT_LINE > OUTPUT_CAPACITY) flush();
+    if (used_ + LONGEST_OUTPUT_LINE > capacity_) flush();
     return bytes_.get() + used_;
   }
+  // Where the next bytes go, and how many fit there, at least a line's
+  // worth.
+  char* next() { return room_for_a_line(); }
+  size_t room() const { return capacity_ - used_; }
   void advance(size_t length) { used_ += length; }
   // Writes what is gathered, then `length` more bytes from `bytes`.
   void write_through(const char* bytes, size_t length) {
@@ -77,8 +88,12 @@ class Output {
   bool ok() const { return ok_; }
 
  private:
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
   int fd_;
-  std::unique_ptr<char[]> bytes_;
+  size_t capacity_;
+  std::unique_ptr<char, Free> bytes_;
   size_t used_ = 0;
   bool ok_ = true;
 };
@@ -199,8 +214,19 @@ class ExactReader {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // With --output-window=KIB, clean lines are converted on their way into
+  // an output window of that many KiB, as a record file writes them;
+  // without it, in place in the input buffer and written from there.
+  size_t output_window = 0;
+  if (argc == 4 &&
+      std::sscanf(argv[1], "--output-window=%zu", &output_window) == 1 &&
+      output_window > 0) {
+    output_window *= 1024;
+    ++argv;
+    --argc;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s IN OUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--output-window=KIB] IN OUT\n", argv[0]);
     return 2;
   }
   const int in = open(argv[1], O_RDONLY);
@@ -209,7 +235,7 @@ int main(int argc, char** argv) {
     std::perror("open");
     return 1;
   }
-  Output out(out_fd);
+  Output out(out_fd, output_window > 0 ? output_window : OUTPUT_CAPACITY);
   ExactReader exact;
   // The read goes to a page-aligned place, `read_at`, with room before it
   // for the part of a line that the last read left over.
@@ -234,7 +260,20 @@ int main(int argc, char** argv) {
     }
     size_t at = 0;
     while (!exact.ended()) {
-      if (exact.at_record_start()) {
+      if (exact.at_record_start() && output_window > 0) {
+        // As many clean lines as the output window has room for.
+        char* const to = out.next();
+        const bool window_full = out.room() < have - at;
+        const size_t window = std::min(have - at, out.room());
+        const tirmo::recfile::CleanLines clean =
+            tirmo::recfile::clean_line_prefix(text + at, window,
+                                              tirmo::recfile::LineEndKind::DOS);
+        tirmo::convert::convert_lines_into(text + at, clean.length, to);
+        out.advance(clean.length);
+        at += clean.length;
+        // Clean lines up to the end of the window: write, then go on.
+        if (clean.length > 0 && window_full) continue;
+      } else if (exact.at_record_start()) {
         const tirmo::recfile::CleanLines clean =
             tirmo::recfile::clean_line_prefix(text + at, have - at,
                                               tirmo::recfile::LineEndKind::DOS);

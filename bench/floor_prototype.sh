@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The floor of tirmo's work: checks that tirmo_floor_prototype writes
 # exactly tirmo's output (cmp) on the 4,000,000 address lines and on a file
-# of unusual lines (TABs, NULs, control bytes, long lines, SUB), then times
-# tirmo headless, the prototype, `dd bs=128K` and `tr A-Z a-z` on the
-# address lines, interleaved after a warm-up, and prints the medians and
-# the ratios to dd and tr.
+# of unusual lines (TABs, NULs, control bytes, long lines, SUB), both
+# converting in place and converting into a separate output window as a
+# record file would, then times tirmo headless, both ways of the prototype,
+# `dd bs=128K` and `tr A-Z a-z` on the address lines, interleaved after a
+# warm-up, and prints the medians and the ratios to dd and tr.
 #
-# usage: bench/floor_prototype.sh [build-dir] [rounds]
+# usage: [OUTPUT_WINDOW_KIB=512] bench/floor_prototype.sh [build-dir] [rounds]
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../build-release}")"
 rounds="${2:-9}"
+window="${OUTPUT_WINDOW_KIB:-512}"
 tirmo="$build/driver/tirmo"
 floor="$build/bench/tirmo_floor_prototype"
 work="$(mktemp -d /tmp/tirmo-floor-XXXXXX)"
@@ -29,18 +31,23 @@ for name in IN ODD; do
   run_tirmo "$name.TXT"
   "$floor" "$work/$name.TXT" "$work/$name.FLOOR"
   cmp "$work/$name.TIR" "$work/$name.FLOOR"
-  echo "$name.TXT: prototype output identical to tirmo's" \
+  "$floor" --output-window="$window" "$work/$name.TXT" "$work/$name.FLOOR"
+  cmp "$work/$name.TIR" "$work/$name.FLOOR"
+  echo "$name.TXT: prototype output identical to tirmo's, both ways" \
     "($(stat -c %s "$work/$name.TIR") bytes)"
 done
 
 now_ns() { date +%s%N; }
 time_run() {
   rm -f "$work/OUT" "$work/IN.TIR"
+  # The last run's output on its way to the disk would slow this one.
+  sync
   local start end
   start=$(now_ns)
   case "$1" in
     tirmo) run_tirmo IN.TXT ;;
     floor) "$floor" "$work/IN.TXT" "$work/OUT" ;;
+    window) "$floor" --output-window="$window" "$work/IN.TXT" "$work/OUT" ;;
     dd) dd if="$work/IN.TXT" of="$work/OUT" bs=128K 2>/dev/null ;;
     tr) tr A-Z a-z < "$work/IN.TXT" > "$work/OUT" ;;
   esac
@@ -49,7 +56,7 @@ time_run() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-tools=(tirmo floor dd tr)
+tools=(tirmo floor window dd tr)
 for tool in "${tools[@]}"; do time_run "$tool" > /dev/null; done
 declare -A times medians
 for ((i = 0; i < rounds; i++)); do
@@ -61,7 +68,8 @@ for tool in "${tools[@]}"; do
   printf '%-5s median: %6d ms  (runs, us: %s)\n' "$tool" \
     $((medians[$tool] / 1000)) "${times[$tool]% }"
 done
-awk -v t="${medians[tirmo]}" -v f="${medians[floor]}" -v d="${medians[dd]}" \
-  -v r="${medians[tr]}" 'BEGIN {
-    printf "floor/dd: %.2f  floor/tr: %.2f  tirmo/dd: %.2f  tirmo/tr: %.2f  tirmo/floor: %.2f\n",
-           f / d, f / r, t / d, t / r, t / f }'
+awk -v t="${medians[tirmo]}" -v f="${medians[floor]}" -v w="${medians[window]}" \
+  -v d="${medians[dd]}" -v r="${medians[tr]}" -v k="$window" 'BEGIN {
+    printf "floor/dd: %.2f  floor/tr: %.2f  (in place)\n", f / d, f / r
+    printf "floor/dd: %.2f  floor/tr: %.2f  (into a %d KiB output window)\n", w / d, w / r, k
+    printf "tirmo/dd: %.2f  tirmo/tr: %.2f  tirmo/floor: %.2f\n", t / d, t / r, t / f }'

@@ -110,38 +110,34 @@ uint64_t bits_of(__m128i mask, size_t chunk) {
          << (chunk * CHUNK);
 }
 
-// The bits of the two bytes after the block, from `after`, shifted into
-// the top of a word: bit 63 for after[0] when `shift` is 1, bits 62 and 63
-// for after[0] and after[1] when it is 2.
-uint64_t after_bits(bool first, bool second, int shift) {
-  const uint64_t two = uint64_t{first} | (uint64_t{second} << 1);
-  return two << (64 - shift);
-}
-
-// Reads block[0] to block[BLOCK + LOOKAHEAD - 1].
+// Reads block[0] to block[BLOCK + LOOKAHEAD - 1]. III and MC are found
+// with the bytes one and two further on loaded beside each chunk.
 BlockBits classify(const char* block) {
   const __m128i letter_i = _mm_set1_epi8('I');
   const __m128i letter_m = _mm_set1_epi8('M');
   const __m128i letter_c = _mm_set1_epi8('C');
-  uint64_t capital = 0, is_i = 0, is_m = 0, is_c = 0;
+  BlockBits bits{0, 0, 0, 0};
   for (size_t chunk = 0; chunk < BLOCK / CHUNK; ++chunk) {
-    const __m128i v = _mm_loadu_si128(
-        reinterpret_cast<const __m128i*>(block + chunk * CHUNK));
-    capital |= bits_of(capitals(v), chunk);
-    is_i |= bits_of(_mm_cmpeq_epi8(v, letter_i), chunk);
-    is_m |= bits_of(_mm_cmpeq_epi8(v, letter_m), chunk);
-    is_c |= bits_of(_mm_cmpeq_epi8(v, letter_c), chunk);
+    const char* at = block + chunk * CHUNK;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i v1 =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i v2 =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    bits.capital |= bits_of(capitals(v), chunk);
+    bits.roman_three |=
+        bits_of(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(v, letter_i),
+                                            _mm_cmpeq_epi8(v1, letter_i)),
+                              _mm_cmpeq_epi8(v2, letter_i)),
+                chunk);
+    bits.mc |= bits_of(_mm_and_si128(_mm_cmpeq_epi8(v, letter_m),
+                                     _mm_cmpeq_epi8(v1, letter_c)),
+                       chunk);
   }
   const char a0 = block[BLOCK];
   const char a1 = block[BLOCK + 1];
-  BlockBits bits;
-  bits.capital = capital;
   bits.capital_after = uint64_t{static_cast<unsigned char>(a0 - 'A') < 26} |
                        uint64_t{static_cast<unsigned char>(a1 - 'A') < 26} << 1;
-  const uint64_t i1 = (is_i >> 1) | after_bits(a0 == 'I', false, 1);
-  const uint64_t i2 = (is_i >> 2) | after_bits(a0 == 'I', a1 == 'I', 2);
-  bits.roman_three = is_i & i1 & i2;
-  bits.mc = is_m & ((is_c >> 1) | after_bits(a0 == 'C', false, 1));
   return bits;
 }
 

@@ -2,7 +2,8 @@
 // never move, only capitals A to Z change and only to their small letters,
 // the first capital of every run stays, and a record with no two capitals
 // side by side comes back unchanged; and the result is that of the rules
-// applied plainly, one position at a time.
+// applied plainly, one position at a time. The input taken as a text of
+// lines converts in bulk as its lines do one by one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,9 +73,42 @@ void convert_plainly(char* record, int last_nonblank) {
   }
 }
 
+// The input as a text of lines ended by LF, the last one perhaps without
+// its end, converted in bulk from the input into an output of its own:
+// each line comes out as its record would, when no line is longer than a
+// record less its last three positions.
+void check_lines_in_bulk(const uint8_t* data, size_t size) {
+  const char* text = reinterpret_cast<const char*>(data);
+  std::unique_ptr<char[]> expected(new char[size + 1]);
+  for (size_t start = 0; start <= size;) {
+    const void* lf = std::memchr(text + start, '\n', size - start);
+    const size_t end =
+        lf == nullptr
+            ? size
+            : static_cast<size_t>(static_cast<const char*>(lf) - text);
+    if (end - start > RECORD_LENGTH - 3) return;
+    char record[RECORD_LENGTH];
+    std::memset(record, ' ', RECORD_LENGTH);
+    std::memcpy(record, text + start, end - start);
+    int last_nonblank = RECORD_LENGTH;
+    while (last_nonblank > 0 && record[last_nonblank - 1] == ' ') {
+      --last_nonblank;
+    }
+    convert_plainly(record, last_nonblank);
+    std::memcpy(expected.get() + start, record, end - start);
+    if (end < size) expected[end] = '\n';
+    start = end + 1;
+  }
+  std::unique_ptr<char[]> output(new char[size]);
+  tirmo::convert::convert_lines_into(text, size, output.get());
+  check(std::memcmp(output.get(), expected.get(), size) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check_lines_in_bulk(data, size);
+
   // The input cut or padded with blanks to one record, in heap blocks of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.
   std::unique_ptr<char[]> before(new char[RECORD_LENGTH]);
