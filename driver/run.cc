@@ -1,5 +1,6 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
+#include <cstring>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -40,6 +41,19 @@ struct Run {
   RecordFile output;
 };
 
+// The bytes of the first `lines` lines of the `length` bytes at `text`,
+// each ended by an LF.
+size_t length_of_lines(const char* text, size_t length, size_t lines) {
+  size_t at = 0;
+  for (size_t i = 0; i < lines; ++i) {
+    at = static_cast<size_t>(static_cast<const char*>(
+                                 std::memchr(text + at, '\n', length - at)) -
+                             text) +
+         1;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::string fatal_report_text(int number) {
@@ -75,6 +89,34 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   auto stop = [&]() {
     return end_after_flush(Ending{static_cast<int>(stop_status)});
   };
+  auto count_record = [&]() {
+    run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
+    events.record_counted(run.record_count);
+  };
+  // The clean lines at hand in the input go to the output in one piece,
+  // converted on the way, each counted as the record it is; what the
+  // per-record reading and writing would have done with them, without
+  // their calls. A stop noted after one of them moves the lines up to it
+  // and no more: false then.
+  auto move_clean_lines = [&]() {
+    size_t room = 0;
+    char* to = run.output.room_for_lines(&room);
+    const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
+    if (lines.lines == 0) return true;
+    convert::convert_lines_into(lines.bytes, lines.length, to);
+    for (size_t i = 1; i <= lines.lines; ++i) {
+      count_record();
+      if (stopping()) {
+        const size_t length = length_of_lines(to, lines.length, i);
+        run.input.take_lines(length);
+        run.output.put_lines(length);
+        return false;
+      }
+    }
+    run.input.take_lines(lines.length);
+    run.output.put_lines(lines.length);
+    return true;
+  };
 
   take_in_name(command_tail, run.in_name);
   if (all_blank(run.in_name, NAME_LENGTH)) {
@@ -96,12 +138,12 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     if (stopping()) return stop();
     run.record_count = 0;
     while (true) {
+      if (!move_clean_lines()) return stop();
       run.record.blank();
       FileStatus status = run.input.read_next();
       if (stopping()) return stop();
       if (status.at_end()) break;
-      run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
-      events.record_counted(run.record_count);
+      count_record();
       // After a read the extent is the position of the last non-blank.
       if (run.record.extent > 0) {
         convert::convert_record(run.record.text, run.record.extent);
