@@ -99,20 +99,26 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // their calls. A stop noted after one of them moves the lines up to it
   // and no more: false then.
   auto move_clean_lines = [&]() {
+    if (environment.records_one_by_one) return true;
     size_t room = 0;
     char* to = run.output.room_for_lines(&room);
     const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
     if (lines.lines == 0) return true;
     convert::convert_lines_into(lines.bytes, lines.length, to);
+    // The count in a local: the events' calls cannot change it.
+    uint32_t count = run.record_count;
     for (size_t i = 1; i <= lines.lines; ++i) {
-      count_record();
+      if (++count == RECORD_COUNT_MODULUS) count = 0;
+      events.record_counted(count);
       if (stopping()) {
+        run.record_count = count;
         const size_t length = length_of_lines(to, lines.length, i);
         run.input.take_lines(length);
         run.output.put_lines(length);
         return false;
       }
     }
+    run.record_count = count;
     run.input.take_lines(lines.length);
     run.output.put_lines(lines.length);
     return true;
