@@ -8,16 +8,20 @@
 // statuses, the input unchanged, the output a prefix of what was written.
 // Records are read both with the whole record area blanked before each read
 // and the way the run does it, with one area shared by the input and the
-// output and blanked by its extent.
+// output and blanked by its extent. And the whole run, with and without the
+// fault, moving clean lines in bulk must end exactly as it does taking every
+// record one by one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
 
@@ -144,6 +148,72 @@ void copy_like_the_run(Areas& in, Areas& out,
   }
 }
 
+// What a run of the driver leaves that anyone could see.
+struct RunResult {
+  int status = -1;
+  std::string output;
+  std::vector<uint32_t> counts;
+  std::vector<int> reports;
+  bool operator==(const RunResult&) const = default;
+};
+
+class CountLog : public tirmo::panel::ProgressEvents {
+ public:
+  void run_started(const char*, const char*) override {}
+  void record_counted(uint32_t count) override {
+    counts.push_back(count);
+    if (counts.size() == stop_after) *stop_status = 150;
+  }
+  void run_finished() override {}
+  void bad_argument() override {}
+  std::vector<uint32_t> counts;
+  size_t stop_after = 0;
+  volatile sig_atomic_t* stop_status = nullptr;
+};
+
+class NoDisplay : public tirmo::driver::Display {
+ public:
+  void bring_up_to_date() override {}
+  void before_output(int) override {}
+  void at_ending() override {}
+};
+
+// The driver's run on `bytes` as IN.TXT, after `setup` has made its faults,
+// in bulk or one record at a time, with a stop after `stop_after` records.
+RunResult run_driver(const std::string& bytes,
+                     const std::function<void(MemoryFileSystem&)>& setup,
+                     bool one_by_one, size_t stop_after) {
+  MemoryFileSystem fs;
+  fs.put("IN.TXT", bytes);
+  if (setup) setup(fs);
+  volatile sig_atomic_t stop_status = 0;
+  CountLog events;
+  events.stop_after = stop_after;
+  events.stop_status = &stop_status;
+  NoDisplay display;
+  RunResult result;
+  tirmo::driver::RunEnvironment environment;
+  environment.file_system = &fs;
+  environment.events = &events;
+  environment.display = &display;
+  environment.stop_status = &stop_status;
+  environment.write_fatal_report = [&](int number) {
+    result.reports.push_back(number);
+  };
+  environment.records_one_by_one = one_by_one;
+  result.status = tirmo::driver::run(" IN.TXT", environment);
+  result.counts = events.counts;
+  result.output = fs.get("IN.TIR");
+  return result;
+}
+
+void check_both_paths(const std::string& bytes,
+                      const std::function<void(MemoryFileSystem&)>& setup,
+                      size_t stop_after) {
+  check(run_driver(bytes, setup, false, stop_after) ==
+        run_driver(bytes, setup, true, stop_after));
+}
+
 void round_trip(const std::string& bytes) {
   MemoryFileSystem fs;
   OpenFileTable table;
@@ -185,6 +255,10 @@ void round_trip(const std::string& bytes) {
   check(is(again.file.close(), '0', '0'));
   check(fs.open_handles() == 0);
   check(fs.get("IN.TXT") == bytes);
+
+  check_both_paths(bytes, {}, 0);
+  if (!records.empty())
+    check_both_paths(bytes, {}, bytes.size() % records.size() + 1);
 }
 
 bool sane(FileStatus status) {
@@ -200,12 +274,16 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   fs.put("IN.TXT", bytes);
   int kind = (control - FAULT_CONTROL) % (FAULT_KINDS + 1);
   int nth = choice % 8 + 1;
-  if (kind == FAULT_KINDS) {
-    fs.set_capacity(bytes.size() + choice * 7);
-  } else {
-    fs.fail_call(FAULT_CALLS[kind], nth,
-                 FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
-  }
+  const auto fault = [&](MemoryFileSystem& fs) {
+    if (kind == FAULT_KINDS) {
+      fs.set_capacity(bytes.size() + choice * 7);
+    } else {
+      fs.fail_call(FAULT_CALLS[kind], nth,
+                   FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
+    }
+  };
+  check_both_paths(bytes, fault, 0);
+  fault(fs);
   Areas in(fs, table, "IN.TXT", true);
   Areas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;
