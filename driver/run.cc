@@ -1,6 +1,5 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
-#include <cstring>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -14,6 +13,10 @@ using recfile::FileStatus;
 using recfile::RecordFile;
 
 constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
+
+// Clean lines are converted in bulk: the records the conversion takes in
+// bulk and those the record files find clean are measured alike.
+static_assert(convert::RECORD_LENGTH == recfile::RECORD_LENGTH);
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -41,17 +44,14 @@ struct Run {
   RecordFile output;
 };
 
-// The bytes of the first `lines` lines of the `length` bytes at `text`,
-// each ended by an LF.
-size_t length_of_lines(const char* text, size_t length, size_t lines) {
-  size_t at = 0;
+// The bytes of the first `lines` lines of `text`, each ended by an LF.
+size_t length_of_lines(const char* text, size_t lines) {
+  const char* at = text;
   for (size_t i = 0; i < lines; ++i) {
-    at = static_cast<size_t>(static_cast<const char*>(
-                                 std::memchr(text + at, '\n', length - at)) -
-                             text) +
-         1;
+    while (*at != recfile::LF) ++at;
+    ++at;
   }
-  return at;
+  return static_cast<size_t>(at - text);
 }
 
 }  // namespace
@@ -94,10 +94,11 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     events.record_counted(run.record_count);
   };
   // The clean lines at hand in the input go to the output in one piece,
-  // converted on the way, each counted as the record it is; what the
-  // per-record reading and writing would have done with them, without
-  // their calls. A stop noted after one of them moves the lines up to it
-  // and no more: false then.
+  // converted on the way, each counted as the record it is: what reading,
+  // converting and writing them one by one would have done, without the
+  // calls. Their bytes are their records' written form, since the output's
+  // lines end as the input's do. A stop noted after one of them moves the
+  // lines up to it and no more: false then.
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
     size_t room = 0;
@@ -112,7 +113,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
       events.record_counted(count);
       if (stopping()) {
         run.record_count = count;
-        const size_t length = length_of_lines(to, lines.length, i);
+        const size_t length = length_of_lines(to, i);
         run.input.take_lines(length);
         run.output.put_lines(length);
         return false;
