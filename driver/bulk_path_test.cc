@@ -60,18 +60,22 @@ class NoDisplay : public Display {
 };
 
 // A run of the driver on DATA.TXT in `fs`, in bulk or one by one; the
-// output is read back by `output`.
+// output is read back by `output`. With `headless` the events are a
+// headless run's, which see nothing, and no counts are noted.
 Result run_on(recfile::FileSystem& fs, bool one_by_one, size_t stop_after,
-              const std::function<std::string()>& output) {
+              const std::function<std::string()>& output,
+              bool headless = false) {
   volatile sig_atomic_t stop_status = 0;
   Counts events;
   events.stop_after = stop_after;
   events.stop_status = &stop_status;
+  panel::HeadlessProgress headless_events;
   NoDisplay display;
   Result result;
   RunEnvironment environment;
   environment.file_system = &fs;
   environment.events = &events;
+  if (headless) environment.events = &headless_events;
   environment.display = &display;
   environment.stop_status = &stop_status;
   environment.write_fatal_report = [&](int number) {
@@ -88,11 +92,13 @@ Result run_on(recfile::FileSystem& fs, bool one_by_one, size_t stop_after,
 using Faults = std::function<void(MemoryFileSystem&)>;
 
 Result run_in_memory(const std::string& input, bool one_by_one,
-                     size_t stop_after = 0, const Faults& faults = {}) {
+                     size_t stop_after = 0, const Faults& faults = {},
+                     bool headless = false) {
   MemoryFileSystem fs;
   fs.put("DATA.TXT", input);
   if (faults) faults(fs);
-  return run_on(fs, one_by_one, stop_after, [&] { return fs.get("DATA.TIR"); });
+  return run_on(
+      fs, one_by_one, stop_after, [&] { return fs.get("DATA.TIR"); }, headless);
 }
 
 // The unusual lines, each with its line end (or without one where the
@@ -194,6 +200,10 @@ TEST(BulkPathTest, SameRunAsOneByOneOnRandomLines) {
     const Result one_by_one = run_in_memory(input, true);
     ASSERT_EQ(run_in_memory(input, false), one_by_one)
         << testing::PrintToString(input);
+    // A headless run counts a stretch at once.
+    Result headless = run_in_memory(input, false, 0, {}, true);
+    headless.counts = one_by_one.counts;
+    ASSERT_EQ(headless, one_by_one) << testing::PrintToString(input);
   }
 }
 
@@ -230,7 +240,11 @@ TEST(BulkPathTest, DiskFullMidStretchLeavesTheSameBytes) {
       fs.set_capacity(input.size() + room);
     };
     const Result bulk = run_in_memory(input, false, 0, faults);
-    EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << room;
+    const Result one_by_one = run_in_memory(input, true, 0, faults);
+    EXPECT_EQ(bulk, one_by_one) << room;
+    Result headless = run_in_memory(input, false, 0, faults, true);
+    headless.counts = one_by_one.counts;
+    EXPECT_EQ(headless, one_by_one) << room;
     if (room < 4500) {
       EXPECT_EQ(bulk.status, EXIT_FATAL) << room;
       EXPECT_EQ(bulk.reports, "\r\nRun time error number: 007") << room;

@@ -1,5 +1,6 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
+#include <typeinfo>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -99,6 +100,10 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // calls. Their bytes are their records' written form, since the output's
   // lines end as the input's do. A stop noted after one of them moves the
   // lines up to it and no more: false then.
+  // A headless run's record_counted does nothing at all (its contract):
+  // a stretch of clean lines need not make a call for each.
+  const bool events_do_nothing =
+      typeid(events) == typeid(panel::HeadlessProgress);
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
     size_t room = 0;
@@ -106,6 +111,15 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
     if (lines.lines == 0) return true;
     convert::convert_lines_into(lines.bytes, lines.length, to);
+    if (events_do_nothing) {
+      // Nothing is seen of each count, so a stop noted during the stretch
+      // acts after its last line, as one noted a moment later would.
+      run.record_count = static_cast<uint32_t>(
+          (run.record_count + lines.lines) % RECORD_COUNT_MODULUS);
+      run.input.take_lines(lines.length);
+      run.output.put_lines(lines.length);
+      return !stopping();
+    }
     // The count in a local: the events' calls cannot change it.
     uint32_t count = run.record_count;
     for (size_t i = 1; i <= lines.lines; ++i) {

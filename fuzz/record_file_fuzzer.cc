@@ -179,10 +179,12 @@ class NoDisplay : public tirmo::driver::Display {
 };
 
 // The driver's run on `bytes` as IN.TXT, after `setup` has made its faults,
-// in bulk or one record at a time, with a stop after `stop_after` records.
+// in bulk or one record at a time, with a stop after `stop_after` records;
+// with `headless`, under the events of a headless run instead.
 RunResult run_driver(const std::string& bytes,
                      const std::function<void(MemoryFileSystem&)>& setup,
-                     bool one_by_one, size_t stop_after) {
+                     bool one_by_one, size_t stop_after,
+                     bool headless = false) {
   MemoryFileSystem fs;
   fs.put("IN.TXT", bytes);
   if (setup) setup(fs);
@@ -195,6 +197,8 @@ RunResult run_driver(const std::string& bytes,
   tirmo::driver::RunEnvironment environment;
   environment.file_system = &fs;
   environment.events = &events;
+  tirmo::panel::HeadlessProgress headless_events;
+  if (headless) environment.events = &headless_events;
   environment.display = &display;
   environment.stop_status = &stop_status;
   environment.write_fatal_report = [&](int number) {
@@ -210,8 +214,14 @@ RunResult run_driver(const std::string& bytes,
 void check_both_paths(const std::string& bytes,
                       const std::function<void(MemoryFileSystem&)>& setup,
                       size_t stop_after) {
-  check(run_driver(bytes, setup, false, stop_after) ==
-        run_driver(bytes, setup, true, stop_after));
+  const RunResult one_by_one = run_driver(bytes, setup, true, stop_after);
+  check(run_driver(bytes, setup, false, stop_after) == one_by_one);
+  if (stop_after == 0) {
+    // A headless run's events see nothing of the counts.
+    RunResult headless = run_driver(bytes, setup, false, 0, true);
+    headless.counts = one_by_one.counts;
+    check(headless == one_by_one);
+  }
 }
 
 void round_trip(const std::string& bytes) {
