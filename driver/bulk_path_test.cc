@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/observed_run_for_test.h"
 #include "recfile/memory_file_system.h"
 #include "recfile/temp_directory_for_test.h"
 
@@ -22,70 +23,16 @@ namespace {
 
 using recfile::MemoryFileSystem;
 
-// What a run leaves that anyone could see.
-struct Result {
-  int status = -1;
-  std::string output;
-  std::vector<uint32_t> counts;
-  std::string reports;
-  bool operator==(const Result&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Result& r) {
-  return out << "status " << r.status << ", " << r.counts.size() << " records, "
-             << r.output.size() << " bytes out, report [" << r.reports << "]";
-}
-
-// Notes the counts, and notes a stop after the `stop_after`th record.
-class Counts : public panel::ProgressEvents {
- public:
-  void run_started(const char*, const char*) override {}
-  void record_counted(uint32_t count) override {
-    counts.push_back(count);
-    if (counts.size() == stop_after) *stop_status = EXIT_USER_BREAK;
-  }
-  void run_finished() override {}
-  void bad_argument() override {}
-
-  std::vector<uint32_t> counts;
-  size_t stop_after = 0;
-  volatile sig_atomic_t* stop_status = nullptr;
-};
-
-class NoDisplay : public Display {
- public:
-  void bring_up_to_date() override {}
-  void before_output(int) override {}
-  void at_ending() override {}
-};
+using Result = ObservedRun;
 
 // A run of the driver on DATA.TXT in `fs`, in bulk or one by one; the
 // output is read back by `output`. With `headless` the events are a
-// headless run's, which see nothing, and no counts are noted.
+// headless run's.
 Result run_on(recfile::FileSystem& fs, bool one_by_one, size_t stop_after,
               const std::function<std::string()>& output,
               bool headless = false) {
-  volatile sig_atomic_t stop_status = 0;
-  Counts events;
-  events.stop_after = stop_after;
-  events.stop_status = &stop_status;
-  panel::HeadlessProgress headless_events;
-  NoDisplay display;
-  Result result;
-  RunEnvironment environment;
-  environment.file_system = &fs;
-  environment.events = &events;
-  if (headless) environment.events = &headless_events;
-  environment.display = &display;
-  environment.stop_status = &stop_status;
-  environment.write_fatal_report = [&](int number) {
-    result.reports += fatal_report_text(number);
-  };
-  environment.records_one_by_one = one_by_one;
-  result.status = run(" DATA.TXT", environment);
-  result.counts = events.counts;
-  result.output = output();
-  return result;
+  return observe_run(fs, " DATA.TXT", {one_by_one, stop_after, headless},
+                     output);
 }
 
 // Sets up faults on a fresh memory file system.

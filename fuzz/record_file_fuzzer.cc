@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/observed_run_for_test.h"
 #include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
 
@@ -148,77 +148,28 @@ void copy_like_the_run(Areas& in, Areas& out,
   }
 }
 
-// What a run of the driver leaves that anyone could see.
-struct RunResult {
-  int status = -1;
-  std::string output;
-  std::vector<uint32_t> counts;
-  std::vector<int> reports;
-  bool operator==(const RunResult&) const = default;
-};
-
-class CountLog : public tirmo::panel::ProgressEvents {
- public:
-  void run_started(const char*, const char*) override {}
-  void record_counted(uint32_t count) override {
-    counts.push_back(count);
-    if (counts.size() == stop_after) *stop_status = 150;
-  }
-  void run_finished() override {}
-  void bad_argument() override {}
-  std::vector<uint32_t> counts;
-  size_t stop_after = 0;
-  volatile sig_atomic_t* stop_status = nullptr;
-};
-
-class NoDisplay : public tirmo::driver::Display {
- public:
-  void bring_up_to_date() override {}
-  void before_output(int) override {}
-  void at_ending() override {}
-};
-
-// The driver's run on `bytes` as IN.TXT, after `setup` has made its faults,
-// in bulk or one record at a time, with a stop after `stop_after` records;
-// with `headless`, under the events of a headless run instead.
-RunResult run_driver(const std::string& bytes,
-                     const std::function<void(MemoryFileSystem&)>& setup,
-                     bool one_by_one, size_t stop_after,
-                     bool headless = false) {
+// The driver's run on `bytes` as IN.TXT, after `setup` has made its faults.
+tirmo::driver::ObservedRun run_driver(
+    const std::string& bytes,
+    const std::function<void(MemoryFileSystem&)>& setup,
+    const tirmo::driver::RunChoices& choices) {
   MemoryFileSystem fs;
   fs.put("IN.TXT", bytes);
   if (setup) setup(fs);
-  volatile sig_atomic_t stop_status = 0;
-  CountLog events;
-  events.stop_after = stop_after;
-  events.stop_status = &stop_status;
-  NoDisplay display;
-  RunResult result;
-  tirmo::driver::RunEnvironment environment;
-  environment.file_system = &fs;
-  environment.events = &events;
-  tirmo::panel::HeadlessProgress headless_events;
-  if (headless) environment.events = &headless_events;
-  environment.display = &display;
-  environment.stop_status = &stop_status;
-  environment.write_fatal_report = [&](int number) {
-    result.reports.push_back(number);
-  };
-  environment.records_one_by_one = one_by_one;
-  result.status = tirmo::driver::run(" IN.TXT", environment);
-  result.counts = events.counts;
-  result.output = fs.get("IN.TIR");
-  return result;
+  return tirmo::driver::observe_run(fs, " IN.TXT", choices,
+                                    [&] { return fs.get("IN.TIR"); });
 }
 
 void check_both_paths(const std::string& bytes,
                       const std::function<void(MemoryFileSystem&)>& setup,
                       size_t stop_after) {
-  const RunResult one_by_one = run_driver(bytes, setup, true, stop_after);
-  check(run_driver(bytes, setup, false, stop_after) == one_by_one);
+  const tirmo::driver::ObservedRun one_by_one =
+      run_driver(bytes, setup, {true, stop_after, false});
+  check(run_driver(bytes, setup, {false, stop_after, false}) == one_by_one);
   if (stop_after == 0) {
     // A headless run's events see nothing of the counts.
-    RunResult headless = run_driver(bytes, setup, false, 0, true);
+    tirmo::driver::ObservedRun headless =
+        run_driver(bytes, setup, {false, 0, true});
     headless.counts = one_by_one.counts;
     check(headless == one_by_one);
   }
