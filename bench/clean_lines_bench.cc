@@ -12,9 +12,9 @@ namespace tirmo::bench {
 namespace {
 
 // About 110 KB of address lines, ended as `kind` says.
-std::string address_text(recfile::LineEndKind kind) {
+std::string address_text(recfile::LineEnd kind) {
   std::string text = as_record_file(address_lines(4096));
-  if (kind == recfile::LineEndKind::UNIX) {
+  if (kind == recfile::LineEnd::LF) {
     std::string unix_text;
     for (const char c : text) {
       if (c != '\r') unix_text += c;
@@ -25,7 +25,7 @@ std::string address_text(recfile::LineEndKind kind) {
 }
 
 void BM_CleanLinePrefix(benchmark::State& state) {
-  const auto kind = static_cast<recfile::LineEndKind>(state.range(0));
+  const auto kind = static_cast<recfile::LineEnd>(state.range(0));
   const std::string text = address_text(kind);
   for (auto _ : state) {
     const recfile::CleanLines clean =
@@ -36,17 +36,17 @@ void BM_CleanLinePrefix(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CleanLinePrefix)
-    ->Arg(static_cast<int>(recfile::LineEndKind::DOS))
-    ->Arg(static_cast<int>(recfile::LineEndKind::UNIX));
+    ->Arg(static_cast<int>(recfile::LineEnd::CR_LF))
+    ->Arg(static_cast<int>(recfile::LineEnd::LF));
 
 // The whole fast path of a window: the clean prefix found in the input
 // and converted into the output.
 void BM_CleanLinesConvertedIntoOutput(benchmark::State& state) {
-  const std::string text = address_text(recfile::LineEndKind::DOS);
+  const std::string text = address_text(recfile::LineEnd::CR_LF);
   std::string output(text.size(), ' ');
   for (auto _ : state) {
     const recfile::CleanLines clean = recfile::clean_line_prefix(
-        text.data(), text.size(), recfile::LineEndKind::DOS);
+        text.data(), text.size(), recfile::LineEnd::CR_LF);
     convert::convert_lines_into(text.data(), clean.length, output.data());
     benchmark::DoNotOptimize(output.data());
   }

@@ -55,6 +55,10 @@ struct RunEnvironment {
   // Writes the fatal run-time error report for an error number to standard
   // output.
   std::function<void(int)> write_fatal_report;
+  // Every record through read_next and write_record, none of them moved
+  // with the clean lines around it: the plain way that moving them must
+  // match byte for byte, for tests to compare against.
+  bool records_one_by_one = false;
 };
 
 // How the program ends: its exit status, and the error number of the fatal

@@ -1,5 +1,6 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
+#include <typeinfo>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -13,6 +14,10 @@ using recfile::FileStatus;
 using recfile::RecordFile;
 
 constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
+
+// Clean lines are converted in bulk: the records the conversion takes in
+// bulk and those the record files find clean are measured alike.
+static_assert(convert::RECORD_LENGTH == recfile::RECORD_LENGTH);
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -39,6 +44,16 @@ struct Run {
   RecordFile input;
   RecordFile output;
 };
+
+// The bytes of the first `lines` lines of `text`, each ended by an LF.
+size_t length_of_lines(const char* text, size_t lines) {
+  const char* at = text;
+  for (size_t i = 0; i < lines; ++i) {
+    while (*at != recfile::LF) ++at;
+    ++at;
+  }
+  return static_cast<size_t>(at - text);
+}
 
 }  // namespace
 
@@ -75,6 +90,54 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   auto stop = [&]() {
     return end_after_flush(Ending{static_cast<int>(stop_status)});
   };
+  auto count_record = [&]() {
+    run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
+    events.record_counted(run.record_count);
+  };
+  // The clean lines at hand in the input go to the output in one piece,
+  // converted on the way, each counted as the record it is: what reading,
+  // converting and writing them one by one would have done, without the
+  // calls. Their bytes are their records' written form, since the output's
+  // lines end as the input's do. A stop noted after one of them moves the
+  // lines up to it and no more: false then.
+  // A headless run's record_counted does nothing at all (its contract):
+  // a stretch of clean lines need not make a call for each.
+  const bool events_do_nothing =
+      typeid(events) == typeid(panel::HeadlessProgress);
+  auto move_clean_lines = [&]() {
+    if (environment.records_one_by_one) return true;
+    size_t room = 0;
+    char* to = run.output.room_for_lines(&room);
+    const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
+    if (lines.lines == 0) return true;
+    convert::convert_lines_into(lines.bytes, lines.length, to);
+    if (events_do_nothing) {
+      // Nothing is seen of each count, so a stop noted during the stretch
+      // acts after its last line, as one noted a moment later would.
+      run.record_count = static_cast<uint32_t>(
+          (run.record_count + lines.lines) % RECORD_COUNT_MODULUS);
+      run.input.take_lines(lines.length);
+      run.output.put_lines(lines.length);
+      return !stopping();
+    }
+    // The count in a local: the events' calls cannot change it.
+    uint32_t count = run.record_count;
+    for (size_t i = 1; i <= lines.lines; ++i) {
+      if (++count == RECORD_COUNT_MODULUS) count = 0;
+      events.record_counted(count);
+      if (stopping()) {
+        run.record_count = count;
+        const size_t length = length_of_lines(to, i);
+        run.input.take_lines(length);
+        run.output.put_lines(length);
+        return false;
+      }
+    }
+    run.record_count = count;
+    run.input.take_lines(lines.length);
+    run.output.put_lines(lines.length);
+    return true;
+  };
 
   take_in_name(command_tail, run.in_name);
   if (all_blank(run.in_name, NAME_LENGTH)) {
@@ -96,12 +159,12 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     if (stopping()) return stop();
     run.record_count = 0;
     while (true) {
+      if (!move_clean_lines()) return stop();
       run.record.blank();
       FileStatus status = run.input.read_next();
       if (stopping()) return stop();
       if (status.at_end()) break;
-      run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
-      events.record_counted(run.record_count);
+      count_record();
       // After a read the extent is the position of the last non-blank.
       if (run.record.extent > 0) {
         convert::convert_record(run.record.text, run.record.extent);

@@ -8,16 +8,20 @@
 // statuses, the input unchanged, the output a prefix of what was written.
 // Records are read both with the whole record area blanked before each read
 // and the way the run does it, with one area shared by the input and the
-// output and blanked by its extent.
+// output and blanked by its extent. And the whole run, with and without the
+// fault, moving clean lines in bulk must end exactly as it does taking every
+// record one by one.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/observed_run_for_test.h"
 #include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
 
@@ -144,6 +148,33 @@ void copy_like_the_run(Areas& in, Areas& out,
   }
 }
 
+// The driver's run on `bytes` as IN.TXT, after `setup` has made its faults.
+tirmo::driver::ObservedRun run_driver(
+    const std::string& bytes,
+    const std::function<void(MemoryFileSystem&)>& setup,
+    const tirmo::driver::RunChoices& choices) {
+  MemoryFileSystem fs;
+  fs.put("IN.TXT", bytes);
+  if (setup) setup(fs);
+  return tirmo::driver::observe_run(fs, " IN.TXT", choices,
+                                    [&] { return fs.get("IN.TIR"); });
+}
+
+void check_both_paths(const std::string& bytes,
+                      const std::function<void(MemoryFileSystem&)>& setup,
+                      size_t stop_after) {
+  const tirmo::driver::ObservedRun one_by_one =
+      run_driver(bytes, setup, {true, stop_after, false});
+  check(run_driver(bytes, setup, {false, stop_after, false}) == one_by_one);
+  if (stop_after == 0) {
+    // A headless run's events see nothing of the counts.
+    tirmo::driver::ObservedRun headless =
+        run_driver(bytes, setup, {false, 0, true});
+    headless.counts = one_by_one.counts;
+    check(headless == one_by_one);
+  }
+}
+
 void round_trip(const std::string& bytes) {
   MemoryFileSystem fs;
   OpenFileTable table;
@@ -185,6 +216,10 @@ void round_trip(const std::string& bytes) {
   check(is(again.file.close(), '0', '0'));
   check(fs.open_handles() == 0);
   check(fs.get("IN.TXT") == bytes);
+
+  check_both_paths(bytes, {}, 0);
+  if (!records.empty())
+    check_both_paths(bytes, {}, bytes.size() % records.size() + 1);
 }
 
 bool sane(FileStatus status) {
@@ -200,12 +235,16 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   fs.put("IN.TXT", bytes);
   int kind = (control - FAULT_CONTROL) % (FAULT_KINDS + 1);
   int nth = choice % 8 + 1;
-  if (kind == FAULT_KINDS) {
-    fs.set_capacity(bytes.size() + choice * 7);
-  } else {
-    fs.fail_call(FAULT_CALLS[kind], nth,
-                 FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
-  }
+  const auto fault = [&](MemoryFileSystem& fs) {
+    if (kind == FAULT_KINDS) {
+      fs.set_capacity(bytes.size() + choice * 7);
+    } else {
+      fs.fail_call(FAULT_CALLS[kind], nth,
+                   FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
+    }
+  };
+  check_both_paths(bytes, fault, 0);
+  fault(fs);
   Areas in(fs, table, "IN.TXT", true);
   Areas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;

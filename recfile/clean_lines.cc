@@ -26,16 +26,16 @@ constexpr char BLANK = 0x20;
 
 // The length of the line end, and the last position, counted from the
 // start of a line, where the LF that ends a clean line may stand.
-constexpr size_t line_end_length(LineEndKind kind) {
-  return kind == LineEndKind::DOS ? 2 : 1;
+constexpr size_t line_end_length(LineEnd kind) {
+  return kind == LineEnd::CR_LF ? 2 : 1;
 }
-constexpr size_t last_lf_offset(LineEndKind kind) {
+constexpr size_t last_lf_offset(LineEnd kind) {
   return LONGEST_CLEAN_LINE + line_end_length(kind) - 1;
 }
 
 #if !defined(__SSE2__)
 
-template <LineEndKind kind>
+template <LineEnd kind>
 CleanLines scan(const char* bytes, size_t length) {
   CleanLines clean{0, 0};
   size_t line_start = 0;
@@ -45,7 +45,7 @@ CleanLines scan(const char* bytes, size_t length) {
       if (at - line_start >= LONGEST_CLEAN_LINE) break;
       continue;
     }
-    if (kind == LineEndKind::DOS) {
+    if (kind == LineEnd::CR_LF) {
       // The data ends at a CR that an LF follows, after no blank.
       if (b != CR || at + 1 >= length || bytes[at + 1] != LF) break;
       if (at > line_start && bytes[at - 1] == BLANK) break;
@@ -91,13 +91,13 @@ struct Block {
 };
 
 // Reads block[0] to block[BLOCK].
-template <LineEndKind kind>
+template <LineEnd kind>
 Block classify(const char* block) {
   const __m128i last_control = _mm_set1_epi8(FIRST_DATA_BYTE - 1);
   const __m128i lf = _mm_set1_epi8(LF);
   const __m128i cr = _mm_set1_epi8(CR);
   const __m128i blank = _mm_set1_epi8(BLANK);
-  const __m128i end_start = kind == LineEndKind::DOS ? cr : lf;
+  const __m128i end_start = kind == LineEnd::CR_LF ? cr : lf;
   Block bits{0, 0, 0, _mm_setzero_si128()};
   for (size_t chunk = 0; chunk < BLOCK / CHUNK; ++chunk) {
     const char* at = block + chunk * CHUNK;
@@ -110,7 +110,7 @@ Block classify(const char* block) {
     const __m128i is_lf = _mm_cmpeq_epi8(v, lf);
     bits.unusual |= bits_of(_mm_or_si128(control, blank_at_end), chunk);
     bits.lf |= bits_of(is_lf, chunk);
-    if constexpr (kind == LineEndKind::DOS)
+    if constexpr (kind == LineEnd::CR_LF)
       bits.cr |= bits_of(_mm_cmpeq_epi8(v, cr), chunk);
     bits.lf_lanes = _mm_add_epi8(bits.lf_lanes, is_lf);
   }
@@ -123,11 +123,11 @@ class Scanner {
   // Takes the block at position `at` of the bytes, reading block[0] to
   // block[BLOCK]: true when it is clean as a whole and the scan goes on, false
   // when the clean lines end in it or before it.
-  template <LineEndKind kind>
+  template <LineEnd kind>
   bool take(const char* block, size_t at) {
     const Block bits = classify<kind>(block);
     uint64_t unusual = bits.unusual;
-    if constexpr (kind == LineEndKind::DOS) {
+    if constexpr (kind == LineEnd::CR_LF) {
       // CR LF pairs are line ends, also across the block's edges.
       const uint64_t lf_after =
           (bits.lf >> 1) | (uint64_t{block[BLOCK] == LF} << 63);
@@ -183,7 +183,7 @@ class Scanner {
   int blocks_in_lanes_ = 0;
 };
 
-template <LineEndKind kind>
+template <LineEnd kind>
 CleanLines scan(const char* bytes, size_t length) {
   Scanner scanner;
   size_t at = 0;
@@ -202,10 +202,9 @@ CleanLines scan(const char* bytes, size_t length) {
 
 }  // namespace
 
-CleanLines clean_line_prefix(const char* bytes, size_t length,
-                             LineEndKind kind) {
-  return kind == LineEndKind::DOS ? scan<LineEndKind::DOS>(bytes, length)
-                                  : scan<LineEndKind::UNIX>(bytes, length);
+CleanLines clean_line_prefix(const char* bytes, size_t length, LineEnd kind) {
+  return kind == LineEnd::CR_LF ? scan<LineEnd::CR_LF>(bytes, length)
+                                : scan<LineEnd::LF>(bytes, length);
 }
 
 }  // namespace tirmo::recfile

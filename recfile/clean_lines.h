@@ -18,12 +18,6 @@
 
 namespace tirmo::recfile {
 
-// How every line of a file ends.
-enum class LineEndKind {
-  DOS,   // CR LF
-  UNIX,  // LF alone
-};
-
 // The most data bytes a clean line has: a record less its last three
 // positions, so that the line is one record, it is not cut, and no run of
 // capitals can begin in the two positions where the conversion's exceptions
@@ -44,8 +38,7 @@ struct CleanLines {
 // clean. Bytes after the last line end of the prefix (an unclean line, or a
 // line without its end) are not part of it. Reads bytes[0] to
 // bytes[length - 1] only.
-CleanLines clean_line_prefix(const char* bytes, size_t length,
-                             LineEndKind kind);
+CleanLines clean_line_prefix(const char* bytes, size_t length, LineEnd kind);
 
 }  // namespace tirmo::recfile
 

@@ -14,11 +14,11 @@ namespace tirmo::recfile {
 
 // clean_line_prefix as built without SSE2.
 CleanLines portable_clean_line_prefix(const char* bytes, size_t length,
-                                      LineEndKind kind);
+                                      LineEnd kind);
 
 namespace {
 
-using Scan = CleanLines (*)(const char*, size_t, LineEndKind);
+using Scan = CleanLines (*)(const char*, size_t, LineEnd);
 struct Build {
   const char* name;
   Scan scan;
@@ -27,13 +27,13 @@ const Build BUILDS[] = {{"", clean_line_prefix},
                         {"Portable", portable_clean_line_prefix}};
 
 // The clean lines found one line at a time, from the definition.
-CleanLines reference_prefix(const std::string& bytes, LineEndKind kind) {
+CleanLines reference_prefix(const std::string& bytes, LineEnd kind) {
   CleanLines clean{0, 0};
   while (true) {
     const size_t lf = bytes.find('\n', clean.length);
     if (lf == std::string::npos) return clean;
     std::string data = bytes.substr(clean.length, lf - clean.length);
-    if (kind == LineEndKind::DOS) {
+    if (kind == LineEnd::CR_LF) {
       if (data.empty() || data.back() != '\r') return clean;
       data.pop_back();
     }
@@ -49,18 +49,18 @@ CleanLines reference_prefix(const std::string& bytes, LineEndKind kind) {
 // Scans a copy that ends where its allocation does, so that a read past
 // the end shows under AddressSanitizer.
 class CleanLinesTest
-    : public ::testing::TestWithParam<std::tuple<LineEndKind, Build>> {
+    : public ::testing::TestWithParam<std::tuple<LineEnd, Build>> {
  protected:
-  LineEndKind kind() const { return std::get<0>(GetParam()); }
-  CleanLines scan(const std::string& bytes, LineEndKind kind) const {
+  LineEnd kind() const { return std::get<0>(GetParam()); }
+  CleanLines scan(const std::string& bytes, LineEnd kind) const {
     std::unique_ptr<char[]> copy(new char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
     return std::get<1>(GetParam()).scan(copy.get(), bytes.size(), kind);
   }
 };
 
-std::string line_end(LineEndKind kind) {
-  return kind == LineEndKind::DOS ? "\r\n" : "\n";
+std::string line_end(LineEnd kind) {
+  return kind == LineEnd::CR_LF ? "\r\n" : "\n";
 }
 
 // Clean lines of capital words that fill exactly `length` bytes, line ends
@@ -70,7 +70,7 @@ struct Filler {
   std::string bytes;
   size_t lines = 0;
 };
-Filler clean_lines_of(size_t length, LineEndKind kind) {
+Filler clean_lines_of(size_t length, LineEnd kind) {
   const std::string end = line_end(kind);
   Filler filler;
   while (filler.bytes.size() + end.size() <= length) {
@@ -94,7 +94,7 @@ struct Disqualifier {
   bool at_line_end;   // the bytes must be right before the line end
 };
 
-std::vector<Disqualifier> disqualifiers(LineEndKind kind) {
+std::vector<Disqualifier> disqualifiers(LineEnd kind) {
   std::vector<Disqualifier> all = {
       {"TAB", "\t", false},       {"NUL", std::string(1, '\0'), false},
       {"SUB", "\x1a", false},     {"form feed", "\x0c", false},
@@ -102,7 +102,7 @@ std::vector<Disqualifier> disqualifiers(LineEndKind kind) {
       {"lone CR", "\rX", false},  {"trailing blank", " ", true},
       {"blanks", "   ", true},
   };
-  if (kind == LineEndKind::DOS) {
+  if (kind == LineEnd::CR_LF) {
     all.push_back({"lone LF", "\nX", false});
     all.push_back({"LF before CR LF", "\n", true});
     all.push_back({"CR before CR LF", "\r", true});
@@ -116,7 +116,7 @@ std::vector<Disqualifier> disqualifiers(LineEndKind kind) {
 // around the edges of 16- and 64-byte blocks: the clean lines before it are
 // found, the line that holds it and all after it are not.
 TEST_P(CleanLinesTest, StopsAtTheLineThatHoldsADisqualifier) {
-  const LineEndKind kind = this->kind();
+  const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   const size_t places[] = {0, 1, 14, 15, 16, 17, 62, 63, 64, 65, 127, 128, 200};
   for (const Disqualifier& bad : disqualifiers(kind)) {
@@ -146,7 +146,7 @@ TEST_P(CleanLinesTest, StopsAtTheLineThatHoldsADisqualifier) {
 // Lines up to LONGEST_CLEAN_LINE data bytes are clean, longer ones are
 // not, wherever the long line begins.
 TEST_P(CleanLinesTest, LongLinesAreNotClean) {
-  const LineEndKind kind = this->kind();
+  const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   for (const size_t start : {0, 15, 16, 63, 64, 100}) {
     for (const size_t data :
@@ -171,7 +171,7 @@ TEST_P(CleanLinesTest, LongLinesAreNotClean) {
 // The bytes end inside a line, at every length around the block edges:
 // that line is not part of the prefix, and nothing past the end is read.
 TEST_P(CleanLinesTest, ALineWithoutItsEndIsNotPartOfThePrefix) {
-  const LineEndKind kind = this->kind();
+  const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   for (size_t length = 0; length <= 200; ++length) {
     const Filler lines = clean_lines_of(length, kind);
@@ -191,7 +191,7 @@ TEST_P(CleanLinesTest, ALineWithoutItsEndIsNotPartOfThePrefix) {
 }
 
 TEST_P(CleanLinesTest, EmptyLinesAndHighBytesAreClean) {
-  const LineEndKind kind = this->kind();
+  const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   std::string bytes = end + end + "\x1b\x7f\x80\xff" + end + end;
   for (int i = 0; i < 40; ++i) bytes += "\xe9T\xc7 " + std::to_string(i) + end;
@@ -203,7 +203,7 @@ TEST_P(CleanLinesTest, EmptyLinesAndHighBytesAreClean) {
 // Random bytes, mostly clean lines with every kind of trouble now and
 // then, and every length of them: the same answer as the reference.
 TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
-  const LineEndKind kind = this->kind();
+  const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   std::mt19937 random(17);
   const std::string odd_bytes[] = {
@@ -239,11 +239,11 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothLineEndsAndBuilds, CleanLinesTest,
-    ::testing::Combine(::testing::Values(LineEndKind::DOS, LineEndKind::UNIX),
+    ::testing::Combine(::testing::Values(LineEnd::CR_LF, LineEnd::LF),
                        ::testing::ValuesIn(BUILDS)),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param) == LineEndKind::DOS ? "Dos"
-                                                                     : "Unix") +
+      return std::string(std::get<0>(info.param) == LineEnd::CR_LF ? "Dos"
+                                                                   : "Unix") +
              std::get<1>(info.param).name;
     });
 

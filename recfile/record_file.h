@@ -96,6 +96,15 @@ struct RecordArea {
 
 enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
 
+// Whole lines of the input at hand, each of which is one record whose
+// written form is the line itself (clean_lines.h): `length` bytes at
+// `bytes`, line ends included, `lines` of them.
+struct LineStretch {
+  const char* bytes = nullptr;
+  size_t length = 0;
+  size_t lines = 0;
+};
+
 // One record file, bound for its whole life to the file system and the
 // open-file table of the run, its name field (NAME_LENGTH bytes, read at
 // every open), its record area and its status item. After every operation
@@ -126,6 +135,26 @@ class RecordFile {
   // Appends the record area as one line, trailing blanks dropped, bytes
   // below FIRST_DATA_BYTE after a NUL. The area is only read.
   FileStatus write_record();
+  // Input: the clean lines (clean_line_prefix) at the start of the bytes of
+  // the file at hand, at most `most` bytes of them, ended as line_end()
+  // says. There are some only for a disk file whose next read would begin a
+  // line in the span it holds: ready, no line end of a full record to take
+  // first, and the LF of the CR LF that ended the last line skipped when it
+  // is at hand (when it is not, there are none). Reads nothing from the file
+  // system; the bytes stay valid until the next operation on this file.
+  LineStretch clean_lines_at_hand(size_t most);
+  // Input: takes the first `length` bytes of the last clean_lines_at_hand's
+  // stretch, whole lines, as if read_next had delivered each of them.
+  void take_lines(size_t length);
+  // Output: where the next bytes of a disk file go, and in *room how many
+  // fit there without a store (0 for a device); the space may be written up
+  // to *room bytes on.
+  char* room_for_lines(size_t* room);
+  // Output: puts the `length` bytes (at most the room) placed at
+  // room_for_lines as written: whole lines, each a record's written form
+  // ended as this file's records end. The space is stored at once when they
+  // fill it, and that store fails as a write_record does.
+  FileStatus put_lines(size_t length);
   // Has every full block written so far stored now, so that a failure to
   // store it is reported here rather than only at the close. The partial
   // last block stays buffered. Does nothing for a device.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "recfile/clean_lines.h"
 #include "recfile/data_run.h"
 #include "recfile/record_file.h"
 
@@ -322,5 +323,29 @@ done:
   // clear and the next read reports the end.
   return finish(p > 0 ? STATUS_OK : STATUS_END);
 }
+
+LineStretch RecordFile::clean_lines_at_hand(size_t most) {
+  if (state_ != FileState::INPUT || !ready_ || line_end_pending_ ||
+      device_ != Device::NONE || offset_ >= span_end_) {
+    return {};
+  }
+  if (after_cr_) {
+    // The LF of the last line's CR LF is that line's, not an empty line.
+    if (span_[offset_] == LF) {
+      ++offset_;
+      if (offset_ == span_end_) {
+        after_cr_ = false;
+        return {};
+      }
+    }
+    after_cr_ = false;
+  }
+  const char* bytes = reinterpret_cast<const char*>(span_ + offset_);
+  const CleanLines clean =
+      clean_line_prefix(bytes, std::min(span_end_ - offset_, most), line_end_);
+  return {bytes, clean.length, clean.lines};
+}
+
+void RecordFile::take_lines(size_t length) { offset_ += length; }
 
 }  // namespace tirmo::recfile

@@ -131,4 +131,24 @@ FileStatus RecordFile::flush() {
   return finish(STATUS_OK);
 }
 
+char* RecordFile::room_for_lines(size_t* room) {
+  if (state_ != FileState::OUTPUT || device_ != Device::NONE) {
+    *room = 0;
+    return nullptr;
+  }
+  *room = room_ - put_;
+  return reinterpret_cast<char*>(space_ + put_);
+}
+
+FileStatus RecordFile::put_lines(size_t length) {
+  if (length == 0) return finish(STATUS_OK);
+  put_ += length;
+  // Stored by the lines that fill it, as emit does, so that a full disk is
+  // met after the same records.
+  if (put_ == room_) {
+    if (int error = store_space()) return fail(error);
+  }
+  return finish(STATUS_OK);
+}
+
 }  // namespace tirmo::recfile

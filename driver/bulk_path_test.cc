@@ -1,0 +1,301 @@
+// The record loop moves the clean lines at hand in bulk; every run must end
+// exactly as it does with every record read and written one by one: the
+// same output bytes, counts, exit status and report, on the in-memory file
+// system's 512-byte blocks and on the Linux one's 64 KiB windows, with
+// unusual lines and line ends placed across the edges of both.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "driver/observed_run_for_test.h"
+#include "recfile/memory_file_system.h"
+#include "recfile/temp_directory_for_test.h"
+
+namespace tirmo::driver {
+namespace {
+
+using recfile::MemoryFileSystem;
+
+using Result = ObservedRun;
+
+// A run of the driver on DATA.TXT in `fs`, in bulk or one by one; the
+// output is read back by `output`. With `headless` the events are a
+// headless run's.
+Result run_on(recfile::FileSystem& fs, bool one_by_one, size_t stop_after,
+              const std::function<std::string()>& output,
+              bool headless = false) {
+  return observe_run(fs, " DATA.TXT", {one_by_one, stop_after, headless},
+                     output);
+}
+
+// Sets up faults on a fresh memory file system.
+using Faults = std::function<void(MemoryFileSystem&)>;
+
+Result run_in_memory(const std::string& input, bool one_by_one,
+                     size_t stop_after = 0, const Faults& faults = {},
+                     bool headless = false) {
+  MemoryFileSystem fs;
+  fs.put("DATA.TXT", input);
+  if (faults) faults(fs);
+  return run_on(
+      fs, one_by_one, stop_after, [&] { return fs.get("DATA.TIR"); }, headless);
+}
+
+// The unusual lines, each with its line end (or without one where the
+// line's point is to have none), as `eol` ends lines.
+std::vector<std::string> unusual_lines(const std::string& eol) {
+  const std::string other_eol = eol == "\r\n" ? "\n" : "\r\n";
+  return {
+      "TAB\tIN IT" + eol,
+      std::string("NUL \0ESCAPED", 12) + eol,
+      std::string("NUL CR \0\r", 9) + eol,
+      "FORM\fFEED" + eol,
+      "TRAILING BLANK " + eol,
+      "   " + eol,
+      "LONE CR\rNEXT" + eol,
+      "OTHER END" + other_eol,
+      std::string(497, 'Q') + eol,
+      std::string(495, 'q') + "MCDOUGAL" + eol,
+      std::string(494, 'a') + "JOHN NY" + eol,
+      std::string(500, 'W') + eol,
+      std::string(501, 'V') + eol,
+      std::string(1200, 'U') + eol,
+      eol,
+      "\r",
+      "\n",
+      "LAST WITHOUT END",
+      "ENDS HERE\x1A" + std::string("NEVER READ") + eol,
+      std::string("NUL LAST\0", 9),
+  };
+}
+
+// Clean address lines of about `length` bytes in all, ended by `eol`.
+std::string clean_lines(size_t length, const std::string& eol,
+                        uint32_t seed = 1) {
+  static const char* const WORDS[] = {
+      "JOHN",      "SMITH", "III",      "MCDONALD", "PO BOX 12",
+      "NEW YORK,", "NY",    "10001",    "MAIN ST",  "O'BRIEN",
+      "DC",        "a",     "MARY-ANN", "IV"};
+  std::mt19937 random(seed);
+  std::string text;
+  while (text.size() < length) {
+    std::string line;
+    const int words = static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0) line += ' ';
+      line += WORDS[random() % std::size(WORDS)];
+    }
+    text += line + eol;
+  }
+  return text;
+}
+
+// Inputs with each unusual line placed so that it starts `before` bytes
+// before byte `edge`, for every `before` in `befores`, between clean lines.
+std::vector<std::string> inputs_across(size_t edge,
+                                       const std::vector<size_t>& befores) {
+  std::vector<std::string> inputs;
+  for (const std::string eol : {"\r\n", "\n"}) {
+    for (const std::string& odd : unusual_lines(eol)) {
+      for (size_t before : befores) {
+        // Clean lines to near the place (none is longer than 60 bytes),
+        // the rest filled with one line of the right length.
+        const size_t place = edge - before;
+        std::string text = clean_lines(place - 100, eol, before);
+        text += std::string(place - text.size() - eol.size(), 'P') + eol;
+        text += odd + clean_lines(edge / 2 + 700, eol, before + 7);
+        inputs.push_back(text);
+      }
+    }
+  }
+  return inputs;
+}
+
+std::vector<size_t> every_place_up_to(size_t last) {
+  std::vector<size_t> places;
+  for (size_t p = 0; p <= last; ++p) places.push_back(p);
+  return places;
+}
+
+TEST(BulkPathTest, SameRunAsOneByOneWithSmallBlocks) {
+  for (const std::string& input :
+       inputs_across(recfile::BLOCK_SIZE, every_place_up_to(24))) {
+    const Result one_by_one = run_in_memory(input, true);
+    ASSERT_EQ(run_in_memory(input, false), one_by_one)
+        << testing::PrintToString(input.substr(400, 300));
+  }
+}
+
+TEST(BulkPathTest, SameRunAsOneByOneOnRandomLines) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    const std::string eol = round % 2 ? "\n" : "\r\n";
+    const std::vector<std::string> odd = unusual_lines(eol);
+    std::string input;
+    const int pieces = static_cast<int>(random() % 12);
+    for (int i = 0; i < pieces; ++i) {
+      input += random() % 3 ? clean_lines(random() % 900, eol, random())
+                            : odd[random() % odd.size()];
+    }
+    const Result one_by_one = run_in_memory(input, true);
+    ASSERT_EQ(run_in_memory(input, false), one_by_one)
+        << testing::PrintToString(input);
+    // A headless run counts a stretch at once.
+    Result headless = run_in_memory(input, false, 0, {}, true);
+    headless.counts = one_by_one.counts;
+    ASSERT_EQ(headless, one_by_one) << testing::PrintToString(input);
+  }
+}
+
+// A stop noted after a record in the middle of a stretch of clean lines
+// ends the run with exactly the records up to it written, whole.
+TEST(BulkPathTest, StopMidStretchWritesWholeRecordsOnly) {
+  const std::string input = clean_lines(3000, "\r\n");
+  const size_t lines =
+      static_cast<size_t>(std::count(input.begin(), input.end(), '\n'));
+  for (size_t stop_after :
+       {size_t{1}, size_t{2}, size_t{17}, lines - 1, lines}) {
+    const Result bulk = run_in_memory(input, false, stop_after);
+    EXPECT_EQ(bulk, run_in_memory(input, true, stop_after)) << stop_after;
+    EXPECT_EQ(bulk.status, EXIT_USER_BREAK);
+    ASSERT_EQ(bulk.counts.size(), stop_after);
+    EXPECT_EQ(bulk.counts.back(), stop_after);
+    // The output is the first `stop_after` lines of the whole output.
+    const Result whole = run_in_memory(input, true);
+    size_t end = 0;
+    for (size_t i = 0; i < stop_after; ++i)
+      end = whole.output.find('\n', end) + 1;
+    EXPECT_EQ(bulk.output, whole.output.substr(0, end)) << stop_after;
+  }
+}
+
+// A disk that fills up, or a store that fails, in the middle of a stretch
+// ends the run with error 7 and the same bytes on disk, after the same
+// records.
+TEST(BulkPathTest, DiskFullMidStretchLeavesTheSameBytes) {
+  std::string input = clean_lines(2500, "\r\n");
+  input += "TAB\tLINE\r\n" + clean_lines(2500, "\r\n", 3);
+  for (uint64_t room = 0; room < 5500; room += 97) {
+    const Faults faults = [&](MemoryFileSystem& fs) {
+      fs.set_capacity(input.size() + room);
+    };
+    const Result bulk = run_in_memory(input, false, 0, faults);
+    const Result one_by_one = run_in_memory(input, true, 0, faults);
+    EXPECT_EQ(bulk, one_by_one) << room;
+    Result headless = run_in_memory(input, false, 0, faults, true);
+    headless.counts = one_by_one.counts;
+    EXPECT_EQ(headless, one_by_one) << room;
+    if (room < 4500) {
+      EXPECT_EQ(bulk.status, EXIT_FATAL) << room;
+      EXPECT_EQ(bulk.reports, "\r\nRun time error number: 007") << room;
+    }
+  }
+  for (int nth = 1; nth <= 9; ++nth) {
+    const Faults faults = [&](MemoryFileSystem& fs) {
+      fs.fail_call(MemoryFileSystem::WRITE_BLOCK, nth,
+                   recfile::ERROR_DISK_FULL);
+    };
+    const Result bulk = run_in_memory(input, false, 0, faults);
+    EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << nth;
+    EXPECT_EQ(bulk.status, EXIT_FATAL) << nth;
+  }
+}
+
+// A read that fails in the middle gives the same report after the same
+// records.
+TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
+  const std::string input = clean_lines(6000, "\r\n");
+  for (int nth = 2; nth <= 12; ++nth) {
+    const Faults faults = [&](MemoryFileSystem& fs) {
+      fs.fail_call(MemoryFileSystem::READ_BLOCK, nth, recfile::ERROR_OTHER);
+    };
+    const Result bulk = run_in_memory(input, false, 0, faults);
+    EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << nth;
+    EXPECT_EQ(bulk.reports, "\r\nRun time error number: 024") << nth;
+  }
+}
+
+// The same on real files, whose windows are 64 KiB: the driver runs in the
+// temporary directory.
+class BulkPathLinuxTest : public recfile::TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(home_), 0);
+    TempDirectoryTest::TearDown();
+  }
+
+  Result run_on_disk(const std::string& input, bool one_by_one,
+                     size_t stop_after = 0) {
+    put("DATA.TXT", input);
+    std::remove(path("DATA.TIR").c_str());
+    auto linux_fs = recfile::new_linux_file_system(nullptr);
+    return run_on(*linux_fs, one_by_one, stop_after,
+                  [&] { return get("DATA.TIR"); });
+  }
+
+  char home_[4096];
+};
+
+constexpr size_t WINDOW = 64 * 1024;
+
+TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossWindows) {
+  for (const std::string& input :
+       inputs_across(WINDOW, {0, 1, 2, 3, 5, 9, 31, 64, 65})) {
+    const Result one_by_one = run_on_disk(input, true);
+    ASSERT_EQ(run_on_disk(input, false), one_by_one)
+        << testing::PrintToString(input.substr(WINDOW - 100, 200));
+  }
+}
+
+TEST_F(BulkPathLinuxTest, StopMidStretch) {
+  const std::string input = clean_lines(3 * WINDOW, "\n");
+  for (size_t stop_after : {size_t{1}, size_t{3000}, size_t{5001}}) {
+    const Result bulk = run_on_disk(input, false, stop_after);
+    EXPECT_EQ(bulk, run_on_disk(input, true, stop_after)) << stop_after;
+    EXPECT_EQ(bulk.counts.size(), stop_after);
+  }
+}
+
+// A file-size limit (ulimit -f) is a full disk to the run: error 7, the
+// same bytes kept.
+TEST_F(BulkPathLinuxTest, FileSizeLimitLeavesTheSameBytes) {
+  const std::string input = clean_lines(4 * WINDOW, "\r\n");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  // The input is written first, before the limit is set.
+  put("DATA.TXT", input);
+  for (rlim_t limit : {rlim_t{1000}, rlim_t{WINDOW}, rlim_t{WINDOW + 513},
+                       rlim_t{3 * WINDOW + 100}}) {
+    Result results[2];
+    for (bool one_by_one : {false, true}) {
+      std::remove(path("DATA.TIR").c_str());
+      rlimit low = saved;
+      low.rlim_cur = limit;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+      auto linux_fs = recfile::new_linux_file_system(nullptr);
+      results[one_by_one] =
+          run_on(*linux_fs, one_by_one, 0, [&] { return get("DATA.TIR"); });
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    }
+    EXPECT_EQ(results[0], results[1]) << limit;
+    EXPECT_EQ(results[0].status, EXIT_FATAL) << limit;
+    EXPECT_EQ(results[0].reports, "\r\nRun time error number: 007") << limit;
+  }
+  std::signal(SIGXFSZ, old_handler);
+}
+
+}  // namespace
+}  // namespace tirmo::driver

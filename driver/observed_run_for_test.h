@@ -1,0 +1,98 @@
+// Test support: one run of the driver as anyone could see it (exit status,
+// output bytes, counts shown, fatal report), so that two ways of running
+// the same input can be compared whole.
+#ifndef TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
+#define TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "panel/progress_events.h"
+
+namespace tirmo::driver {
+
+struct ObservedRun {
+  int status = -1;
+  std::string output;
+  std::vector<uint32_t> counts;
+  std::string reports;
+  bool operator==(const ObservedRun&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ObservedRun& run) {
+  return out << "status " << run.status << ", " << run.counts.size()
+             << " records, " << run.output.size() << " bytes out, report ["
+             << run.reports << "]";
+}
+
+// How to run it.
+struct RunChoices {
+  // Every record one by one (RunEnvironment::records_one_by_one).
+  bool one_by_one = false;
+  // A user break is noted right after this record is counted (0: none).
+  size_t stop_after = 0;
+  // The events of a headless run, which see nothing: no counts are noted.
+  bool headless = false;
+};
+
+// Notes the counts, and a stop after the `stop_after`th.
+class CountingEvents : public panel::ProgressEvents {
+ public:
+  void run_started(const char*, const char*) override {}
+  void record_counted(uint32_t count) override {
+    counts.push_back(count);
+    if (counts.size() == stop_after) *stop_status = EXIT_USER_BREAK;
+  }
+  void run_finished() override {}
+  void bad_argument() override {}
+
+  std::vector<uint32_t> counts;
+  size_t stop_after = 0;
+  volatile sig_atomic_t* stop_status = nullptr;
+};
+
+class NoDisplay : public Display {
+ public:
+  void bring_up_to_date() override {}
+  void before_output(int) override {}
+  void at_ending() override {}
+};
+
+// Runs the driver on `command_tail` with `file_system`; `output` reads the
+// output file back afterwards.
+inline ObservedRun observe_run(recfile::FileSystem& file_system,
+                               const std::string& command_tail,
+                               const RunChoices& choices,
+                               const std::function<std::string()>& output) {
+  volatile sig_atomic_t stop_status = 0;
+  CountingEvents counting;
+  counting.stop_after = choices.stop_after;
+  counting.stop_status = &stop_status;
+  panel::HeadlessProgress headless;
+  NoDisplay display;
+  ObservedRun observed;
+  RunEnvironment environment;
+  environment.file_system = &file_system;
+  environment.events = choices.headless
+                           ? static_cast<panel::ProgressEvents*>(&headless)
+                           : &counting;
+  environment.display = &display;
+  environment.stop_status = &stop_status;
+  environment.write_fatal_report = [&](int number) {
+    observed.reports += fatal_report_text(number);
+  };
+  environment.records_one_by_one = choices.one_by_one;
+  observed.status = run(command_tail, environment);
+  observed.counts = counting.counts;
+  observed.output = output();
+  return observed;
+}
+
+}  // namespace tirmo::driver
+
+#endif  // TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
