@@ -58,7 +58,6 @@ class CountingEvents : public panel::ProgressEvents {
 
 class NoDisplay : public Display {
  public:
-  void bring_up_to_date() override {}
   void before_output(int) override {}
   void at_ending() override {}
 };

@@ -1,6 +1,5 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
-#include <typeinfo>
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
@@ -14,10 +13,6 @@ using recfile::FileStatus;
 using recfile::RecordFile;
 
 constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
-
-// Clean lines are converted in bulk: the records the conversion takes in
-// bulk and those the record files find clean are measured alike.
-static_assert(convert::RECORD_LENGTH == recfile::RECORD_LENGTH);
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -100,10 +95,9 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // calls. Their bytes are their records' written form, since the output's
   // lines end as the input's do. A stop noted after one of them moves the
   // lines up to it and no more: false then.
-  // A headless run's record_counted does nothing at all (its contract):
-  // a stretch of clean lines need not make a call for each.
-  const bool events_do_nothing =
-      typeid(events) == typeid(panel::HeadlessProgress);
+  // Events that show nothing of each count need no call for each line of
+  // a stretch.
+  const bool events_do_nothing = !events.shows_each_count();
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
     size_t room = 0;

@@ -29,6 +29,9 @@ class ProgressEvents {
   virtual void record_counted(uint32_t count) = 0;
   virtual void run_finished() = 0;
   virtual void bad_argument() = 0;
+  // False when record_counted shows nothing and does nothing, so that a
+  // run may count a stretch of records at once without a call for each.
+  virtual bool shows_each_count() const { return true; }
 };
 
 // Writes the two usage lines to `fd`, each without its trailing blanks and
@@ -45,6 +48,7 @@ class HeadlessProgress : public ProgressEvents {
   void record_counted(uint32_t count) override;
   void run_finished() override;
   void bad_argument() override;
+  bool shows_each_count() const override { return false; }
 
  private:
   int message_fd_;
