@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-
 namespace tirmo::panel {
 namespace {
 
@@ -153,11 +152,14 @@ void ProgressPanel::record_counted(uint32_t count) {
   static constexpr uint8_t COUNT_ATTRIBUTES[COUNT_LENGTH] = {
       COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE,
       COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE};
+  // Built once: this runs for every record.
+  static constexpr screen::ScreenParameters COUNT_FIELD =
+      make_screen_parameters(COUNT_LENGTH, COUNT_POSITION, /*start=*/1);
   char field[COUNT_LENGTH];
   edit_count(count, field);
-  write_field(screen_, WRITE_CHARACTERS, COUNT_POSITION, field, COUNT_LENGTH);
-  write_field(screen_, WRITE_ATTRIBUTES, COUNT_POSITION, COUNT_ATTRIBUTES,
-              COUNT_LENGTH);
+  screen_.write_screen(WRITE_CHARACTERS, COUNT_FIELD,
+                       reinterpret_cast<const uint8_t*>(field));
+  screen_.write_screen(WRITE_ATTRIBUTES, COUNT_FIELD, COUNT_ATTRIBUTES);
 }
 
 void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }

@@ -8,18 +8,6 @@
 
 namespace tirmo::screen {
 
-ScreenParameters make_screen_parameters(uint16_t length, uint16_t position,
-                                        uint16_t start) {
-  return ScreenParameters{{
-      static_cast<uint8_t>(length >> 8),
-      static_cast<uint8_t>(length & 0xFF),
-      static_cast<uint8_t>(position >> 8),
-      static_cast<uint8_t>(position & 0xFF),
-      static_cast<uint8_t>(start >> 8),
-      static_cast<uint8_t>(start & 0xFF),
-  }};
-}
-
 int64_t TerminalOutput::now_ns() const {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);

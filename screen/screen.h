@@ -33,9 +33,22 @@ struct ScreenParameters {
   uint8_t bytes[6];
 };
 
-// Packs length, position and start into a parameter block.
-ScreenParameters make_screen_parameters(uint16_t length, uint16_t position,
-                                        uint16_t start);
+// Packs length, position and start into a parameter block. Constant, so
+// that a caller with fixed fields keeps a block built once: one built
+// byte by byte just before each call costs the store-to-load stall of
+// reading it back 16 bits at a time.
+constexpr ScreenParameters make_screen_parameters(uint16_t length,
+                                                  uint16_t position,
+                                                  uint16_t start) {
+  return ScreenParameters{{
+      static_cast<uint8_t>(length >> 8),
+      static_cast<uint8_t>(length & 0xFF),
+      static_cast<uint8_t>(position >> 8),
+      static_cast<uint8_t>(position & 0xFF),
+      static_cast<uint8_t>(start >> 8),
+      static_cast<uint8_t>(start & 0xFF),
+  }};
+}
 
 // One character cell: a code page 437 byte and a PC attribute byte
 // (background in the high nibble, foreground in the low one).
