@@ -37,7 +37,9 @@ for name in IN ODD; do
     "($(stat -c %s "$work/$name.TIR") bytes)"
 done
 
-now_ns() { date +%s%N; }
+# shellcheck source=bench/interleaved_medians.sh
+source "$here/interleaved_medians.sh"
+
 time_run() {
   rm -f "$work/OUT" "$work/IN.TIR"
   # The last run's output on its way to the disk would slow this one.
@@ -54,20 +56,7 @@ time_run() {
   end=$(now_ns)
   echo $(((end - start) / 1000))
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-tools=(tirmo floor window dd tr)
-for tool in "${tools[@]}"; do time_run "$tool" > /dev/null; done
-declare -A times medians
-for ((i = 0; i < rounds; i++)); do
-  for tool in "${tools[@]}"; do times[$tool]+="$(time_run "$tool") "; done
-done
-for tool in "${tools[@]}"; do
-  # shellcheck disable=SC2086
-  medians[$tool]=$(printf '%s\n' ${times[$tool]} | median)
-  printf '%-5s median: %6d ms  (runs, us: %s)\n' "$tool" \
-    $((medians[$tool] / 1000)) "${times[$tool]% }"
-done
+interleave_medians "$rounds" tirmo floor window dd tr
 awk -v t="${medians[tirmo]}" -v f="${medians[floor]}" -v w="${medians[window]}" \
   -v d="${medians[dd]}" -v r="${medians[tr]}" -v k="$window" 'BEGIN {
     printf "floor/dd: %.2f  floor/tr: %.2f  (in place)\n", f / d, f / r

@@ -25,9 +25,10 @@ head -c 1024 "$work/IN.TXT" > "$work/SMALL.TXT"
 echo "input: $(stat -L -c %s "$work/IN.TXT") bytes," \
   "$(tr -cd '\n' < "$work/IN.TXT" | wc -c) lines"
 
-now_ns() { date +%s%N; }
+# shellcheck source=bench/interleaved_medians.sh
+source "$here/interleaved_medians.sh"
 
-# Each run_* does one run; time_run NAME OUTPUT removes OUTPUT, runs
+# Each run_* does one run; time_run NAME removes NAME's output, runs
 # run_NAME and prints its wall time in microseconds.
 # tirmo headless: its own session (no controlling terminal), no input.
 run_tirmo() {
@@ -36,9 +37,10 @@ run_tirmo() {
 run_dd() { dd if="$work/IN.TXT" of="$work/OUT.TXT" bs=128K 2>/dev/null; }
 run_tr() { tr A-Z a-z < "$work/IN.TXT" > "$work/OUT.TXT"; }
 run_cat() { cat "$work/IN.TXT" > "$work/OUT.TXT"; }
+output_of() { [[ "$1" == tirmo ]] && echo "$work/IN.TIR" || echo "$work/OUT.TXT"; }
 
 time_run() {
-  rm -f "$2"
+  rm -f "$(output_of "$1")"
   local start end
   start=$(now_ns)
   "run_$1"
@@ -46,28 +48,7 @@ time_run() {
   echo $(((end - start) / 1000))
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-tools=(tirmo dd tr cat)
-output_of() { [[ "$1" == tirmo ]] && echo "$work/IN.TIR" || echo "$work/OUT.TXT"; }
-
-# Warm-up: every tool reads the input once, so that it is in the page cache.
-for tool in "${tools[@]}"; do time_run "$tool" "$(output_of "$tool")" > /dev/null; done
-
-declare -A times
-for ((i = 0; i < rounds; i++)); do
-  for tool in "${tools[@]}"; do
-    times[$tool]+="$(time_run "$tool" "$(output_of "$tool")") "
-  done
-done
-
-declare -A medians
-for tool in "${tools[@]}"; do
-  # shellcheck disable=SC2086
-  medians[$tool]=$(printf '%s\n' ${times[$tool]} | median)
-  printf '%-5s median: %6d ms  (runs, us: %s)\n' "$tool" \
-    $((medians[$tool] / 1000)) "${times[$tool]% }"
-done
+interleave_medians "$rounds" tirmo dd tr cat
 awk -v t="${medians[tirmo]}" -v d="${medians[dd]}" -v r="${medians[tr]}" \
   -v c="${medians[cat]}" 'BEGIN {
     printf "ratio tirmo/dd: %.2f  tirmo/tr: %.2f  tirmo/cat: %.2f\n",
