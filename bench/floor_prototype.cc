@@ -27,6 +27,7 @@
 
 #include "convert/proper_case.h"
 #include "recfile/clean_lines.h"
+#include "recfile/record_format.h"
 
 namespace {
 
@@ -37,15 +38,16 @@ constexpr size_t PAGE_SIZE = 4096;
 // The output window when clean lines are written from the input buffer.
 constexpr size_t OUTPUT_CAPACITY = 256 * 1024;
 // The most one record can add to the output: every byte escaped, CR LF.
-constexpr size_t LONGEST_OUTPUT_LINE = 2 * 500 + 2;
+constexpr size_t LONGEST_OUTPUT_LINE = 2 * RECORD_LENGTH + 2;
 
-constexpr char NUL = 0x00;
-constexpr char TAB = 0x09;
-constexpr char LF = 0x0A;
-constexpr char CR = 0x0D;
-constexpr char SUB = 0x1A;
-constexpr unsigned char FIRST_DATA_BYTE = 0x1B;
-constexpr int TAB_STOP = 8;
+// The record format's control bytes, as the chars the loop reads.
+constexpr char NUL = static_cast<char>(tirmo::recfile::NUL);
+constexpr char TAB = static_cast<char>(tirmo::recfile::TAB);
+constexpr char LF = static_cast<char>(tirmo::recfile::LF);
+constexpr char CR = static_cast<char>(tirmo::recfile::CR);
+constexpr char SUB = static_cast<char>(tirmo::recfile::SUB);
+using tirmo::recfile::FIRST_DATA_BYTE;
+using tirmo::recfile::TAB_WIDTH;
 
 bool write_all(int fd, const char* bytes, size_t length) {
   while (length > 0) {
@@ -191,7 +193,7 @@ class ExactReader {
             deliver(out);
             return;
           }
-        } while (p_ % TAB_STOP != 0);
+        } while (p_ % TAB_WIDTH != 0);
         return;
       default:
         store(b, out);

@@ -20,9 +20,10 @@
 namespace tirmo::recfile {
 namespace {
 
-constexpr char LF = 0x0A;
-constexpr char CR = 0x0D;
-constexpr char BLANK = 0x20;
+// The line-end bytes of the record format, as the chars the scan reads.
+constexpr char LF_CHAR = static_cast<char>(LF);
+constexpr char CR_CHAR = static_cast<char>(CR);
+constexpr char BLANK = ' ';
 
 // The length of the line end, and the last position, counted from the
 // start of a line, where the LF that ends a clean line may stand.
@@ -47,11 +48,11 @@ CleanLines scan(const char* bytes, size_t length) {
     }
     if (kind == LineEnd::CR_LF) {
       // The data ends at a CR that an LF follows, after no blank.
-      if (b != CR || at + 1 >= length || bytes[at + 1] != LF) break;
+      if (b != CR_CHAR || at + 1 >= length || bytes[at + 1] != LF_CHAR) break;
       if (at > line_start && bytes[at - 1] == BLANK) break;
       ++at;
     } else {
-      if (b != LF) break;
+      if (b != LF_CHAR) break;
       if (at > line_start && bytes[at - 1] == BLANK) break;
     }
     line_start = at + 1;
@@ -94,8 +95,8 @@ struct Block {
 template <LineEnd kind>
 Block classify(const char* block) {
   const __m128i last_control = _mm_set1_epi8(FIRST_DATA_BYTE - 1);
-  const __m128i lf = _mm_set1_epi8(LF);
-  const __m128i cr = _mm_set1_epi8(CR);
+  const __m128i lf = _mm_set1_epi8(LF_CHAR);
+  const __m128i cr = _mm_set1_epi8(CR_CHAR);
   const __m128i blank = _mm_set1_epi8(BLANK);
   const __m128i end_start = kind == LineEnd::CR_LF ? cr : lf;
   Block bits{0, 0, 0, _mm_setzero_si128()};
@@ -130,7 +131,7 @@ class Scanner {
     if constexpr (kind == LineEnd::CR_LF) {
       // CR LF pairs are line ends, also across the block's edges.
       const uint64_t lf_after =
-          (bits.lf >> 1) | (uint64_t{block[BLOCK] == LF} << 63);
+          (bits.lf >> 1) | (uint64_t{block[BLOCK] == LF_CHAR} << 63);
       const uint64_t cr_before = (bits.cr << 1) | cr_carry_;
       cr_carry_ = bits.cr >> 63;
       unusual &= ~((bits.cr & lf_after) | (bits.lf & cr_before));

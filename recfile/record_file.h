@@ -193,6 +193,8 @@ class RecordFile {
   FileStatus read_record();
   // Finds how the lines of the input end, then goes back to its start.
   void find_line_end();
+  // No span in hand: the next read starts from the file's start.
+  void forget_span();
   // Makes the next bytes of the input the current span, when the current
   // one is used up: false at the end of the data, or on failure (*error).
   bool refill(int* error);

@@ -115,10 +115,7 @@ FileStatus RecordFile::open(bool for_input, LineEnd line_end) {
   ready_ = true;
   after_cr_ = false;
   data_length_ = length;
-  span_ = nullptr;
-  span_position_ = 0;
-  span_end_ = 0;
-  offset_ = 0;
+  forget_span();
   space_ = space;
   room_ = room;
   space_position_ = 0;

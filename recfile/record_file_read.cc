@@ -34,8 +34,6 @@ constexpr std::array<ByteAction, FIRST_DATA_BYTE> BYTE_ACTIONS = [] {
   return actions;
 }();
 
-constexpr int TAB_WIDTH = 8;
-
 // How a read ends.
 enum class Outcome : uint8_t {
   LINE,        // a line end, or a full record: "00"
@@ -84,9 +82,12 @@ void RecordFile::find_line_end() {
   line_end_ = LineEnd::CR_LF;
   bool escaped = false;
   bool after_cr = false;
+  bool decided = false;
   int error = 0;
-  while (refill(&error)) {
-    for (size_t i = 0; i < span_end_; ++i) {
+  // The data ending with no LF, or a read that fails, leaves DOS text, read
+  // as it always was; a failure is met again where the reading finds it.
+  while (!decided && refill(&error)) {
+    for (size_t i = 0; i < span_end_ && !decided; ++i) {
       uint8_t b = span_[i];
       if (escaped) {
         escaped = false;
@@ -95,27 +96,28 @@ void RecordFile::find_line_end() {
         escaped = true;
         after_cr = false;
       } else if (b == SUB) {
-        goto found;
+        decided = true;
       } else if (b == LF) {
         if (!after_cr) line_end_ = LineEnd::LF;
-        goto found;
+        decided = true;
       } else {
         after_cr = b == CR;
       }
     }
   }
-  // The data ended with no LF, or could not be read: DOS text, read as it
-  // always was; a read failure is met again where the reading finds it.
-found:
   // Back to the start; the span in hand serves again when it holds it.
   if (span_ != nullptr && span_position_ == 0) {
     offset_ = 0;
   } else {
-    span_ = nullptr;
-    span_position_ = 0;
-    span_end_ = 0;
-    offset_ = 0;
+    forget_span();
   }
+}
+
+void RecordFile::forget_span() {
+  span_ = nullptr;
+  span_position_ = 0;
+  span_end_ = 0;
+  offset_ = 0;
 }
 
 void RecordFile::end_record(int stored, bool plain) {

@@ -24,6 +24,8 @@ constexpr uint8_t LF = 0x0A;
 constexpr uint8_t CR = 0x0D;
 constexpr uint8_t SUB = 0x1A;  // ends the data of a file
 constexpr uint8_t FIRST_DATA_BYTE = 0x1B;
+// A TAB stores blanks up to the next position that is a multiple of this.
+constexpr int TAB_WIDTH = 8;
 
 // Error numbers, the second byte of a failure status.
 enum ErrorNumber : uint8_t {

@@ -22,8 +22,10 @@ namespace {
 // The longest an ending or a stop waits for the terminal to take a write.
 constexpr int MOMENT_MS = 100;
 
-// The SUB byte, Ctrl-Z: typed at the console, it ends the data.
-constexpr cc_t SUB = 0x1A;
+// The key Ctrl-Z: the character the terminal gives for it, which the
+// record files read as the end of the typed data. Made a line end here so
+// that it reaches them without waiting for Enter.
+constexpr cc_t CONTROL_Z = 'Z' & 0x1F;
 
 // Writes to a terminal file descriptor that it owns, opened non-blocking so
 // that no wait for the terminal is beyond the process's control. A terminal
@@ -100,7 +102,7 @@ class TerminalFileOutput : public TerminalOutput {
       // Ctrl-Z is then a byte of the input that ends its line at once, as
       // it ended typed input on the PC; Ctrl-D still ends the input too.
       ours.c_cc[VSUSP] = _POSIX_VDISABLE;
-      ours.c_cc[VEOL] = SUB;
+      ours.c_cc[VEOL] = CONTROL_Z;
     }
     tcsetattr(fd_, TCSANOW, &ours);
     // What the terminal reports back is what it has while the modes are
