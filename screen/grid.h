@@ -1,13 +1,71 @@
-// The grid model's four operations on a plain Grid, with no terminal: the
-// rules a Screen applies before its back end shows the result.
+// The grid model: the cells and cursor a Screen holds, and the rules of its
+// four operations on them, with no terminal: what a Screen applies before
+// its back end shows the result.
 #ifndef TIRMO_SCREEN_GRID_H_
 #define TIRMO_SCREEN_GRID_H_
 
+#include <algorithm>
 #include <cstdint>
 
-#include "screen/screen.h"
-
 namespace tirmo::screen {
+
+constexpr int ROWS = 25;
+constexpr int COLUMNS = 80;
+constexpr int CELLS = ROWS * COLUMNS;
+
+// Light grey on black: what CLEAR-SCREEN gives every cell.
+constexpr uint8_t NORMAL_ATTRIBUTE = 0x07;
+
+// What write_screen writes into the cells it names.
+enum ScreenFunction : uint8_t {
+  WRITE_CHARACTERS = 1,
+  WRITE_ATTRIBUTES = 3,
+};
+
+// The parameter block of write_screen: three unsigned 16-bit numbers, each
+// most significant byte first: length (0 = to the end of the grid), linear
+// position of the first cell (1-based), and the 1-based start offset of the
+// first byte in the caller's buffer.
+struct ScreenParameters {
+  uint8_t bytes[6];
+};
+
+// Packs length, position and start into a parameter block. Constant, so
+// that a caller with fixed fields keeps a block built once: one built
+// byte by byte just before each call costs the store-to-load stall of
+// reading it back 16 bits at a time.
+constexpr ScreenParameters make_screen_parameters(uint16_t length,
+                                                  uint16_t position,
+                                                  uint16_t start) {
+  return ScreenParameters{{
+      static_cast<uint8_t>(length >> 8),
+      static_cast<uint8_t>(length & 0xFF),
+      static_cast<uint8_t>(position >> 8),
+      static_cast<uint8_t>(position & 0xFF),
+      static_cast<uint8_t>(start >> 8),
+      static_cast<uint8_t>(start & 0xFF),
+  }};
+}
+
+// One character cell: a code page 437 byte and a PC attribute byte
+// (background in the high nibble, foreground in the low one).
+struct Cell {
+  uint8_t character;
+  uint8_t attribute;
+};
+
+// The screen as the program sees it. Before the first operation every cell
+// is unknown to the program (it shows whatever the terminal showed); the
+// model starts with blanks in NORMAL_ATTRIBUTE and cursor_known false.
+struct Grid {
+  Cell cells[CELLS];
+  // Row 0..25 and column 0..80; meaningful only when cursor_known is true.
+  int cursor_row = 0;
+  int cursor_column = 0;
+  // False until the first set_cursor: the cursor is then wherever the
+  // terminal's cursor was when the program started.
+  bool cursor_known = false;
+};
 
 // A run of consecutive cells, by 0-based cell index in row-major order.
 struct CellRun {
@@ -22,11 +80,40 @@ Grid make_blank_grid();
 // Every cell becomes a blank in NORMAL_ATTRIBUTE; the cursor stays.
 void clear_grid(Grid* grid);
 
+// The 16-bit number at `index` (0 to 2) of a parameter block.
+constexpr uint16_t screen_parameter(const ScreenParameters& parameters,
+                                    int index) {
+  return static_cast<uint16_t>(parameters.bytes[2 * index] << 8 |
+                               parameters.bytes[2 * index + 1]);
+}
+
 // Applies a write_screen to the grid and returns the run of cells it named
 // (count 0 when it wrote nothing: a position outside 1..2000, or a function
-// code other than 1 and 3).
-CellRun write_grid(Grid* grid, uint8_t function,
-                   const ScreenParameters& parameters, const uint8_t* buffer);
+// code other than 1 and 3). Defined here, where every caller sees it: a
+// caller's constant function and parameter block then fold away into plain
+// stores, which matters to the count field written for every record.
+inline CellRun write_grid(Grid* grid, uint8_t function,
+                          const ScreenParameters& parameters,
+                          const uint8_t* buffer) {
+  if (function != WRITE_CHARACTERS && function != WRITE_ATTRIBUTES) return {};
+  const int length = screen_parameter(parameters, 0);
+  const int position = screen_parameter(parameters, 1);
+  const int start = screen_parameter(parameters, 2);
+  if (position < 1 || position > CELLS) return {};
+  const int first = position - 1;
+  const int remaining = CELLS - first;
+  const int count = length == 0 ? remaining : std::min(length, remaining);
+  // The start offset is 1-based; 0 is taken as 1, the nearest meaningful
+  // offset, rather than reading before the caller's buffer.
+  const uint8_t* source = buffer + (start > 0 ? start - 1 : 0);
+  Cell* cells = grid->cells + first;
+  if (function == WRITE_CHARACTERS) {
+    for (int i = 0; i < count; ++i) cells[i].character = source[i];
+  } else {
+    for (int i = 0; i < count; ++i) cells[i].attribute = source[i];
+  }
+  return {first, count};
+}
 
 // Places the grid's cursor at row place[0], column place[1]. Returns 0 when
 // placed, 2 when refused (row > 25 or column > 80, read as unsigned bytes,

@@ -19,18 +19,21 @@ constexpr int FIRST_OPERATIONS_PER_CHECK = 16;
 
 }  // namespace
 
-ScanOut::ScanOut(const Grid* grid, std::unique_ptr<TerminalOutput> output,
-                 int rows, int columns, TerminalSignals* signals)
+ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
+                 std::unique_ptr<TerminalOutput> output, int rows, int columns,
+                 TerminalSignals* signals)
     : grid_(grid),
       output_(std::move(output)),
       signals_(signals),
       terminal_(output_.get(), rows, columns),
-      countdown_(FIRST_OPERATIONS_PER_CHECK),
       operations_per_check_(FIRST_OPERATIONS_PER_CHECK),
       last_check_ns_(output_->now_ns()),
-      last_frame_ns_(last_check_ns_) {}
+      last_frame_ns_(last_check_ns_),
+      changes_(changes) {
+  changes_->check_clock_after(operations_per_check_);
+}
 
-void ScanOut::at_countdown() {
+void ScanOut::check_clock() {
   const int64_t now = output_->now_ns();
   const int64_t since_check = now - last_check_ns_;
   if (since_check < FRAME_NS / 4) {
@@ -39,7 +42,7 @@ void ScanOut::at_countdown() {
   } else if (since_check > FRAME_NS) {
     operations_per_check_ = std::max(operations_per_check_ / 2, 1);
   }
-  countdown_ = operations_per_check_;
+  changes_->check_clock_after(operations_per_check_);
   last_check_ns_ = now;
   act_on_signals();
   if (now - last_frame_ns_ >= FRAME_NS) {
@@ -100,10 +103,9 @@ void ScanOut::stop(int signal_number) {
 
 void ScanOut::update(Patience patience) {
   if (ended_) return;
-  const bool something_drawn = ever_cleared_ || ever_written_.first < CELLS;
-  if (!dirty_any_ && !redraw_pending_) return;
-  if (!something_drawn && !grid_->cursor_known) {
-    dirty_any_ = false;
+  if (!changes_->any() && !redraw_pending_) return;
+  if (!changes_->anything_drawn() && !grid_->cursor_known) {
+    changes_->shown();
     return;
   }
   if (!output_->in_foreground()) {
@@ -115,20 +117,19 @@ void ScanOut::update(Patience patience) {
     output_->take_modes(console_keys_);
     modes_taken_ = true;
   }
+  const GridChanges& changes = *changes_;
   bool complete;
   if (redraw_pending_) {
-    complete = terminal_.redraw(
-        *grid_, ever_cleared_, ever_written_.first,
-        std::max(ever_written_.last - ever_written_.first, 0), patience);
+    const CellSpan written = changes.ever_written();
+    complete = terminal_.redraw(*grid_, changes.ever_cleared(), written.first,
+                                written.count(), patience);
   } else {
     complete =
-        terminal_.update(*grid_, clear_pending_, dirty_.first,
-                         std::max(dirty_.last - dirty_.first, 0), patience);
+        terminal_.update(*grid_, changes.cleared(), changes.cells().first,
+                         changes.cells().count(), patience);
   }
   redraw_pending_ = !complete;
-  clear_pending_ = false;
-  dirty_any_ = false;
-  dirty_ = Span{};
+  changes_->shown();
 }
 
 void ScanOut::bring_up_to_date() {
@@ -145,7 +146,7 @@ void ScanOut::before_console_wait() {
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
   if (output_->console_input_ready()) {
-    at_countdown();
+    check_clock();
     return;
   }
   bring_up_to_date();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "screen/grid_changes.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "screen/terminal_signals.h"
@@ -16,27 +17,16 @@ namespace tirmo::screen {
 class ScanOut {
  public:
   // Shows `grid` (not owned, outlives this) through `output` on a terminal
-  // of `rows` x `columns`, acting on the signals noted in `signals`.
-  ScanOut(const Grid* grid, std::unique_ptr<TerminalOutput> output, int rows,
-          int columns, TerminalSignals* signals);
+  // of `rows` x `columns`, acting on the signals noted in `signals`. The
+  // screen notes each operation's changes in `changes` (not owned, outlives
+  // this) and calls check_clock when a note says so.
+  ScanOut(const Grid* grid, GridChanges* changes,
+          std::unique_ptr<TerminalOutput> output, int rows, int columns,
+          TerminalSignals* signals);
 
-  // The grid was cleared.
-  void cleared() {
-    clear_pending_ = true;
-    ever_cleared_ = true;
-    changed(0, 0);
-  }
-
-  // The grid's cells `first` .. `first + count - 1` may have changed, or
-  // with a count of 0 only its cursor.
-  void changed(int first, int count) {
-    if (count > 0) {
-      extend(&dirty_, first, count);
-      extend(&ever_written_, first, count);
-    }
-    dirty_any_ = true;
-    if (--countdown_ <= 0) at_countdown();
-  }
+  // Every so many operations: reads the clock, acts on noted signals and
+  // draws a frame when one is due.
+  void check_clock();
 
   void set_text_row(int row) { text_row_ = row; }
 
@@ -54,19 +44,6 @@ class ScanOut {
   void end_of_run();
 
  private:
-  // Cells by index, `last` one past the end; empty when first >= last.
-  struct Span {
-    int first = CELLS;
-    int last = 0;
-  };
-  static void extend(Span* span, int first, int count) {
-    if (first < span->first) span->first = first;
-    if (first + count > span->last) span->last = first + count;
-  }
-
-  // Every so many operations: reads the clock, acts on noted signals and
-  // draws a frame when one is due.
-  void at_countdown();
   void act_on_signals();
   void stop(int signal_number);
   // Brings the terminal up to date; nothing while in the background.
@@ -77,19 +54,12 @@ class ScanOut {
   TerminalSignals* signals_;
   Terminal terminal_;
 
-  // Operations until the clock is read again, and how many that is.
-  int countdown_;
+  // Operations from one look at the clock to the next.
   int operations_per_check_;
   int64_t last_check_ns_;
   int64_t last_frame_ns_;
 
-  // What changed since the last update.
-  bool clear_pending_ = false;
-  bool dirty_any_ = false;
-  Span dirty_;
-  // What the program has drawn since it began, for a redraw.
-  bool ever_cleared_ = false;
-  Span ever_written_;
+  GridChanges* changes_;
   // True when the terminal must be drawn whole again (after a continue, a
   // resize, a write that did not complete).
   bool redraw_pending_ = false;

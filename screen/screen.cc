@@ -24,32 +24,29 @@ Screen::Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
                TerminalSignals* signals)
     : grid_(make_blank_grid()),
       scan_out_(std::make_unique<ScanOut>(
-          &grid_, std::move(output), rows, columns,
+          &grid_, &changes_, std::move(output), rows, columns,
           signals != nullptr ? signals : &noted_terminal_signals())) {}
 
 Screen::~Screen() = default;
 
 void Screen::clear_screen() {
   clear_grid(&grid_);
-  if (scan_out_) scan_out_->cleared();
-}
-
-void Screen::write_screen(uint8_t function, const ScreenParameters& parameters,
-                          const uint8_t* buffer) {
-  const CellRun run = write_grid(&grid_, function, parameters, buffer);
-  if (scan_out_ && run.count > 0) scan_out_->changed(run.first, run.count);
+  if (scan_out_ && changes_.note_cleared()) check_clock();
 }
 
 int Screen::set_cursor(const uint8_t place[2]) {
   const int result = set_grid_cursor(&grid_, place);
-  if (scan_out_ && result == 0) scan_out_->changed(0, 0);
+  if (result == 0 && scan_out_ && changes_.note_cursor()) check_clock();
   return result;
 }
 
 void Screen::write_at_cursor(uint8_t character) {
   const int cell = write_grid_at_cursor(&grid_, character);
-  if (scan_out_ && cell >= 0) scan_out_->changed(cell, 1);
+  // The cursor's move shows with the cell: every update places it.
+  if (cell >= 0 && scan_out_ && changes_.note_cells(cell, 1)) check_clock();
 }
+
+void Screen::check_clock() { scan_out_->check_clock(); }
 
 const Grid& Screen::grid() const { return grid_; }
 

@@ -8,67 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "screen/grid.h"
+#include "screen/grid_changes.h"
+
 namespace tirmo::screen {
 
 class GlyphSet;
-
-constexpr int ROWS = 25;
-constexpr int COLUMNS = 80;
-constexpr int CELLS = ROWS * COLUMNS;
-
-// Light grey on black: what CLEAR-SCREEN gives every cell.
-constexpr uint8_t NORMAL_ATTRIBUTE = 0x07;
-
-// What write_screen writes into the cells it names.
-enum ScreenFunction : uint8_t {
-  WRITE_CHARACTERS = 1,
-  WRITE_ATTRIBUTES = 3,
-};
-
-// The parameter block of write_screen: three unsigned 16-bit numbers, each
-// most significant byte first: length (0 = to the end of the grid), linear
-// position of the first cell (1-based), and the 1-based start offset of the
-// first byte in the caller's buffer.
-struct ScreenParameters {
-  uint8_t bytes[6];
-};
-
-// Packs length, position and start into a parameter block. Constant, so
-// that a caller with fixed fields keeps a block built once: one built
-// byte by byte just before each call costs the store-to-load stall of
-// reading it back 16 bits at a time.
-constexpr ScreenParameters make_screen_parameters(uint16_t length,
-                                                  uint16_t position,
-                                                  uint16_t start) {
-  return ScreenParameters{{
-      static_cast<uint8_t>(length >> 8),
-      static_cast<uint8_t>(length & 0xFF),
-      static_cast<uint8_t>(position >> 8),
-      static_cast<uint8_t>(position & 0xFF),
-      static_cast<uint8_t>(start >> 8),
-      static_cast<uint8_t>(start & 0xFF),
-  }};
-}
-
-// One character cell: a code page 437 byte and a PC attribute byte
-// (background in the high nibble, foreground in the low one).
-struct Cell {
-  uint8_t character;
-  uint8_t attribute;
-};
-
-// The screen as the program sees it. Before the first operation every cell
-// is unknown to the program (it shows whatever the terminal showed); the
-// model starts with blanks in NORMAL_ATTRIBUTE and cursor_known false.
-struct Grid {
-  Cell cells[CELLS];
-  // Row 0..25 and column 0..80; meaningful only when cursor_known is true.
-  int cursor_row = 0;
-  int cursor_column = 0;
-  // False until the first set_cursor: the cursor is then wherever the
-  // terminal's cursor was when the program started.
-  bool cursor_known = false;
-};
 
 // How long a write to the terminal may wait for the terminal to take it.
 enum class Patience {
@@ -153,8 +98,14 @@ class Screen {
   // into the run of cells named by `parameters`, from `buffer` at the start
   // offset. A position outside 1..2000 writes nothing; a run is cut at cell
   // 2000. Other function codes write nothing. The cursor does not move.
+  // Inline, as the grid's rule is: the panel's count field is written for
+  // every record.
   void write_screen(uint8_t function, const ScreenParameters& parameters,
-                    const uint8_t* buffer);
+                    const uint8_t* buffer) {
+    const CellRun run = write_grid(&grid_, function, parameters, buffer);
+    if (run.count > 0 && scan_out_ && changes_.note_cells(run.first, run.count))
+      check_clock();
+  }
 
   // Places the cursor at place[0] (row) and place[1] (column), both read as
   // unsigned bytes. Returns 0 when placed, 2 when refused (row > 25 or
@@ -207,7 +158,11 @@ class Screen {
   void end_of_run();
 
  private:
+  // Lets the scan-out look at the clock: when a note of a change says so.
+  void check_clock();
+
   Grid grid_;
+  GridChanges changes_;
   std::unique_ptr<ScanOut> scan_out_;
 };
 
