@@ -49,7 +49,6 @@ constexpr int OUT_NAME_LINE = 4;
 constexpr int COUNT_LINE = 6;
 static_assert(COUNT_LINE < PANEL_LINE_COUNT - 1, "inside the bottom frame");
 
-constexpr int COUNT_LENGTH = 7;
 constexpr uint16_t COUNT_POSITION = linear_position(
     PANEL_TOP_ROW + COUNT_LINE, PANEL_LEFT_COLUMN + FIELD_OFFSET);
 static_assert(FIELD_OFFSET + COUNT_LENGTH <= LINE_LENGTH - 1,
@@ -155,8 +154,18 @@ void ProgressPanel::record_counted(uint32_t count) {
   // Built once: this runs for every record.
   static constexpr screen::ScreenParameters COUNT_FIELD =
       make_screen_parameters(COUNT_LENGTH, COUNT_POSITION, /*start=*/1);
-  char field[COUNT_LENGTH];
-  edit_count(count, field);
+  // One more than a count ending in 0 to 8 differs from it in the last
+  // digit alone, unless that count is 0 (all blanks). The digit is taken
+  // from the count, not stepped on in the field: reading the field back
+  // each record would chain every record's work to the one before.
+  char* field = count_field_;
+  const uint32_t last_digit = count % 10;
+  if (count == edited_count_ + 1 && last_digit != 0 && count != 1) {
+    field[COUNT_LENGTH - 1] = static_cast<char>('0' + last_digit);
+  } else {
+    edit_count(count, field);
+  }
+  edited_count_ = count;
   screen_.write_screen(WRITE_CHARACTERS, COUNT_FIELD,
                        reinterpret_cast<const uint8_t*>(field));
   screen_.write_screen(WRITE_ATTRIBUTES, COUNT_FIELD, COUNT_ATTRIBUTES);

@@ -19,9 +19,13 @@ constexpr int PANEL_LINE_COUNT = 8;
 constexpr int BELOW_PANEL_ROW = PANEL_TOP_ROW + PANEL_LINE_COUNT;
 static_assert(BELOW_PANEL_ROW < screen::ROWS);
 
-// Edits `count` (0 to 99,999) into the 7-character count field: a blank,
-// two digits, a comma or blank, three digits, leading zeros as blanks.
-void edit_count(uint32_t count, char field[7]);
+// The count field's length in cells.
+constexpr int COUNT_LENGTH = 7;
+
+// Edits `count` (0 to 99,999; higher counts lose their carry out of five
+// digits) into the count field: a blank, two digits, a comma or blank,
+// three digits, leading zeros as blanks.
+void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 
 // The events rendered through the four screen operations. When the screen
 // is headless, bad_argument also writes the usage lines to `message_fd`
@@ -39,6 +43,10 @@ class ProgressPanel : public ProgressEvents {
  private:
   screen::Screen& screen_;
   int message_fd_;
+  // The count last edited into the field, and the field as edited: the
+  // next count, one more, is mostly a last digit stepped on.
+  uint32_t edited_count_ = 0;
+  char count_field_[COUNT_LENGTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
 }  // namespace tirmo::panel

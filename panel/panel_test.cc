@@ -102,11 +102,12 @@ TEST(EditCountTest, EditsIntoSevenCharacters) {
     uint32_t count;
     const char* field;
   } cases[] = {
-      {0, "       "},      {1, "      1"},     {9, "      9"},
-      {10, "     10"},     {999, "    999"},   {1000, "  1,000"},
-      {1234, "  1,234"},   {9999, "  9,999"},  {10000, " 10,000"},
-      {12345, " 12,345"},  {99999, " 99,999"}, {100000, "       "},
-      {100001, "      1"},
+      {0, "       "},      {1, "      1"},      {9, "      9"},
+      {10, "     10"},     {999, "    999"},    {1000, "  1,000"},
+      {1234, "  1,234"},   {9999, "  9,999"},   {10000, " 10,000"},
+      {12345, " 12,345"},  {99999, " 99,999"},  {100000, "       "},
+      {100001, "      1"}, {100, "    100"},    {1001, "  1,001"},
+      {50010, " 50,010"},  {101000, "  1,000"},
   };
   for (const auto& c : cases) {
     char field[7];
@@ -140,6 +141,31 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   EXPECT_EQ(text_at(grid, 10, 39, 7), "       ");
   EXPECT_EQ(grid.cells[10 * 80 + 39].attribute, COUNT);
   EXPECT_EQ(grid.cursor_row, 25);
+}
+
+// The field is stepped on from the last count it showed where it can be;
+// whatever the order of the counts, it must show what editing each one
+// anew gives.
+TEST(ProgressPanelTest, EveryCountShowsAsEditedAnew) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  auto check = [&](uint32_t count) {
+    panel.record_counted(count);
+    char field[COUNT_LENGTH];
+    edit_count(count, field);
+    ASSERT_EQ(text_at(screen.grid(), 10, 39, COUNT_LENGTH),
+              std::string(field, COUNT_LENGTH))
+        << count;
+  };
+  // A whole run's counts, past the wrap to an empty field and on.
+  for (uint32_t count = 1; count <= 99999; ++count) check(count);
+  for (uint32_t count : {0u, 1u, 2u}) check(count);
+  // Counts that jump, repeat or go back, as a reused panel may be given.
+  for (uint32_t count : {7u, 7u, 8u, 19u, 20u, 9u, 10u, 0u, 1u, 1000u, 1001u,
+                         99u, 100u, 12345u, 12346u}) {
+    check(count);
+  }
 }
 
 TEST(ProgressPanelTest, RunFinishedLeavesCursorBelowThePanel) {
