@@ -1,5 +1,7 @@
 #include "screen/grid.h"
 
+#include <cstring>
+
 namespace tirmo::screen {
 
 Grid make_blank_grid() {
@@ -9,7 +11,8 @@ Grid make_blank_grid() {
 }
 
 void clear_grid(Grid* grid) {
-  for (Cell& cell : grid->cells) cell = Cell{' ', NORMAL_ATTRIBUTE};
+  std::memset(grid->characters, ' ', CELLS);
+  std::memset(grid->attributes, NORMAL_ATTRIBUTE, CELLS);
 }
 
 int set_grid_cursor(Grid* grid, const uint8_t place[2]) {
@@ -38,7 +41,7 @@ int write_grid_at_cursor(Grid* grid, uint8_t character) {
     return -1;
   }
   const int index = row * COLUMNS + column;
-  grid->cells[index].character = character;
+  grid->characters[index] = character;
   ++column;
   if (column >= COLUMNS) {
     ++row;

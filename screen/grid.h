@@ -5,7 +5,9 @@
 #define TIRMO_SCREEN_GRID_H_
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tirmo::screen {
 
@@ -58,13 +60,21 @@ struct Cell {
 // is unknown to the program (it shows whatever the terminal showed); the
 // model starts with blanks in NORMAL_ATTRIBUTE and cursor_known false.
 struct Grid {
-  Cell cells[CELLS];
+  // The cells in row-major order, as two planes: their characters and
+  // their attributes. A run of cells is then a run of bytes in each, so
+  // that the count field written for every record is a few stores, not
+  // one for every byte of every cell.
+  uint8_t characters[CELLS];
+  uint8_t attributes[CELLS];
   // Row 0..25 and column 0..80; meaningful only when cursor_known is true.
   int cursor_row = 0;
   int cursor_column = 0;
   // False until the first set_cursor: the cursor is then wherever the
   // terminal's cursor was when the program started.
   bool cursor_known = false;
+
+  // The cell at `index` (0 to CELLS - 1).
+  Cell cell(int index) const { return {characters[index], attributes[index]}; }
 };
 
 // A run of consecutive cells, by 0-based cell index in row-major order.
@@ -106,12 +116,9 @@ inline CellRun write_grid(Grid* grid, uint8_t function,
   // The start offset is 1-based; 0 is taken as 1, the nearest meaningful
   // offset, rather than reading before the caller's buffer.
   const uint8_t* source = buffer + (start > 0 ? start - 1 : 0);
-  Cell* cells = grid->cells + first;
-  if (function == WRITE_CHARACTERS) {
-    for (int i = 0; i < count; ++i) cells[i].character = source[i];
-  } else {
-    for (int i = 0; i < count; ++i) cells[i].attribute = source[i];
-  }
+  uint8_t* plane =
+      function == WRITE_CHARACTERS ? grid->characters : grid->attributes;
+  std::memcpy(plane + first, source, static_cast<size_t>(count));
   return {first, count};
 }
 

@@ -22,7 +22,7 @@ std::vector<uint8_t> letters() {
 std::vector<int> written_cells(const Grid& grid) {
   std::vector<int> cells;
   for (int i = 0; i < CELLS; ++i) {
-    if (grid.cells[i].character != ' ') cells.push_back(i);
+    if (grid.cell(i).character != ' ') cells.push_back(i);
   }
   return cells;
 }
@@ -58,7 +58,7 @@ TEST_P(WriteRunTest, WritesExactlyTheNamedCells) {
   EXPECT_EQ(written_cells(screen.grid()), c.expected_cells);
   // The bytes go in order from the start offset, one per cell.
   for (size_t i = 0; i < c.expected_cells.size(); ++i) {
-    EXPECT_EQ(screen.grid().cells[c.expected_cells[i]].character, source[i]);
+    EXPECT_EQ(screen.grid().cell(c.expected_cells[i]).character, source[i]);
   }
 }
 
@@ -85,8 +85,8 @@ TEST(WriteScreenTest, StartOffsetPicksFirstByte) {
   const uint8_t bytes[] = {'x', 'y', 'A', 'B'};
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(2, 81, 3),
                       bytes);
-  EXPECT_EQ(screen.grid().cells[80].character, 'A');
-  EXPECT_EQ(screen.grid().cells[81].character, 'B');
+  EXPECT_EQ(screen.grid().cell(80).character, 'A');
+  EXPECT_EQ(screen.grid().cell(81).character, 'B');
   EXPECT_EQ(written_cells(screen.grid()), (std::vector<int>{80, 81}));
 }
 
@@ -100,15 +100,15 @@ TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
                       attributes);
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(3, 11, 1), text);
   for (int i = 10; i < 13; ++i) {
-    EXPECT_EQ(screen.grid().cells[i].attribute, PANEL_ATTRIBUTE);
+    EXPECT_EQ(screen.grid().cell(i).attribute, PANEL_ATTRIBUTE);
   }
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(2, 12, 1), red);
-  EXPECT_EQ(screen.grid().cells[10].attribute, PANEL_ATTRIBUTE);
-  EXPECT_EQ(screen.grid().cells[11].attribute, 0x4E);
-  EXPECT_EQ(screen.grid().cells[12].attribute, 0x4E);
-  EXPECT_EQ(std::string(1, screen.grid().cells[10].character) +
-                static_cast<char>(screen.grid().cells[11].character) +
-                static_cast<char>(screen.grid().cells[12].character),
+  EXPECT_EQ(screen.grid().cell(10).attribute, PANEL_ATTRIBUTE);
+  EXPECT_EQ(screen.grid().cell(11).attribute, 0x4E);
+  EXPECT_EQ(screen.grid().cell(12).attribute, 0x4E);
+  EXPECT_EQ(std::string(1, screen.grid().cell(10).character) +
+                static_cast<char>(screen.grid().cell(11).character) +
+                static_cast<char>(screen.grid().cell(12).character),
             "abc");
 }
 
@@ -120,7 +120,7 @@ TEST(WriteScreenTest, OtherFunctionCodesWriteNothing) {
                         source.data());
     EXPECT_EQ(written_cells(screen.grid()), std::vector<int>{})
         << "function " << int{function};
-    EXPECT_EQ(screen.grid().cells[0].attribute, NORMAL_ATTRIBUTE);
+    EXPECT_EQ(screen.grid().cell(0).attribute, NORMAL_ATTRIBUTE);
   }
 }
 
@@ -130,9 +130,9 @@ TEST(WriteScreenTest, LineFeedAndCarriageReturnAreGlyphsInTheirOwnCells) {
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(5, 81, 1),
                       bytes);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(screen.grid().cells[80 + i].character, bytes[i]);
+    EXPECT_EQ(screen.grid().cell(80 + i).character, bytes[i]);
   }
-  EXPECT_EQ(screen.grid().cells[160].character, ' ');
+  EXPECT_EQ(screen.grid().cell(160).character, ' ');
 }
 
 TEST(ClearScreenTest, BlanksEveryCellAndKeepsCursor) {
@@ -147,9 +147,9 @@ TEST(ClearScreenTest, BlanksEveryCellAndKeepsCursor) {
     const uint8_t place[2] = {row, 7};
     ASSERT_EQ(screen.set_cursor(place), 0);
     screen.clear_screen();
-    for (const Cell& cell : screen.grid().cells) {
-      ASSERT_EQ(cell.character, ' ');
-      ASSERT_EQ(cell.attribute, NORMAL_ATTRIBUTE);
+    for (int i = 0; i < CELLS; ++i) {
+      ASSERT_EQ(screen.grid().cell(i).character, ' ') << i;
+      ASSERT_EQ(screen.grid().cell(i).attribute, NORMAL_ATTRIBUTE) << i;
     }
     EXPECT_EQ(screen.grid().cursor_row, row);
     EXPECT_EQ(screen.grid().cursor_column, 7);
@@ -218,7 +218,7 @@ TEST_P(WriteAtCursorTest, StoresAndAdvances) {
                                         : std::vector<int>{c.written_cell};
   EXPECT_EQ(written_cells(screen.grid()), expected);
   if (c.written_cell >= 0) {
-    EXPECT_EQ(screen.grid().cells[c.written_cell].attribute, PANEL_ATTRIBUTE);
+    EXPECT_EQ(screen.grid().cell(c.written_cell).attribute, PANEL_ATTRIBUTE);
   }
   EXPECT_EQ(screen.grid().cursor_row, c.row_after);
   EXPECT_EQ(screen.grid().cursor_column, c.column_after);

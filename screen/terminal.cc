@@ -133,7 +133,7 @@ void Terminal::draw_cell(int index, const Cell& cell) {
 void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
   bool any_change = false;
   for (int i = first; i < first + count && !any_change; ++i) {
-    any_change = visible(i / COLUMNS, i % COLUMNS) && !shows(grid.cells[i], i);
+    any_change = visible(i / COLUMNS, i % COLUMNS) && !shows(grid.cell(i), i);
   }
   if (!any_change) return;
 
@@ -150,7 +150,7 @@ void Terminal::draw_changed_cells(const Grid& grid, int first, int count) {
   for (int i = first; i < first + count; ++i) {
     const int row = i / COLUMNS;
     const int column = i % COLUMNS;
-    const Cell& cell = grid.cells[i];
+    const Cell cell = grid.cell(i);
     if (!visible(row, column) || shows(cell, i)) continue;
     if (cursor_place_known_ && row == cursor_row_ && column > cursor_column_) {
       skip_to(row, column);

@@ -259,7 +259,7 @@ TEST_F(TerminalBytesTest, RowsTheTerminalLacksAreNotShown) {
   take();
   write_text("bottom", 1921);  // row 24
   EXPECT_EQ(take(), Writes{});
-  EXPECT_EQ(screen_->grid().cells[1920].character, 'b');
+  EXPECT_EQ(screen_->grid().cell(1920).character, 'b');
   set_cursor(23, 0);
   EXPECT_EQ(take(), Writes{"\033[24H\033[?25h"});
   set_cursor(24, 79);  // a row the terminal lacks: out of sight
@@ -321,8 +321,8 @@ TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
   screen_->clear_screen();
   take();
   for (int i = 0; i < 2000; ++i) write_text(std::to_string(10000 + i), 1);
-  EXPECT_EQ(take_as_is(), Writes{});                   // no time has passed
-  EXPECT_EQ(screen_->grid().cells[4].character, '9');  // the grid is current
+  EXPECT_EQ(take_as_is(), Writes{});                  // no time has passed
+  EXPECT_EQ(screen_->grid().cell(4).character, '9');  // the grid is current
   fake_.now_ns += FRAME_AND_A_BIT_NS;
   for (int i = 2000; i < 3000; ++i) write_text(std::to_string(10000 + i), 1);
   // One frame, with only the difference between the last frame and now.
