@@ -12,8 +12,6 @@ using recfile::FileState;
 using recfile::FileStatus;
 using recfile::RecordFile;
 
-constexpr uint32_t RECORD_COUNT_MODULUS = 100000;  // five decimal digits
-
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
     if (bytes[i] != ' ') return false;
@@ -86,7 +84,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     return end_after_flush(Ending{static_cast<int>(stop_status)});
   };
   auto count_record = [&]() {
-    run.record_count = (run.record_count + 1) % RECORD_COUNT_MODULUS;
+    run.record_count = panel::next_record_count(run.record_count);
     events.record_counted(run.record_count);
   };
   // The clean lines at hand in the input go to the output in one piece,
@@ -95,9 +93,6 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // calls. Their bytes are their records' written form, since the output's
   // lines end as the input's do. A stop noted after one of them moves the
   // lines up to it and no more: false then.
-  // Events that show nothing of each count need no call for each line of
-  // a stretch.
-  const bool events_do_nothing = !events.shows_each_count();
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
     size_t room = 0;
@@ -105,32 +100,15 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
     if (lines.lines == 0) return true;
     convert::convert_lines_into(lines.bytes, lines.length, to);
-    if (events_do_nothing) {
-      // Nothing is seen of each count, so a stop noted during the stretch
-      // acts after its last line, as one noted a moment later would.
-      run.record_count = static_cast<uint32_t>(
-          (run.record_count + lines.lines) % RECORD_COUNT_MODULUS);
-      run.input.take_lines(lines.length);
-      run.output.put_lines(lines.length);
-      return !stopping();
-    }
-    // The count in a local: the events' calls cannot change it.
-    uint32_t count = run.record_count;
-    for (size_t i = 1; i <= lines.lines; ++i) {
-      if (++count == RECORD_COUNT_MODULUS) count = 0;
-      events.record_counted(count);
-      if (stopping()) {
-        run.record_count = count;
-        const size_t length = length_of_lines(to, i);
-        run.input.take_lines(length);
-        run.output.put_lines(length);
-        return false;
-      }
-    }
-    run.record_count = count;
-    run.input.take_lines(lines.length);
-    run.output.put_lines(lines.length);
-    return true;
+    const size_t counted =
+        events.records_counted(run.record_count, lines.lines, stop_status);
+    run.record_count = static_cast<uint32_t>((run.record_count + counted) %
+                                             panel::RECORD_COUNT_MODULUS);
+    const size_t length =
+        counted == lines.lines ? lines.length : length_of_lines(to, counted);
+    run.input.take_lines(length);
+    run.output.put_lines(length);
+    return !stopping();
   };
 
   take_in_name(command_tail, run.in_name);

@@ -37,7 +37,7 @@ constexpr std::array<ThreeDigits, 1000> THREE_DIGITS = make_three_digits();
 
 void edit_count(uint32_t count, char field[COUNT_LENGTH]) {
   // The count is held as five decimal digits; a carry out of them is lost.
-  count %= 100000;
+  count %= RECORD_COUNT_MODULUS;
   const uint32_t thousands = count / 1000;  // the top two digits
   const ThreeDigits& units = THREE_DIGITS[count % 1000];
   field[0] = ' ';

@@ -29,6 +29,11 @@ void HeadlessProgress::run_started(const char*, const char*) {}
 
 void HeadlessProgress::record_counted(uint32_t) {}
 
+size_t HeadlessProgress::records_counted(uint32_t, size_t records,
+                                         const volatile sig_atomic_t&) {
+  return records;
+}
+
 void HeadlessProgress::run_finished() {}
 
 void HeadlessProgress::bad_argument() { write_usage_lines(message_fd_); }

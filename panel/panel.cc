@@ -1,5 +1,6 @@
 #include "panel/panel.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,27 @@ void write_field(screen::Screen& screen, uint8_t function, uint16_t position,
                       static_cast<const uint8_t*>(bytes));
 }
 
+// The count field edited as the characters of a word in memory order
+// (the word's last byte a blank).
+uint64_t edited_text(uint32_t count) {
+  char field[sizeof(uint64_t)] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  edit_count(count, field);
+  uint64_t text;
+  std::memcpy(&text, field, sizeof text);
+  return text;
+}
+
+// Where the field's last character lies in that word.
+constexpr int LAST_CHARACTER_SHIFT =
+    8 * (std::endian::native == std::endian::little ? COUNT_LENGTH - 1
+                                                    : 8 - COUNT_LENGTH);
+static_assert(COUNT_LENGTH <= 8, "the count field fits in a word");
+
+// `text` with its last character taken out (all bits 0).
+constexpr uint64_t without_last_character(uint64_t text) {
+  return text & ~(uint64_t{0xFF} << LAST_CHARACTER_SHIFT);
+}
+
 void set_cursor(screen::Screen& screen, Place place) {
   const uint8_t bytes[2] = {place.row, place.column};
   screen.set_cursor(bytes);
@@ -115,7 +137,9 @@ void set_cursor(screen::Screen& screen, Place place) {
 }  // namespace
 
 ProgressPanel::ProgressPanel(screen::Screen& screen, int message_fd)
-    : screen_(screen), message_fd_(message_fd) {}
+    : screen_(screen),
+      message_fd_(message_fd),
+      text_but_last_digit_(without_last_character(edited_text(0))) {}
 
 void ProgressPanel::run_started(const char* in_name, const char* out_name) {
   char blank_count[COUNT_LENGTH];
@@ -147,7 +171,8 @@ void ProgressPanel::run_started(const char* in_name, const char* out_name) {
   screen_.write_at_cursor(' ');
 }
 
-void ProgressPanel::record_counted(uint32_t count) {
+// Defined before its callers, so that both have it inline.
+inline void ProgressPanel::show_count(uint32_t count) {
   static constexpr uint8_t COUNT_ATTRIBUTES[COUNT_LENGTH] = {
       COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE,
       COUNT_ATTRIBUTE, COUNT_ATTRIBUTE, COUNT_ATTRIBUTE};
@@ -155,20 +180,34 @@ void ProgressPanel::record_counted(uint32_t count) {
   static constexpr screen::ScreenParameters COUNT_FIELD =
       make_screen_parameters(COUNT_LENGTH, COUNT_POSITION, /*start=*/1);
   // One more than a count ending in 0 to 8 differs from it in the last
-  // digit alone, unless that count is 0 (all blanks). The digit is taken
-  // from the count, not stepped on in the field: reading the field back
-  // each record would chain every record's work to the one before.
-  char* field = count_field_;
+  // digit alone, unless that count is 0 (all blanks). The field is put
+  // together in a word and stored whole: the screen reads it in words, and
+  // a word read over a byte just stored waits for that store to finish.
+  // Nothing of the field is read back from the record before, so that
+  // records do not wait on each other.
   const uint32_t last_digit = count % 10;
+  uint64_t text;
   if (count == edited_count_ + 1 && last_digit != 0 && count != 1) {
-    field[COUNT_LENGTH - 1] = static_cast<char>('0' + last_digit);
+    text = text_but_last_digit_ | uint64_t{'0' + last_digit}
+                                      << LAST_CHARACTER_SHIFT;
   } else {
-    edit_count(count, field);
+    text = edited_text(count);
+    text_but_last_digit_ = without_last_character(text);
   }
   edited_count_ = count;
   screen_.write_screen(WRITE_CHARACTERS, COUNT_FIELD,
-                       reinterpret_cast<const uint8_t*>(field));
+                       reinterpret_cast<const uint8_t*>(&text));
   screen_.write_screen(WRITE_ATTRIBUTES, COUNT_FIELD, COUNT_ATTRIBUTES);
+}
+
+void ProgressPanel::record_counted(uint32_t count) { show_count(count); }
+
+size_t ProgressPanel::records_counted(
+    uint32_t count_before, size_t records,
+    const volatile sig_atomic_t& stop_status) {
+  return count_records_until_stop(
+      count_before, records, stop_status,
+      [this](uint32_t count) { show_count(count); });
 }
 
 void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }

@@ -37,16 +37,23 @@ class ProgressPanel : public ProgressEvents {
   void run_started(const char* in_name, const char* out_name) override;
   // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
+  // The same two writes for each record, in one loop.
+  size_t records_counted(uint32_t count_before, size_t records,
+                         const volatile sig_atomic_t& stop_status) override;
   void run_finished() override;
   void bad_argument() override;
 
  private:
+  // What record_counted does, for both kinds of call.
+  void show_count(uint32_t count);
+
   screen::Screen& screen_;
   int message_fd_;
-  // The count last edited into the field, and the field as edited: the
-  // next count, one more, is mostly a last digit stepped on.
+  // The count last edited into the field, and that field but for its last
+  // digit (its characters in memory order in one word, the last a blank):
+  // the next count, one more, mostly differs in that digit alone.
   uint32_t edited_count_ = 0;
-  char count_field_[COUNT_LENGTH] = {' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  uint64_t text_but_last_digit_;
 };
 
 }  // namespace tirmo::panel

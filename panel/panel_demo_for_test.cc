@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
     const long records = std::atol(argv[4]);
     for (long count = 1; count <= records; ++count) {
-      panel.record_counted(static_cast<uint32_t>(count % 100000));
+      panel.record_counted(
+          static_cast<uint32_t>(count % tirmo::panel::RECORD_COUNT_MODULUS));
     }
     if (argc >= 6) {
       // As before a wait for the user: the terminal shows the grid.
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
     const long records = std::atol(argv[4]);
     for (long count = 1; count <= records; ++count) {
-      panel.record_counted(static_cast<uint32_t>(count % 100000));
+      panel.record_counted(
+          static_cast<uint32_t>(count % tirmo::panel::RECORD_COUNT_MODULUS));
     }
     if (std::strcmp(argv[1], "stopped") == 0) {
       screen->end_of_run();

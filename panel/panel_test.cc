@@ -22,7 +22,7 @@ std::string text_at(const Grid& grid, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
     text.push_back(
-        static_cast<char>(grid.cells[row * 80 + column + i].character));
+        static_cast<char>(grid.cell(row * 80 + column + i).character));
   }
   return text;
 }
@@ -49,9 +49,8 @@ void expect_blank_outside(const Grid& grid, int first_row, int last_row,
         column < first_column + width) {
       continue;
     }
-    ASSERT_EQ(grid.cells[i].character, ' ') << row << "," << column;
-    ASSERT_EQ(grid.cells[i].attribute, NORMAL_ATTRIBUTE)
-        << row << "," << column;
+    ASSERT_EQ(grid.cell(i).character, ' ') << row << "," << column;
+    ASSERT_EQ(grid.cell(i).attribute, NORMAL_ATTRIBUTE) << row << "," << column;
   }
 }
 
@@ -77,7 +76,7 @@ TEST(ProgressPanelTest, RunStartedDrawsTheEightFramedLines) {
     const int row = 4 + line;
     EXPECT_EQ(text_at(grid, row, 17, 45), cp437(lines[line])) << "row " << row;
     for (int column = 17; column <= 61; ++column) {
-      ASSERT_EQ(grid.cells[row * 80 + column].attribute, PANEL)
+      ASSERT_EQ(grid.cell(row * 80 + column).attribute, PANEL)
           << row << "," << column;
     }
   }
@@ -122,15 +121,15 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   panel.run_started(IN_NAME, OUT_NAME);
   const Grid& grid = screen.grid();
   // Before the first record the field is the blue line's blanks.
-  EXPECT_EQ(grid.cells[10 * 80 + 39].attribute, PANEL);
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, PANEL);
 
   panel.record_counted(1234);
   EXPECT_EQ(text_at(grid, 10, 39, 7), "  1,234");
   for (int column = 39; column <= 45; ++column) {
-    EXPECT_EQ(grid.cells[10 * 80 + column].attribute, COUNT) << column;
+    EXPECT_EQ(grid.cell(10 * 80 + column).attribute, COUNT) << column;
   }
-  EXPECT_EQ(grid.cells[10 * 80 + 38].attribute, PANEL);
-  EXPECT_EQ(grid.cells[10 * 80 + 46].attribute, PANEL);
+  EXPECT_EQ(grid.cell(10 * 80 + 38).attribute, PANEL);
+  EXPECT_EQ(grid.cell(10 * 80 + 46).attribute, PANEL);
   EXPECT_EQ(text_at(grid, 10, 17, 45),
             cp437("|  Records Processed..  1,234               |"));
 
@@ -139,7 +138,7 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   EXPECT_EQ(text_at(grid, 10, 39, 7), " 99,999");
   panel.record_counted(0);
   EXPECT_EQ(text_at(grid, 10, 39, 7), "       ");
-  EXPECT_EQ(grid.cells[10 * 80 + 39].attribute, COUNT);
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT);
   EXPECT_EQ(grid.cursor_row, 25);
 }
 
@@ -166,6 +165,30 @@ TEST(ProgressPanelTest, EveryCountShowsAsEditedAnew) {
                          99u, 100u, 12345u, 12346u}) {
     check(count);
   }
+}
+
+// A stretch of records counted in one call shows each count in turn, as
+// record_counted would, and stops after the record that a stop follows.
+TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
+  Screen screen;
+  ProgressPanel panel(screen);
+  panel.run_started(IN_NAME, OUT_NAME);
+  const Grid& grid = screen.grid();
+  volatile sig_atomic_t stop_status = 0;
+
+  // 99,999, then the wrap to an empty field, then 1.
+  EXPECT_EQ(panel.records_counted(99998, 3, stop_status), 3u);
+  EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "      1");
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT);
+  EXPECT_EQ(panel.records_counted(1, 1233, stop_status), 1233u);
+  EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,234");
+
+  // A stop already noted: the first record is counted, and no more.
+  stop_status = 150;
+  EXPECT_EQ(panel.records_counted(1234, 10, stop_status), 1u);
+  EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
+  EXPECT_EQ(panel.records_counted(1235, 0, stop_status), 0u);
+  EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
 }
 
 TEST(ProgressPanelTest, RunFinishedLeavesCursorBelowThePanel) {
@@ -198,8 +221,8 @@ TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
   EXPECT_EQ(text_at(grid, 4, 19, 32), "FILE NAME MISSING OR WRONG!     ");
   EXPECT_EQ(text_at(grid, 6, 19, 32), "RUN PROGRAM AS:   TIRMO filename");
   // Light grey on black, like every other cell; the cursor is not moved.
-  for (const screen::Cell& cell : grid.cells) {
-    ASSERT_EQ(cell.attribute, NORMAL_ATTRIBUTE);
+  for (int i = 0; i < screen::CELLS; ++i) {
+    ASSERT_EQ(grid.cell(i).attribute, NORMAL_ATTRIBUTE) << i;
   }
   EXPECT_FALSE(grid.cursor_known);
   // Headless, the two lines also go to the message file, blanks dropped.
@@ -279,9 +302,9 @@ TEST(ProgressPanelTest, ReportRowIsTheFirstBelowTheFrame) {
   panel.run_started(IN_NAME, OUT_NAME);
   const Grid& grid = screen.grid();
   const int bottom = (BELOW_PANEL_ROW - 1) * 80 + 17;
-  EXPECT_EQ(grid.cells[bottom].character, 200);  // the bottom-left corner
+  EXPECT_EQ(grid.cell(bottom).character, 200);  // the bottom-left corner
   for (int column = 0; column < 80; ++column) {
-    ASSERT_EQ(grid.cells[BELOW_PANEL_ROW * 80 + column].attribute,
+    ASSERT_EQ(grid.cell(BELOW_PANEL_ROW * 80 + column).attribute,
               NORMAL_ATTRIBUTE)
         << column;
   }
