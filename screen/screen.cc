@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <limits>
+
 #include "screen/grid.h"
 #include "screen/scan_out.h"
 #include "screen/terminal_signals.h"
@@ -18,7 +20,9 @@ void TerminalOutput::stop_process(int signal_number) {
   screen::stop_process(signal_number);
 }
 
-Screen::Screen() : grid_(make_blank_grid()) {}
+Screen::Screen() : grid_(make_blank_grid()) {
+  changes_.check_clock_after(std::numeric_limits<int>::max());
+}
 
 Screen::Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
                TerminalSignals* signals)
@@ -31,22 +35,28 @@ Screen::~Screen() = default;
 
 void Screen::clear_screen() {
   clear_grid(&grid_);
-  if (scan_out_ && changes_.note_cleared()) check_clock();
+  if (changes_.note_cleared()) check_clock();
 }
 
 int Screen::set_cursor(const uint8_t place[2]) {
   const int result = set_grid_cursor(&grid_, place);
-  if (result == 0 && scan_out_ && changes_.note_cursor()) check_clock();
+  if (result == 0 && changes_.note_cursor()) check_clock();
   return result;
 }
 
 void Screen::write_at_cursor(uint8_t character) {
   const int cell = write_grid_at_cursor(&grid_, character);
   // The cursor's move shows with the cell: every update places it.
-  if (cell >= 0 && scan_out_ && changes_.note_cells(cell, 1)) check_clock();
+  if (cell >= 0 && changes_.note_cells(cell, 1)) check_clock();
 }
 
-void Screen::check_clock() { scan_out_->check_clock(); }
+void Screen::check_clock() {
+  if (scan_out_) {
+    scan_out_->check_clock();
+  } else {
+    changes_.check_clock_after(std::numeric_limits<int>::max());
+  }
+}
 
 const Grid& Screen::grid() const { return grid_; }
 

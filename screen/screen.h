@@ -103,7 +103,7 @@ class Screen {
   void write_screen(uint8_t function, const ScreenParameters& parameters,
                     const uint8_t* buffer) {
     const CellRun run = write_grid(&grid_, function, parameters, buffer);
-    if (run.count > 0 && scan_out_ && changes_.note_cells(run.first, run.count))
+    if (run.count > 0 && changes_.note_cells(run.first, run.count))
       check_clock();
   }
 
@@ -159,6 +159,9 @@ class Screen {
 
  private:
   // Lets the scan-out look at the clock: when a note of a change says so.
+  // A headless screen notes changes too, with nobody to look at them, so
+  // that an operation needs no test for which kind of screen it is on; its
+  // notes come due only after as many operations as an int counts.
   void check_clock();
 
   Grid grid_;
