@@ -23,9 +23,9 @@ enum class WriteOutcome {
 // Writes all `length` bytes of `bytes` to `fd`, going on after short
 // writes. On a non-blocking descriptor that has no room it waits for room
 // in poll(), for at most `wait_ms` milliseconds at a time (-1: no limit).
-// Whenever a signal interrupts the write or the wait, `keep_trying()` is
-// asked whether to go on; when it says no, the rest is abandoned. A wait
-// that times out abandons the rest too.
+// Before each wait, and whenever a signal interrupts the write or the wait,
+// `keep_trying()` is asked whether to go on; when it says no, the rest is
+// abandoned. A wait that times out abandons the rest too.
 template <typename KeepTrying>
 WriteOutcome write_all(int fd, const void* bytes, size_t length,
                        KeepTrying keep_trying, int wait_ms = -1) {
@@ -42,6 +42,10 @@ WriteOutcome write_all(int fd, const void* bytes, size_t length,
       continue;
     }
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // What was noted before the wait ends it before it begins: a signal
+      // that came while the last wait was being given up would otherwise
+      // leave this one to wait for the next.
+      if (!keep_trying()) return WriteOutcome::ABANDONED;
       struct pollfd room = {fd, POLLOUT, 0};
       const int ready = poll(&room, 1, wait_ms);
       if (ready == 0) return WriteOutcome::ABANDONED;
