@@ -4,6 +4,8 @@
 #ifndef TIRMO_SCREEN_GRID_CHANGES_H_
 #define TIRMO_SCREEN_GRID_CHANGES_H_
 
+#include <atomic>
+
 #include "screen/grid.h"
 
 namespace tirmo::screen {
@@ -33,16 +35,16 @@ struct CellSpan {
 class GridChanges {
  public:
   // Notes that cells `first` .. `first + count - 1` (count > 0) may have
-  // changed. True when the scan-out's next look at the clock is due.
+  // changed. True when a display frame is due.
   bool note_cells(int first, int count) {
     cells_.extend(first, count);
-    return --operations_until_check_ <= 0;
+    return frame_due();
   }
   // Notes that the cursor may have moved (with no cell changed: an update
   // places the cursor whatever changed); true as note_cells.
   bool note_cursor() {
     cursor_moved_ = true;
-    return --operations_until_check_ <= 0;
+    return frame_due();
   }
   // Notes that the whole grid was cleared; true as note_cells.
   bool note_cleared() {
@@ -51,10 +53,9 @@ class GridChanges {
     return note_cursor();
   }
 
-  // The scan-out looks at the clock again after `operations` more.
-  void check_clock_after(int operations) {
-    operations_until_check_ = operations;
-  }
+  // Frames are due whenever `due` (not owned, outlives this) is raised;
+  // until this is called, never.
+  void watch_frames(const std::atomic<bool>* due) { frame_due_flag_ = due; }
 
   // Since the terminal was last brought up to date: anything changed (the
   // cells or only the cursor), the grid was cleared, and which cells.
@@ -89,7 +90,15 @@ class GridChanges {
   // Everything written up to the last update; cells_ holds the rest.
   CellSpan ever_written_;
   bool ever_cleared_ = false;
-  int operations_until_check_ = 0;
+  // Never raised: the flag of a screen that shows nothing.
+  static inline const std::atomic<bool> NO_FRAMES{false};
+  const std::atomic<bool>* frame_due_flag_ = &NO_FRAMES;
+
+  // A relaxed load: the flag only says when to look, and whoever looks
+  // reads everything else on this thread.
+  bool frame_due() const {
+    return frame_due_flag_->load(std::memory_order_relaxed);
+  }
 };
 
 }  // namespace tirmo::screen

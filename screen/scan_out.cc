@@ -2,20 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 namespace tirmo::screen {
 namespace {
 
 // One display frame: the terminal is brought up to date at most this often
 // while operations flow.
 constexpr int64_t FRAME_NS = 1'000'000'000 / 60;
-
-// The clock is read once every so many operations: more of them while they
-// come fast, down to every one while they come slowly, so that a frame is
-// never late by much more than a frame.
-constexpr int MOST_OPERATIONS_PER_CHECK = 256;
-constexpr int FIRST_OPERATIONS_PER_CHECK = 16;
 
 }  // namespace
 
@@ -26,30 +18,17 @@ ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
       output_(std::move(output)),
       signals_(signals),
       terminal_(output_.get(), rows, columns),
-      operations_per_check_(FIRST_OPERATIONS_PER_CHECK),
-      last_check_ns_(output_->now_ns()),
-      last_frame_ns_(last_check_ns_),
       changes_(changes) {
-  changes_->check_clock_after(operations_per_check_);
+  changes_->watch_frames(&frame_due_);
+  ticker_ = output_->start_frame_ticks(&frame_due_, FRAME_NS);
 }
 
-void ScanOut::check_clock() {
-  const int64_t now = output_->now_ns();
-  const int64_t since_check = now - last_check_ns_;
-  if (since_check < FRAME_NS / 4) {
-    operations_per_check_ =
-        std::min(operations_per_check_ * 2, MOST_OPERATIONS_PER_CHECK);
-  } else if (since_check > FRAME_NS) {
-    operations_per_check_ = std::max(operations_per_check_ / 2, 1);
-  }
-  changes_->check_clock_after(operations_per_check_);
-  last_check_ns_ = now;
+void ScanOut::draw_frame() {
+  frame_due_.store(false);
+  if (ticker_) ticker_->looked_at();
   act_on_signals();
-  if (now - last_frame_ns_ >= FRAME_NS) {
-    last_frame_ns_ = now;
-    update(Patience::UNTIL_STOP_NOTED);
-    act_on_signals();
-  }
+  update(Patience::UNTIL_STOP_NOTED);
+  act_on_signals();
 }
 
 void ScanOut::act_on_signals() {
@@ -146,7 +125,7 @@ void ScanOut::before_console_wait() {
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
   if (output_->console_input_ready()) {
-    check_clock();
+    if (frame_due_.load(std::memory_order_relaxed)) draw_frame();
     return;
   }
   bring_up_to_date();

@@ -4,9 +4,11 @@
 #ifndef TIRMO_SCREEN_SCAN_OUT_H_
 #define TIRMO_SCREEN_SCAN_OUT_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "screen/frame_ticker.h"
 #include "screen/grid_changes.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
@@ -19,14 +21,14 @@ class ScanOut {
   // Shows `grid` (not owned, outlives this) through `output` on a terminal
   // of `rows` x `columns`, acting on the signals noted in `signals`. The
   // screen notes each operation's changes in `changes` (not owned, outlives
-  // this) and calls check_clock when a note says so.
+  // this) and calls draw_frame when a note says a frame is due.
   ScanOut(const Grid* grid, GridChanges* changes,
           std::unique_ptr<TerminalOutput> output, int rows, int columns,
           TerminalSignals* signals);
 
-  // Every so many operations: reads the clock, acts on noted signals and
-  // draws a frame when one is due.
-  void check_clock();
+  // A display frame is due and an operation has come: acts on noted
+  // signals and brings the terminal up to date.
+  void draw_frame();
 
   void set_text_row(int row) { text_row_ = row; }
 
@@ -54,15 +56,16 @@ class ScanOut {
   TerminalSignals* signals_;
   Terminal terminal_;
 
-  // Operations from one look at the clock to the next.
-  int operations_per_check_;
-  int64_t last_check_ns_;
-  int64_t last_frame_ns_;
+  // Raised once a frame by the ticker, lowered by draw_frame.
+  std::atomic<bool> frame_due_{false};
 
   GridChanges* changes_;
   // True when the terminal must be drawn whole again (after a continue, a
   // resize, a write that did not complete).
   bool redraw_pending_ = false;
+
+  // Destroyed before the flag it raises.
+  std::unique_ptr<FrameTicker> ticker_;
 
   bool modes_taken_ = false;
   bool console_keys_ = false;

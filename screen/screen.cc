@@ -1,28 +1,22 @@
 #include "screen/screen.h"
 
-#include <time.h>
-
-#include <limits>
-
+#include "screen/frame_ticker.h"
 #include "screen/grid.h"
 #include "screen/scan_out.h"
 #include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
 
-int64_t TerminalOutput::now_ns() const {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+std::unique_ptr<FrameTicker> TerminalOutput::start_frame_ticks(
+    std::atomic<bool>* frame_due, int64_t period_ns) {
+  return std::make_unique<FrameTicker>(frame_due, period_ns);
 }
 
 void TerminalOutput::stop_process(int signal_number) {
   screen::stop_process(signal_number);
 }
 
-Screen::Screen() : grid_(make_blank_grid()) {
-  changes_.check_clock_after(std::numeric_limits<int>::max());
-}
+Screen::Screen() : grid_(make_blank_grid()) {}
 
 Screen::Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
                TerminalSignals* signals)
@@ -35,28 +29,22 @@ Screen::~Screen() = default;
 
 void Screen::clear_screen() {
   clear_grid(&grid_);
-  if (changes_.note_cleared()) check_clock();
+  if (changes_.note_cleared()) draw_frame();
 }
 
 int Screen::set_cursor(const uint8_t place[2]) {
   const int result = set_grid_cursor(&grid_, place);
-  if (result == 0 && changes_.note_cursor()) check_clock();
+  if (result == 0 && changes_.note_cursor()) draw_frame();
   return result;
 }
 
 void Screen::write_at_cursor(uint8_t character) {
   const int cell = write_grid_at_cursor(&grid_, character);
   // The cursor's move shows with the cell: every update places it.
-  if (cell >= 0 && changes_.note_cells(cell, 1)) check_clock();
+  if (cell >= 0 && changes_.note_cells(cell, 1)) draw_frame();
 }
 
-void Screen::check_clock() {
-  if (scan_out_) {
-    scan_out_->check_clock();
-  } else {
-    changes_.check_clock_after(std::numeric_limits<int>::max());
-  }
-}
+void Screen::draw_frame() { scan_out_->draw_frame(); }
 
 const Grid& Screen::grid() const { return grid_; }
 

@@ -3,6 +3,7 @@
 #ifndef TIRMO_SCREEN_SCREEN_H_
 #define TIRMO_SCREEN_SCREEN_H_
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 namespace tirmo::screen {
 
+class FrameTicker;
 class GlyphSet;
 
 // How long a write to the terminal may wait for the terminal to take it.
@@ -61,8 +63,11 @@ class TerminalOutput {
   virtual bool console_input_ready() const { return false; }
   // How glyphs are spelled on this terminal; null for UTF-8, exactly.
   virtual const GlyphSet* glyphs() const { return nullptr; }
-  // A monotonic clock, in nanoseconds.
-  virtual int64_t now_ns() const;
+  // Starts raising *frame_due once every display frame (`period_ns`), for
+  // as long as the returned ticker lives; null when the output raises it
+  // some other way. By default a FrameTicker, from a thread of its own.
+  virtual std::unique_ptr<FrameTicker> start_frame_ticks(
+      std::atomic<bool>* frame_due, int64_t period_ns);
   // Stops the process with `signal_number` and returns once it goes on.
   virtual void stop_process(int signal_number);
 };
@@ -104,7 +109,7 @@ class Screen {
                     const uint8_t* buffer) {
     const CellRun run = write_grid(&grid_, function, parameters, buffer);
     if (run.count > 0 && changes_.note_cells(run.first, run.count))
-      check_clock();
+      draw_frame();
   }
 
   // Places the cursor at place[0] (row) and place[1] (column), both read as
@@ -158,11 +163,11 @@ class Screen {
   void end_of_run();
 
  private:
-  // Lets the scan-out look at the clock: when a note of a change says so.
-  // A headless screen notes changes too, with nobody to look at them, so
-  // that an operation needs no test for which kind of screen it is on; its
-  // notes come due only after as many operations as an int counts.
-  void check_clock();
+  // Lets the scan-out draw a frame: when a note of a change says one is
+  // due. A headless screen notes changes too, with nobody to look at them,
+  // so that an operation needs no test for which kind of screen it is on;
+  // no frame ever comes due on it.
+  void draw_frame();
 
   Grid grid_;
   GridChanges changes_;

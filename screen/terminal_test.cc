@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "screen/frame_ticker.h"
 #include "screen/screen.h"
 #include "screen/terminal_signals.h"
 
@@ -13,7 +16,8 @@ namespace {
 
 // What a recording terminal is like at the moment: the test sets it.
 struct FakeTerminal {
-  int64_t now_ns = 0;
+  // The screen's frame flag: the test raises it where a frame is due.
+  std::atomic<bool>* frame_due = nullptr;
   bool in_foreground = true;
   int rows = 25;
   int columns = 80;
@@ -28,7 +32,7 @@ struct FakeTerminal {
 class RecordingOutput : public TerminalOutput {
  public:
   RecordingOutput(std::vector<std::string>* writes,
-                  std::vector<std::string>* events, const FakeTerminal* fake,
+                  std::vector<std::string>* events, FakeTerminal* fake,
                   int own_fd)
       : writes_(writes), events_(events), fake_(fake), own_fd_(own_fd) {}
   bool write(const char* bytes, size_t length, Patience patience) override {
@@ -53,7 +57,11 @@ class RecordingOutput : public TerminalOutput {
   void give_back_modes_if_unchanged() override {
     events_->push_back("give back modes if unchanged");
   }
-  int64_t now_ns() const override { return fake_->now_ns; }
+  std::unique_ptr<FrameTicker> start_frame_ticks(std::atomic<bool>* frame_due,
+                                                 int64_t) override {
+    fake_->frame_due = frame_due;
+    return nullptr;
+  }
   void stop_process(int signal_number) override {
     events_->push_back("stop " + std::to_string(signal_number));
   }
@@ -61,14 +69,11 @@ class RecordingOutput : public TerminalOutput {
  private:
   std::vector<std::string>* writes_;
   std::vector<std::string>* events_;
-  const FakeTerminal* fake_;
+  FakeTerminal* fake_;
   int own_fd_;
 };
 
 constexpr int OWN_FD = 7;
-
-// Longer than one display frame.
-constexpr int64_t FRAME_AND_A_BIT_NS = 20'000'000;
 
 // What a clear draws after erasing: every cell of 25 rows as a blank, the
 // first row reached by `first_move`, each later one by a full address.
@@ -323,7 +328,7 @@ TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
   for (int i = 0; i < 2000; ++i) write_text(std::to_string(10000 + i), 1);
   EXPECT_EQ(take_as_is(), Writes{});                  // no time has passed
   EXPECT_EQ(screen_->grid().cell(4).character, '9');  // the grid is current
-  fake_.now_ns += FRAME_AND_A_BIT_NS;
+  fake_.frame_due->store(true);                       // a display frame later
   for (int i = 2000; i < 3000; ++i) write_text(std::to_string(10000 + i), 1);
   // One frame, with only the difference between the last frame and now.
   const Writes frame = take_as_is();

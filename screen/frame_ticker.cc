@@ -1,0 +1,53 @@
+#include "screen/frame_ticker.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+
+namespace tirmo::screen {
+
+FrameTicker::FrameTicker(std::atomic<bool>* due, int64_t period_ns)
+    : due_(due), period_ns_(period_ns) {
+  // The thread starts with every signal blocked: a signal the program
+  // acts on must end the program's own waits, not land here.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  thread_ = std::thread([this] { run(); });
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+FrameTicker::~FrameTicker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void FrameTicker::looked_at() {
+  // The flag was lowered before this load, and the thread notes that it
+  // waits before it looks at the flag: one of the two sees the other.
+  if (waiting_.load()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_.notify_one();
+  }
+}
+
+void FrameTicker::run() {
+  const std::chrono::nanoseconds period(period_ns_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!wake_.wait_for(lock, period, [this] { return stopping_; })) {
+    if (!due_->exchange(true)) continue;
+    // Raised a frame ago and not looked at since: wait for a look rather
+    // than wake up every frame for nothing.
+    waiting_.store(true);
+    wake_.wait(lock, [this] { return stopping_ || !due_->load(); });
+    waiting_.store(false);
+    if (stopping_) return;
+  }
+}
+
+}  // namespace tirmo::screen
