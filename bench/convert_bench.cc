@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "bench/address_lines.h"
+#include "convert/conversion_paths.h"
 #include "convert/proper_case.h"
 
 namespace tirmo::bench {
@@ -65,6 +67,32 @@ void BM_ConvertLinesInBulk(benchmark::State& state) {
                           static_cast<int64_t>(lines.size()));
 }
 BENCHMARK(BM_ConvertLinesInBulk);
+
+// The same, from the text into an output of its own, on each way of
+// converting this machine runs, to weigh them against each other.
+void BM_ConvertLinesInBulkOnPath(benchmark::State& state,
+                                 convert::paths::SpanConversion convert_span) {
+  const std::vector<std::string> lines = address_lines(4096);
+  const std::string text = as_record_file(lines);
+  std::string output(text.size(), ' ');
+  for (auto _ : state) {
+    convert_span(text.data(), output.data(), text.size(), text.size(),
+                 SIZE_MAX);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+
+const bool PATHS_REGISTERED = [] {
+  for (const convert::paths::ConversionPath& path :
+       convert::paths::conversion_paths()) {
+    benchmark::RegisterBenchmark(
+        (std::string("BM_ConvertLinesInBulkOnPath/") + path.name).c_str(),
+        BM_ConvertLinesInBulkOnPath, path.convert_span);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tirmo::bench
