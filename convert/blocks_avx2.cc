@@ -104,8 +104,11 @@ AVX2_FUNCTION void convert_block(const char* from, char* to, size_t offset,
 
 }  // namespace
 
-AVX2_FUNCTION void convert_span_avx2(const char* from, char* to, size_t length,
-                                     size_t readable, size_t last_start) {
+// Flattened, so that the blocks' vector constants are made once for the
+// span rather than once a block.
+__attribute__((flatten)) AVX2_FUNCTION void convert_span_avx2(
+    const char* from, char* to, size_t length, size_t readable,
+    size_t last_start) {
   Carry carry;
   size_t at = 0;
   for (; at < length && at + BLOCK + LOOKAHEAD <= readable; at += BLOCK) {
