@@ -326,8 +326,11 @@ AVX2_FUNCTION CleanLines scan_avx2(const char* bytes, size_t length) {
   return tracker.result(counted);
 }
 
-AVX2_FUNCTION CleanLines avx2_prefix(const char* bytes, size_t length,
-                                     LineEnd kind) {
+// Flattened, so that the blocks' vector constants are made once for the
+// scan rather than once a block.
+__attribute__((flatten)) AVX2_FUNCTION CleanLines avx2_prefix(const char* bytes,
+                                                              size_t length,
+                                                              LineEnd kind) {
   return kind == LineEnd::CR_LF ? scan_avx2<LineEnd::CR_LF>(bytes, length)
                                 : scan_avx2<LineEnd::LF>(bytes, length);
 }
