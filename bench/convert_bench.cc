@@ -1,6 +1,7 @@
 // The proper-case conversion of typical address records.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -68,20 +69,27 @@ void BM_ConvertLinesInBulk(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLinesInBulk);
 
-// The same, from the text into an output of its own, on each way of
-// converting this machine runs, to weigh them against each other.
+// Address lines, from a text into an output of its own, on each way of
+// converting this machine runs, to weigh them against each other. The
+// text is many distinct lines (about 1.7 MB), taken 64 KiB at a time as a
+// reader's window holds them, so that the branch predictor cannot learn
+// the lines by heart as it does a short text converted over and over: the
+// branches that depend on the letters cost here what they cost in a run.
 void BM_ConvertLinesInBulkOnPath(benchmark::State& state,
                                  convert::paths::SpanConversion convert_span) {
-  const std::vector<std::string> lines = address_lines(4096);
-  const std::string text = as_record_file(lines);
-  std::string output(text.size(), ' ');
+  constexpr size_t WINDOW = 64 * 1024;
+  const std::string text = as_record_file(address_lines(65536));
+  std::string output(WINDOW, ' ');
+  size_t at = 0;
+  int64_t bytes = 0;
   for (auto _ : state) {
-    convert_span(text.data(), output.data(), text.size(), text.size(),
-                 SIZE_MAX);
+    const size_t length = std::min(WINDOW, text.size() - at);
+    convert_span(text.data() + at, output.data(), length, length, SIZE_MAX);
     benchmark::DoNotOptimize(output.data());
+    at = at + length == text.size() ? 0 : at + length;
+    bytes += static_cast<int64_t>(length);
   }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(bytes);
 }
 
 const bool PATHS_REGISTERED = [] {

@@ -94,10 +94,17 @@ inline uint64_t lowered(const BlockBits& bits, uint64_t allowed, Carry* carry,
   // an exception at a run start; the latter may begin exceptions in turn.
   uint64_t starts =
       (c & ~((c << 1) | carry->capital_before)) | (carry->starts & c);
-  while (true) {
-    const uint64_t added =
-        (((starts & mc) << 2) | ((starts & roman_three) << 3)) & c;
-    if ((added & ~starts) == 0) break;
+  const uint64_t exceptions = mc | roman_three;
+  const auto added_by = [&](uint64_t from) {
+    return (((from & mc) << 2) | ((from & roman_three) << 3)) & c;
+  };
+  // The starts right after exceptions, without a branch; only a start that
+  // is an exception again (MCMC, MCIII) needs another round, and those are
+  // rare, so that the branch is taken seldom.
+  uint64_t added = added_by(starts) & ~starts;
+  starts |= added;
+  while ((added & exceptions) != 0) {
+    added = added_by(added) & ~starts;
     starts |= added;
   }
   const uint64_t three = starts & roman_three;

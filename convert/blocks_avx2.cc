@@ -1,9 +1,12 @@
 // The conversion 64 bytes at a time with AVX2, for the x86-64 machines that
-// have it: the block's bit masks are made 32 bytes at a time, and each
-// half of the block's lowering mask is spread to its bytes with one
-// shuffle. The functions that use the instructions are built for them one
-// by one, so that the rest of the program runs on every x86-64; they run
-// only where cpu_runs_avx2_path() is true.
+// have it: the block's bit masks are made 32 bytes at a time, the kept
+// codes among them too, by byte shuffles that look up both letters of every
+// pair at once (without the branches of a lookup pair by pair, which the
+// varying number of pairs a block makes unpredictable), and each half of
+// the block's lowering mask is spread to its bytes with one shuffle. The
+// functions that use the instructions are built for them one by one, so
+// that the rest of the program runs on every x86-64; they run only where
+// cpu_runs_avx2_path() is true.
 #include "convert/conversion_paths.h"
 
 #if defined(TIRMO_CONVERT_HAS_AVX2_PATH)
@@ -15,6 +18,7 @@
 #include <cstring>
 
 #include "convert/block_rules.h"
+#include "convert/proper_case.h"
 
 // The instructions the functions of this file may use beyond the baseline.
 #define AVX2_FUNCTION __attribute__((target("avx2,bmi")))
@@ -28,6 +32,61 @@ using block_rules::Carry;
 using block_rules::LOOKAHEAD;
 
 constexpr size_t HALF = 32;
+
+// The letters A to Z as offsets 0 to 25, in the two halves a 16-byte
+// shuffle looks up: 0 to 15, then 16 to 25.
+constexpr int LETTERS = 26;
+constexpr int SHUFFLE_ENTRIES = 16;
+
+// The number of distinct first letters of KEEP_UPPER_CODES.
+constexpr int first_letter_count() {
+  bool seen[LETTERS] = {};
+  int count = 0;
+  for (const char* code : KEEP_UPPER_CODES) {
+    if (!seen[code[0] - 'A']) ++count;
+    seen[code[0] - 'A'] = true;
+  }
+  return count;
+}
+
+// Each first letter has a bit of its own in one of PLANES bytes.
+constexpr int PLANES = (first_letter_count() + 7) / 8;
+
+// KEEP_UPPER_CODES as shuffle tables: for each letter as the first of a
+// pair, its own bit in its plane; as the second, the bits of the first
+// letters it makes a code with. Two capitals are a kept code when their
+// bytes share a bit in some plane. Each table is there twice, once for
+// each 16-byte lane of a vector.
+struct alignas(HALF) CodeShuffles {
+  uint8_t first[PLANES][2][HALF];
+  uint8_t second[PLANES][2][HALF];
+};
+
+constexpr CodeShuffles make_code_shuffles() {
+  CodeShuffles shuffles{};
+  int bit_of[LETTERS] = {};
+  int bits = 0;
+  for (const char* code : KEEP_UPPER_CODES) {
+    const int first = code[0] - 'A';
+    if (bit_of[first] == 0) bit_of[first] = ++bits;
+  }
+  for (const char* code : KEEP_UPPER_CODES) {
+    const int first = code[0] - 'A';
+    const int second = code[1] - 'A';
+    const int bit = bit_of[first] - 1;
+    const uint8_t mask = static_cast<uint8_t>(1 << (bit % 8));
+    for (int lane = 0; lane < 2; ++lane) {
+      const int at = lane * SHUFFLE_ENTRIES;
+      shuffles.first[bit / 8][first / SHUFFLE_ENTRIES]
+                    [at + first % SHUFFLE_ENTRIES] = mask;
+      shuffles.second[bit / 8][second / SHUFFLE_ENTRIES]
+                     [at + second % SHUFFLE_ENTRIES] |= mask;
+    }
+  }
+  return shuffles;
+}
+
+constexpr CodeShuffles CODE_SHUFFLES = make_code_shuffles();
 
 AVX2_FUNCTION __m256i load(const char* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -44,19 +103,76 @@ AVX2_FUNCTION uint64_t bits_of(__m256i mask, size_t half) {
          << (half * HALF);
 }
 
-// Reads block[0] to block[BLOCK + LOOKAHEAD - 1]. III and MC are found
-// with the bytes one and two further on loaded beside each half.
-AVX2_FUNCTION BlockBits classify(const char* block) {
+// A table of CODE_SHUFFLES as a vector.
+AVX2_FUNCTION __m256i shuffle_table(const uint8_t (&table)[HALF]) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(table));
+}
+
+// Letters as offsets from 'A', made ready for the two tables of a lookup:
+// `low` for the table of the letters 0 to 15, `high` for that of 16 to 25.
+struct ShuffleIndex {
+  __m256i low;
+  __m256i high;
+};
+
+AVX2_FUNCTION ShuffleIndex shuffle_index(__m256i letter) {
+  // A shuffle gives 0 for an index with its top bit set: the low table
+  // sees 0 to 15 as 0x70 to 0x7F and the rest past 0x7F, the high table
+  // sees 16 to 25 as 0 to 9 and 0 to 15 past 0x7F.
+  return {_mm256_adds_epu8(letter, _mm256_set1_epi8(0x70)),
+          _mm256_sub_epi8(letter, _mm256_set1_epi8(SHUFFLE_ENTRIES))};
+}
+
+// The bytes `tables` gives the letters of `index` (0 to 25; bytes that are
+// not letters get any value).
+AVX2_FUNCTION __m256i look_up(const uint8_t (&tables)[2][HALF],
+                              const ShuffleIndex& index) {
+  return _mm256_or_si256(
+      _mm256_shuffle_epi8(shuffle_table(tables[0]), index.low),
+      _mm256_shuffle_epi8(shuffle_table(tables[1]), index.high));
+}
+
+// Where two capitals at offsets `first` and `second` from 'A' are a kept
+// code: 0xFF there, 0 where they are not (other bytes get any value).
+AVX2_FUNCTION __m256i kept_code_pairs(__m256i first, __m256i second) {
+  const ShuffleIndex f = shuffle_index(first);
+  const ShuffleIndex s = shuffle_index(second);
+  __m256i shared = _mm256_setzero_si256();
+  for (int plane = 0; plane < PLANES; ++plane) {
+    shared = _mm256_or_si256(
+        shared, _mm256_and_si256(look_up(CODE_SHUFFLES.first[plane], f),
+                                 look_up(CODE_SHUFFLES.second[plane], s)));
+  }
+  return _mm256_xor_si256(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256()),
+                          _mm256_set1_epi8(-1));
+}
+
+// One block as bit masks, with the first capitals of the pairs that are
+// kept codes.
+struct Avx2BlockBits {
+  BlockBits bits;
+  uint64_t kept_codes;  // bit p: block[p] and block[p + 1] are a code
+};
+
+// Reads block[0] to block[BLOCK + LOOKAHEAD - 1]. III, MC and the kept
+// codes are found with the bytes one and two further on loaded beside each
+// half.
+AVX2_FUNCTION Avx2BlockBits classify(const char* block) {
   const __m256i letter_i = _mm256_set1_epi8('I');
   const __m256i letter_m = _mm256_set1_epi8('M');
   const __m256i letter_c = _mm256_set1_epi8('C');
+  const __m256i letter_a = _mm256_set1_epi8('A');
   BlockBits bits{0, 0, 0, 0};
+  uint64_t kept_codes = 0;
   for (size_t half = 0; half < BLOCK / HALF; ++half) {
     const char* at = block + half * HALF;
     const __m256i v = load(at);
     const __m256i v1 = load(at + 1);
     const __m256i v2 = load(at + 2);
     bits.capital |= bits_of(capitals(v), half);
+    kept_codes |= bits_of(kept_code_pairs(_mm256_sub_epi8(v, letter_a),
+                                          _mm256_sub_epi8(v1, letter_a)),
+                          half);
     const __m256i i1 = _mm256_cmpeq_epi8(v1, letter_i);
     bits.roman_three |= bits_of(
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(v, letter_i), i1),
@@ -68,7 +184,7 @@ AVX2_FUNCTION BlockBits classify(const char* block) {
   }
   bits.capital_after =
       block_rules::capitals_after(block[BLOCK], block[BLOCK + 1]);
-  return bits;
+  return {bits, kept_codes};
 }
 
 // Writes the block to `to`, adding the lowering shift to every byte whose
@@ -95,10 +211,11 @@ AVX2_FUNCTION void lower_bytes(const char* from, char* to, uint64_t lower) {
 
 AVX2_FUNCTION void convert_block(const char* from, char* to, size_t offset,
                                  size_t last_start, Carry* carry) {
-  const BlockBits bits = classify(from);
+  const Avx2BlockBits classified = classify(from);
   const uint64_t lower = block_rules::lowered(
-      bits, block_rules::exceptions_allowed(offset, last_start), carry,
-      [from](uint64_t pairs) { return block_rules::kept_codes(from, pairs); });
+      classified.bits, block_rules::exceptions_allowed(offset, last_start),
+      carry,
+      [&classified](uint64_t pairs) { return pairs & classified.kept_codes; });
   lower_bytes(from, to, lower);
 }
 
