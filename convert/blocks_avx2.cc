@@ -33,54 +33,41 @@ using block_rules::LOOKAHEAD;
 
 constexpr size_t HALF = 32;
 
-// The letters A to Z as offsets 0 to 25, in the two halves a 16-byte
-// shuffle looks up: 0 to 15, then 16 to 25.
-constexpr int LETTERS = 26;
+// The letters A to Z as offsets 0 to 25 are looked up in two halves, as a
+// 16-byte shuffle takes them: 0 to 15, then 16 to 25.
 constexpr int SHUFFLE_ENTRIES = 16;
+// Letters are taken in groups of 8, a bit each in a byte.
+constexpr int GROUP = 8;
 
-// The number of distinct first letters of KEEP_UPPER_CODES.
-constexpr int first_letter_count() {
-  bool seen[LETTERS] = {};
-  int count = 0;
+// The groups of 8 letters (A to H, I to P, ...) up to the last that
+// holds a first letter of KEEP_UPPER_CODES.
+constexpr int first_letter_groups() {
+  int last = 0;
   for (const char* code : KEEP_UPPER_CODES) {
-    if (!seen[code[0] - 'A']) ++count;
-    seen[code[0] - 'A'] = true;
+    if (code[0] - 'A' > last) last = code[0] - 'A';
   }
-  return count;
+  return last / GROUP + 1;
 }
+constexpr int GROUPS = first_letter_groups();
 
-// Each first letter has a bit of its own in one of PLANES bytes.
-constexpr int PLANES = (first_letter_count() + 7) / 8;
-
-// KEEP_UPPER_CODES as shuffle tables: for each letter as the first of a
-// pair, its own bit in its plane; as the second, the bits of the first
-// letters it makes a code with. Two capitals are a kept code when their
-// bytes share a bit in some plane. Each table is there twice, once for
-// each 16-byte lane of a vector.
+// KEEP_UPPER_CODES as shuffle tables: for each group of first letters and
+// each second letter, the first letters of the group it makes a code
+// with, a bit each (bit i for the group's letter i). Each table is there
+// twice, once for each 16-byte lane of a vector.
 struct alignas(HALF) CodeShuffles {
-  uint8_t first[PLANES][2][HALF];
-  uint8_t second[PLANES][2][HALF];
+  // [group][second letter / 16][lane * 16 + second letter % 16]
+  uint8_t firsts[GROUPS][2][HALF];
 };
 
 constexpr CodeShuffles make_code_shuffles() {
   CodeShuffles shuffles{};
-  int bit_of[LETTERS] = {};
-  int bits = 0;
-  for (const char* code : KEEP_UPPER_CODES) {
-    const int first = code[0] - 'A';
-    if (bit_of[first] == 0) bit_of[first] = ++bits;
-  }
   for (const char* code : KEEP_UPPER_CODES) {
     const int first = code[0] - 'A';
     const int second = code[1] - 'A';
-    const int bit = bit_of[first] - 1;
-    const uint8_t mask = static_cast<uint8_t>(1 << (bit % 8));
     for (int lane = 0; lane < 2; ++lane) {
-      const int at = lane * SHUFFLE_ENTRIES;
-      shuffles.first[bit / 8][first / SHUFFLE_ENTRIES]
-                    [at + first % SHUFFLE_ENTRIES] = mask;
-      shuffles.second[bit / 8][second / SHUFFLE_ENTRIES]
-                     [at + second % SHUFFLE_ENTRIES] |= mask;
+      shuffles.firsts[first / GROUP][second / SHUFFLE_ENTRIES]
+                     [lane * SHUFFLE_ENTRIES + second % SHUFFLE_ENTRIES] |=
+          static_cast<uint8_t>(1 << (first % GROUP));
     }
   }
   return shuffles;
@@ -135,16 +122,25 @@ AVX2_FUNCTION __m256i look_up(const uint8_t (&tables)[2][HALF],
 // Where two capitals at offsets `first` and `second` from 'A' are a kept
 // code: 0xFF there, 0 where they are not (other bytes get any value).
 AVX2_FUNCTION __m256i kept_code_pairs(__m256i first, __m256i second) {
-  const ShuffleIndex f = shuffle_index(first);
   const ShuffleIndex s = shuffle_index(second);
-  __m256i shared = _mm256_setzero_si256();
-  for (int plane = 0; plane < PLANES; ++plane) {
-    shared = _mm256_or_si256(
-        shared, _mm256_and_si256(look_up(CODE_SHUFFLES.first[plane], f),
-                                 look_up(CODE_SHUFFLES.second[plane], s)));
+  // The first letters of the first letter's group that make a code with
+  // the second; groups past the last have none.
+  const __m256i group = _mm256_and_si256(first, _mm256_set1_epi8(-GROUP));
+  __m256i firsts = _mm256_setzero_si256();
+  for (int g = 0; g < GROUPS; ++g) {
+    firsts = _mm256_blendv_epi8(
+        firsts, look_up(CODE_SHUFFLES.firsts[g], s),
+        _mm256_cmpeq_epi8(group,
+                          _mm256_set1_epi8(static_cast<char>(g * GROUP))));
   }
-  return _mm256_xor_si256(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256()),
-                          _mm256_set1_epi8(-1));
+  // The first letter's own bit in its group: the shuffle takes the
+  // letter's offset from 'A' modulo 16.
+  const __m256i own_bit = _mm256_shuffle_epi8(
+      _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
+                       -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32,
+                       64, -128),
+      first);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(firsts, own_bit), own_bit);
 }
 
 // One block as bit masks, with the first capitals of the pairs that are
