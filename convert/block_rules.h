@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace tirmo::convert::block_rules {
 
@@ -49,35 +48,6 @@ inline uint64_t exceptions_allowed(size_t offset, size_t last_start) {
   if (offset + BLOCK - 1 <= last_start) return ~uint64_t{0};
   if (offset > last_start) return 0;
   return (uint64_t{1} << (last_start - offset + 1)) - 1;
-}
-
-// KEEP_UPPER_CODES as a set of 16-bit values, a bit each: a code's two
-// bytes as they lie in memory, read as one little-endian word, so that a
-// lookup is one 16-bit load and one bit test.
-struct KeepUpperPairs {
-  uint64_t words[65536 / 64];
-};
-extern const KeepUpperPairs KEEP_UPPER_PAIRS;
-
-// True when at[0] and at[1] form an entry of KEEP_UPPER_CODES.
-inline bool is_keep_upper_pair(const char* at) {
-  uint16_t value;
-  std::memcpy(&value, at, sizeof value);
-  return (KEEP_UPPER_PAIRS.words[value / 64] >> (value % 64)) & 1;
-}
-
-// Of the positions of `block` that `pairs` has bits for, those where a
-// kept code begins, looked up one by one. Reads block[0] to block[64].
-inline uint64_t kept_codes(const char* block, uint64_t pairs) {
-  uint64_t codes = 0;
-  while (pairs != 0) {
-    const int s = __builtin_ctzll(pairs);
-    pairs &= pairs - 1;
-    // Without a branch: codes and other pairs alternate unpredictably.
-    const uint64_t kept = is_keep_upper_pair(block + s);
-    codes |= kept << s;
-  }
-  return codes;
 }
 
 // The capitals of the block that become small letters. Exceptions may only

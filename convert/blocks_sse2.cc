@@ -63,6 +63,47 @@ BlockBits classify(const char* block) {
   return bits;
 }
 
+// KEEP_UPPER_CODES as a set of 16-bit values, a bit each: a code's two
+// bytes as they lie in memory, read as one little-endian word, so that a
+// lookup is one 16-bit load and one bit test.
+struct KeepUpperPairs {
+  uint64_t words[65536 / 64];
+};
+
+KeepUpperPairs make_keep_upper_pairs() {
+  KeepUpperPairs pairs{};
+  for (const char* code : KEEP_UPPER_CODES) {
+    const unsigned value =
+        static_cast<unsigned char>(code[0]) |
+        static_cast<unsigned>(static_cast<unsigned char>(code[1])) << 8;
+    pairs.words[value / 64] |= uint64_t{1} << (value % 64);
+  }
+  return pairs;
+}
+
+const KeepUpperPairs KEEP_UPPER_PAIRS = make_keep_upper_pairs();
+
+// True when at[0] and at[1] form an entry of KEEP_UPPER_CODES.
+bool is_keep_upper_pair(const char* at) {
+  uint16_t value;
+  std::memcpy(&value, at, sizeof value);
+  return (KEEP_UPPER_PAIRS.words[value / 64] >> (value % 64)) & 1;
+}
+
+// Of the positions of `block` that `pairs` has bits for, those where a
+// kept code begins, looked up one by one. Reads block[0] to block[64].
+uint64_t kept_codes(const char* block, uint64_t pairs) {
+  uint64_t codes = 0;
+  while (pairs != 0) {
+    const int s = __builtin_ctzll(pairs);
+    pairs &= pairs - 1;
+    // Without a branch: codes and other pairs alternate unpredictably.
+    const uint64_t kept = is_keep_upper_pair(block + s);
+    codes |= kept << s;
+  }
+  return codes;
+}
+
 // Writes the block to `to`, adding the lowering shift to every byte whose
 // bit is set. `to` is `from` or does not overlap it.
 void lower_bytes(const char* from, char* to, uint64_t lower) {
@@ -89,7 +130,7 @@ void convert_block(const char* from, char* to, size_t offset, size_t last_start,
   const BlockBits bits = classify(from);
   const uint64_t lower = block_rules::lowered(
       bits, block_rules::exceptions_allowed(offset, last_start), carry,
-      [from](uint64_t pairs) { return block_rules::kept_codes(from, pairs); });
+      [from](uint64_t pairs) { return kept_codes(from, pairs); });
   lower_bytes(from, to, lower);
 }
 

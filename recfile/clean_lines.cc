@@ -150,10 +150,10 @@ class LineTracker {
 // copy padded with NULs: control bytes, which no clean line holds, so that
 // the clean lines end where the bytes do.
 struct PaddedTail {
-  explicit PaddedTail(const char* bytes, size_t at, size_t length) {
-    std::memcpy(bytes_, bytes + at, length - at);
+  PaddedTail(const char* from, size_t at, size_t length) {
+    std::memcpy(bytes, from + at, length - at);
   }
-  char bytes_[2 * BLOCK] = {};
+  char bytes[2 * BLOCK] = {};
 };
 
 constexpr size_t SSE2_CHUNK = 16;
@@ -245,7 +245,7 @@ CleanLines scan_sse2(const char* bytes, size_t length) {
     if (!scanner.take<kind>(bytes + at, at)) return scanner.result();
   }
   const PaddedTail tail(bytes, at, length);
-  scanner.take<kind>(tail.bytes_, at);
+  scanner.take<kind>(tail.bytes, at);
   return scanner.result();
 }
 
@@ -319,8 +319,8 @@ AVX2_FUNCTION CleanLines scan_avx2(const char* bytes, size_t length) {
     counted += static_cast<size_t>(__builtin_popcountll(bits.lf));
   }
   const PaddedTail tail(bytes, at, length);
-  const BlockMasks bits = classify_avx2<kind>(tail.bytes_);
-  if (tracker.take<kind>(bits, tail.bytes_[BLOCK] == LF_CHAR, at)) {
+  const BlockMasks bits = classify_avx2<kind>(tail.bytes);
+  if (tracker.take<kind>(bits, tail.bytes[BLOCK] == LF_CHAR, at)) {
     counted += static_cast<size_t>(__builtin_popcountll(bits.lf));
   }
   return tracker.result(counted);
