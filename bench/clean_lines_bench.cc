@@ -6,6 +6,7 @@
 
 #include "bench/address_lines.h"
 #include "convert/proper_case.h"
+#include "recfile/clean_line_scans.h"
 #include "recfile/clean_lines.h"
 
 namespace tirmo::bench {
@@ -38,6 +39,34 @@ void BM_CleanLinePrefix(benchmark::State& state) {
 BENCHMARK(BM_CleanLinePrefix)
     ->Arg(static_cast<int>(recfile::LineEnd::CR_LF))
     ->Arg(static_cast<int>(recfile::LineEnd::LF));
+
+// The same on each scan this machine runs, to weigh them against each
+// other.
+void BM_CleanLinePrefixByScan(benchmark::State& state,
+                              const recfile::CleanLineScan& scan,
+                              recfile::LineEnd kind) {
+  const std::string text = address_text(kind);
+  for (auto _ : state) {
+    const recfile::CleanLines clean = scan.scan(text.data(), text.size(), kind);
+    benchmark::DoNotOptimize(clean);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(text.size()));
+}
+
+const bool SCANS_REGISTERED = [] {
+  for (const recfile::CleanLineScan& scan : recfile::clean_line_scans()) {
+    for (const recfile::LineEnd kind :
+         {recfile::LineEnd::CR_LF, recfile::LineEnd::LF}) {
+      benchmark::RegisterBenchmark(
+          (std::string("BM_CleanLinePrefixByScan/") + scan.name +
+           (kind == recfile::LineEnd::CR_LF ? "/Dos" : "/Unix"))
+              .c_str(),
+          BM_CleanLinePrefixByScan, scan, kind);
+    }
+  }
+  return true;
+}();
 
 // The whole fast path of a window: the clean prefix found in the input
 // and converted into the output.

@@ -1,9 +1,12 @@
 // The proper-case conversion of typical address records.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "bench/address_lines.h"
+#include "convert/conversion_paths.h"
 #include "convert/proper_case.h"
 
 namespace tirmo::bench {
@@ -65,6 +68,39 @@ void BM_ConvertLinesInBulk(benchmark::State& state) {
                           static_cast<int64_t>(lines.size()));
 }
 BENCHMARK(BM_ConvertLinesInBulk);
+
+// Address lines, from a text into an output of its own, on each way of
+// converting this machine runs, to weigh them against each other. The
+// text is many distinct lines (about 1.7 MB), taken 64 KiB at a time as a
+// reader's window holds them, so that the branch predictor cannot learn
+// the lines by heart as it does a short text converted over and over: the
+// branches that depend on the letters cost here what they cost in a run.
+void BM_ConvertLinesInBulkOnPath(benchmark::State& state,
+                                 convert::paths::SpanConversion convert_span) {
+  constexpr size_t WINDOW = 64 * 1024;
+  const std::string text = as_record_file(address_lines(65536));
+  std::string output(WINDOW, ' ');
+  size_t at = 0;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const size_t length = std::min(WINDOW, text.size() - at);
+    convert_span(text.data() + at, output.data(), length, length, SIZE_MAX);
+    benchmark::DoNotOptimize(output.data());
+    at = at + length == text.size() ? 0 : at + length;
+    bytes += static_cast<int64_t>(length);
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+const bool PATHS_REGISTERED = [] {
+  for (const convert::paths::ConversionPath& path :
+       convert::paths::conversion_paths()) {
+    benchmark::RegisterBenchmark(
+        (std::string("BM_ConvertLinesInBulkOnPath/") + path.name).c_str(),
+        BM_ConvertLinesInBulkOnPath, path.convert_span);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tirmo::bench

@@ -14,7 +14,14 @@ using recfile::RECORD_LENGTH;
 // The two-capital codes that stay in capitals: the US postal codes of the
 // states, DC and the territories, then PO, II, IV, RR and CR.
 constexpr int KEEP_UPPER_CODE_COUNT = 64;
-extern const char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3];
+inline constexpr char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3] = {
+    "AK", "AL", "AR", "AS", "AZ", "CA", "CO", "CT", "DC", "DE", "FL",
+    "FM", "GA", "GU", "HI", "IA", "ID", "IL", "IN", "KS", "KY", "LA",
+    "MA", "MD", "ME", "MH", "MI", "MN", "MO", "MP", "MS", "MT", "NC",
+    "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA",
+    "PR", "PW", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VI", "VT",
+    "WA", "WI", "WV", "WY", "PO", "II", "IV", "RR", "CR",
+};
 
 // KEEP_UPPER_CODES as a 26 x 26 grid indexed by the two capitals' offsets
 // from 'A', so that a lookup is one load.

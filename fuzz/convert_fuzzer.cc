@@ -3,13 +3,16 @@
 // the first capital of every run stays, and a record with no two capitals
 // side by side comes back unchanged; and the result is that of the rules
 // applied plainly, one position at a time. The input taken as a text of
-// lines converts in bulk as its lines do one by one.
+// lines converts in bulk as its lines do one by one, and every way of
+// converting this machine runs gives the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "convert/conversion_paths.h"
 #include "convert/proper_case.h"
 
 namespace {
@@ -104,10 +107,41 @@ void check_lines_in_bulk(const uint8_t* data, size_t size) {
   check(std::memcmp(output.get(), expected.get(), size) == 0);
 }
 
+// Every way of converting this machine runs gives the same bytes as the
+// first, the run-by-run scan, on the input as it is (lines of any length)
+// and on the input as one record.
+void check_paths_agree(const uint8_t* data, size_t size) {
+  using tirmo::convert::paths::ConversionPath;
+  static const std::vector<ConversionPath> paths =
+      tirmo::convert::paths::conversion_paths();
+  const char* text = reinterpret_cast<const char*>(data);
+  std::unique_ptr<char[]> first(new char[size]);
+  std::unique_ptr<char[]> other(new char[size]);
+  paths[0].convert_span(text, first.get(), size, size, SIZE_MAX);
+  for (const ConversionPath& path : paths) {
+    path.convert_span(text, other.get(), size, size, SIZE_MAX);
+    check(std::memcmp(other.get(), first.get(), size) == 0);
+  }
+  const size_t length = size < RECORD_LENGTH ? size : RECORD_LENGTH;
+  char record[RECORD_LENGTH];
+  std::memset(record, ' ', RECORD_LENGTH);
+  std::memcpy(record, text, length);
+  char first_record[RECORD_LENGTH];
+  paths[0].convert_span(record, first_record, length, RECORD_LENGTH,
+                        tirmo::convert::paths::LAST_EXCEPTION_START);
+  for (const ConversionPath& path : paths) {
+    char by_path[RECORD_LENGTH];
+    path.convert_span(record, by_path, length, RECORD_LENGTH,
+                      tirmo::convert::paths::LAST_EXCEPTION_START);
+    check(std::memcmp(by_path, first_record, length) == 0);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_in_bulk(data, size);
+  check_paths_agree(data, size);
 
   // The input cut or padded with blanks to one record, in heap blocks of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.

@@ -10,21 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "recfile/clean_line_scans.h"
+
 namespace tirmo::recfile {
-
-// clean_line_prefix as built without SSE2.
-CleanLines portable_clean_line_prefix(const char* bytes, size_t length,
-                                      LineEnd kind);
-
 namespace {
-
-using Scan = CleanLines (*)(const char*, size_t, LineEnd);
-struct Build {
-  const char* name;
-  Scan scan;
-};
-const Build BUILDS[] = {{"", clean_line_prefix},
-                        {"Portable", portable_clean_line_prefix}};
 
 // The clean lines found one line at a time, from the definition.
 CleanLines reference_prefix(const std::string& bytes, LineEnd kind) {
@@ -46,10 +35,11 @@ CleanLines reference_prefix(const std::string& bytes, LineEnd kind) {
   }
 }
 
-// Scans a copy that ends where its allocation does, so that a read past
-// the end shows under AddressSanitizer.
+// Every scan this machine runs, each on a copy that ends where its
+// allocation does, so that a read past the end shows under
+// AddressSanitizer.
 class CleanLinesTest
-    : public ::testing::TestWithParam<std::tuple<LineEnd, Build>> {
+    : public ::testing::TestWithParam<std::tuple<LineEnd, CleanLineScan>> {
  protected:
   LineEnd kind() const { return std::get<0>(GetParam()); }
   CleanLines scan(const std::string& bytes, LineEnd kind) const {
@@ -238,9 +228,9 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothLineEndsAndBuilds, CleanLinesTest,
+    BothLineEndsAndEveryScan, CleanLinesTest,
     ::testing::Combine(::testing::Values(LineEnd::CR_LF, LineEnd::LF),
-                       ::testing::ValuesIn(BUILDS)),
+                       ::testing::ValuesIn(clean_line_scans())),
     [](const auto& info) {
       return std::string(std::get<0>(info.param) == LineEnd::CR_LF ? "Dos"
                                                                    : "Unix") +

@@ -1,0 +1,96 @@
+// The rules of the conversion over a block of 64 bytes taken as bit masks
+// (one bit a byte), shared by the vector scans whatever their width: the
+// scans find the capitals, III and MC of a block, and the run starts, the
+// starts the exceptions add after themselves and the capitals they keep
+// then follow from a few word operations, so that the common block goes
+// through without a branch that depends on its letters. Plain integer code,
+// built for the baseline of every machine.
+#ifndef TIRMO_CONVERT_BLOCK_RULES_H_
+#define TIRMO_CONVERT_BLOCK_RULES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tirmo::convert::block_rules {
+
+// Bytes are taken in blocks of BLOCK; deciding a block looks at the
+// LOOKAHEAD bytes after it.
+constexpr size_t BLOCK = 64;
+constexpr size_t LOOKAHEAD = 2;
+
+// One block as bit masks.
+struct BlockBits {
+  uint64_t capital;
+  uint64_t roman_three;  // an I followed by two more
+  uint64_t mc;           // an M followed by a C
+  // Bits 0 and 1: whether the two bytes after the block are capitals.
+  uint64_t capital_after;
+};
+
+// What one block hands on to the next: bits for positions 64 and on,
+// shifted down to 0.
+struct Carry {
+  uint64_t capital_before = 0;  // bit 0: the block's last byte is a capital
+  uint64_t starts = 0;          // runs that an exception begins there
+  uint64_t kept = 0;            // capitals that an exception keeps there
+};
+
+// Bits 0 and 1 of the result: whether `first` and `second`, the two bytes
+// after a block, are capitals.
+inline uint64_t capitals_after(char first, char second) {
+  return uint64_t{static_cast<unsigned char>(first - 'A') < 26} |
+         uint64_t{static_cast<unsigned char>(second - 'A') < 26} << 1;
+}
+
+// The positions of the block at `offset` (0-based, from the start of the
+// span) where an exception may begin: those up to `last_start`.
+inline uint64_t exceptions_allowed(size_t offset, size_t last_start) {
+  if (offset + BLOCK - 1 <= last_start) return ~uint64_t{0};
+  if (offset > last_start) return 0;
+  return (uint64_t{1} << (last_start - offset + 1)) - 1;
+}
+
+// The capitals of the block that become small letters. Exceptions may only
+// begin where `allowed` has a bit. `kept_codes(pairs)` is given the first
+// capitals of the runs of exactly two capitals and returns those of them
+// whose two capitals form a kept code.
+template <typename KeptCodes>
+inline uint64_t lowered(const BlockBits& bits, uint64_t allowed, Carry* carry,
+                        KeptCodes kept_codes) {
+  const uint64_t c = bits.capital;
+  const uint64_t mc = bits.mc & allowed;
+  const uint64_t roman_three = bits.roman_three & allowed;
+  // Run starts: capitals after a non-capital, and the capitals right after
+  // an exception at a run start; the latter may begin exceptions in turn.
+  uint64_t starts =
+      (c & ~((c << 1) | carry->capital_before)) | (carry->starts & c);
+  const uint64_t exceptions = mc | roman_three;
+  const auto added_by = [&](uint64_t from) {
+    return (((from & mc) << 2) | ((from & roman_three) << 3)) & c;
+  };
+  // The starts right after exceptions, without a branch; only a start that
+  // is an exception again (MCMC, MCIII) needs another round, and those are
+  // rare, so that the branch is taken seldom.
+  uint64_t added = added_by(starts) & ~starts;
+  starts |= added;
+  while ((added & exceptions) != 0) {
+    added = added_by(added) & ~starts;
+    starts |= added;
+  }
+  const uint64_t three = starts & roman_three;
+  const uint64_t lower =
+      c & ~(starts | (three << 1) | (three << 2) | carry->kept);
+  carry->capital_before = c >> 63;
+  carry->starts = ((starts & mc) >> 62) | ((starts & roman_three) >> 61);
+  carry->kept = (three >> 63) | (three >> 62);
+  // Runs of exactly two capitals keep their second when they are a code.
+  const uint64_t c1 = (c >> 1) | (bits.capital_after << 63);
+  const uint64_t c2 = (c >> 2) | (bits.capital_after << 62);
+  const uint64_t codes = kept_codes(starts & c1 & ~c2 & allowed);
+  carry->kept |= codes >> 63;
+  return lower & ~(codes << 1);
+}
+
+}  // namespace tirmo::convert::block_rules
+
+#endif  // TIRMO_CONVERT_BLOCK_RULES_H_
