@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tirmo::convert::block_rules {
 
@@ -89,6 +90,33 @@ inline uint64_t lowered(const BlockBits& bits, uint64_t allowed, Carry* carry,
   const uint64_t codes = kept_codes(starts & c1 & ~c2 & allowed);
   carry->kept |= codes >> 63;
   return lower & ~(codes << 1);
+}
+
+// Converts from[0] to from[length - 1] into `to` block by block through
+// `convert_block(from, to, offset, carry)`, which reads a block and the
+// LOOKAHEAD bytes after it, and LOAD_WIDTH - LOOKAHEAD more at most. The
+// bytes up to `readable` may be read, and those from `length` to
+// `readable` must not be capitals; they may be written to `to` as they are.
+// The last blocks go through a copy with blanks after the readable bytes.
+// `to` is `from` or does not overlap it. Inline, so that a vector scan's
+// span has its blocks compiled in for its own instruction set.
+template <size_t LOAD_WIDTH, typename ConvertBlock>
+inline void convert_blocks(const char* from, char* to, size_t length,
+                           size_t readable, ConvertBlock convert_block) {
+  Carry carry;
+  size_t at = 0;
+  for (; at < length && at + BLOCK + LOOKAHEAD <= readable; at += BLOCK) {
+    convert_block(from + at, to + at, at, &carry);
+  }
+  for (; at < length; at += BLOCK) {
+    char padded[BLOCK + LOAD_WIDTH];
+    std::memset(padded, ' ', sizeof padded);
+    const size_t left = readable - at;
+    std::memcpy(padded, from + at,
+                left < BLOCK + LOOKAHEAD ? left : BLOCK + LOOKAHEAD);
+    convert_block(padded, padded, at, &carry);
+    std::memcpy(to + at, padded, left < BLOCK ? left : BLOCK);
+  }
 }
 
 }  // namespace tirmo::convert::block_rules

@@ -222,21 +222,11 @@ AVX2_FUNCTION void convert_block(const char* from, char* to, size_t offset,
 __attribute__((flatten)) AVX2_FUNCTION void convert_span_avx2(
     const char* from, char* to, size_t length, size_t readable,
     size_t last_start) {
-  Carry carry;
-  size_t at = 0;
-  for (; at < length && at + BLOCK + LOOKAHEAD <= readable; at += BLOCK) {
-    convert_block(from + at, to + at, at, last_start, &carry);
-  }
-  // The last blocks, each in a copy with blanks after the readable bytes.
-  for (; at < length; at += BLOCK) {
-    char padded[BLOCK + HALF];
-    std::memset(padded, ' ', sizeof padded);
-    const size_t left = readable - at;
-    std::memcpy(padded, from + at,
-                left < BLOCK + LOOKAHEAD ? left : BLOCK + LOOKAHEAD);
-    convert_block(padded, padded, at, last_start, &carry);
-    std::memcpy(to + at, padded, left < BLOCK ? left : BLOCK);
-  }
+  block_rules::convert_blocks<HALF>(
+      from, to, length, readable,
+      [last_start](const char* block, char* out, size_t offset, Carry* carry) {
+        convert_block(block, out, offset, last_start, carry);
+      });
 }
 
 bool cpu_runs_avx2_path() {

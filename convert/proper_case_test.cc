@@ -49,7 +49,7 @@ TEST(ConvertRecord, RulesAndTheirOrder) {
       {"MCDONALD", "McDonald"},
       {"MC", "Mc"},
       {"MCA", "McA"},
-      {"MCNY", "McNY"},       // a code right after Mc is a run of its own
+      {"MCNY", "McNY"},  // a code right after Mc is a run of its own
       {"McDONALD", "McDonald"},
       {"O'BRIEN", "O'Brien"},
       {"SMITH-JONES", "Smith-Jones"},
@@ -73,12 +73,11 @@ TEST(ConvertRecord, LastPositionsGetNoException) {
     int position;
     const char* after;
   } cases[] = {
-      {"III", 498, "III"},      // Roman three at 498 to 500 finishes the record
-      {"NY", 498, "NY"},        // 498 is still early enough for the table
-      {" NY", 498, " Ny"},      // a code at 499 and 500 is lowered
-      {" MC", 498, " Mc"},      // lowered by the run rule, not the Mc rule
-      {"  M", 498, "  M"},
-      {"X NY", 1, "X NY"},
+      {"III", 498, "III"},  // Roman three at 498 to 500 finishes the record
+      {"NY", 498, "NY"},    // 498 is still early enough for the table
+      {" NY", 498, " Ny"},  // a code at 499 and 500 is lowered
+      {" MC", 498, " Mc"},  // lowered by the run rule, not the Mc rule
+      {"  M", 498, "  M"}, {"X NY", 1, "X NY"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(converted(record_with(c.before, c.position)),
