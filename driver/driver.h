@@ -83,8 +83,8 @@ int end_program(const Ending& ending, RunEnvironment& environment,
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes SIGINT, SIGTERM, SIGHUP and SIGQUIT in *stop_status (150, 143, 129,
-// 131; the first one wins) instead of ending the process, and ignores SIGPIPE and
-// SIGXFSZ so that their failures come back as errors.
+// 131; the first one wins) instead of ending the process, and ignores SIGPIPE
+// and SIGXFSZ so that their failures come back as errors.
 void install_signal_handlers(volatile sig_atomic_t* stop_status);
 
 }  // namespace tirmo::driver

@@ -15,14 +15,22 @@ struct DeviceName {
 };
 
 constexpr DeviceName DEVICE_NAMES[] = {
-    {"CON", Device::CONSOLE, true},        {"NUL", Device::EMPTY_INPUT, true},
-    {"AUX", Device::EMPTY_INPUT, true},    {"COM1", Device::EMPTY_INPUT, true},
-    {"COM2", Device::EMPTY_INPUT, true},   {"KBD$", Device::CONSOLE, false},
-    {"CLOCK$", Device::EMPTY_INPUT, false}, {"RDR", Device::EMPTY_INPUT, false},
-    {"PRN", Device::WRITE_ONLY, true},     {"LPT", Device::WRITE_ONLY, true},
-    {"LST", Device::WRITE_ONLY, true},     {"LPT1", Device::WRITE_ONLY, true},
-    {"LPT2", Device::WRITE_ONLY, true},    {"LPT3", Device::WRITE_ONLY, true},
-    {"SCREEN$", Device::WRITE_ONLY, true}, {"POINTER$", Device::WRITE_ONLY, true},
+    {"CON", Device::CONSOLE, true},
+    {"NUL", Device::EMPTY_INPUT, true},
+    {"AUX", Device::EMPTY_INPUT, true},
+    {"COM1", Device::EMPTY_INPUT, true},
+    {"COM2", Device::EMPTY_INPUT, true},
+    {"KBD$", Device::CONSOLE, false},
+    {"CLOCK$", Device::EMPTY_INPUT, false},
+    {"RDR", Device::EMPTY_INPUT, false},
+    {"PRN", Device::WRITE_ONLY, true},
+    {"LPT", Device::WRITE_ONLY, true},
+    {"LST", Device::WRITE_ONLY, true},
+    {"LPT1", Device::WRITE_ONLY, true},
+    {"LPT2", Device::WRITE_ONLY, true},
+    {"LPT3", Device::WRITE_ONLY, true},
+    {"SCREEN$", Device::WRITE_ONLY, true},
+    {"POINTER$", Device::WRITE_ONLY, true},
     {"PUN", Device::WRITE_ONLY, true},
 };
 

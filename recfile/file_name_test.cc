@@ -49,27 +49,28 @@ TEST(ParseFileName, AcceptedNamesAndTheirCanonicalForm) {
 
 TEST(ParseFileName, RefusedNames) {
   const char* cases[] = {
-      "ABCDEFGHI",        // nine characters before the dot
-      "A.TEXT",           // four after it
-      "A.B.C",            // two dots
+      "ABCDEFGHI",          // nine characters before the dot
+      "A.TEXT",             // four after it
+      "A.B.C",              // two dots
       "C:\\MY.DIR\\F.TXT",  // a directory with an extension
-      ".TIRATA.TXT",      // a component beginning with "."
-      "A//B",             // two separators in a row
+      ".TIRATA.TXT",        // a component beginning with "."
+      "A//B",               // two separators in a row
       "A\\\\B",
-      "1:X",              // not a drive letter
-      " DATA.TXT",        // a field that begins with a blank
-      "\tDATA.TXT",       // a TAB is part of the name, and not allowed
-      "",                 // nothing at all
-      "C:",               // a drive and no file
-      "DIR\\",            // no file after the directory
-      "DIR\\.",           // "." only as a directory
+      "1:X",         // not a drive letter
+      " DATA.TXT",   // a field that begins with a blank
+      "\tDATA.TXT",  // a TAB is part of the name, and not allowed
+      "",            // nothing at all
+      "C:",          // a drive and no file
+      "DIR\\",       // no file after the directory
+      "DIR\\.",      // "." only as a directory
       "DIR\\..",
       "...\\X",
       "A*B",
       "A+B",
       "A,B",
       "A\"B",
-      "M\x9A" "LLER",       // bytes 128 and above
+      "M\x9A"
+      "LLER",  // bytes 128 and above
       ".",
   };
   for (const char* c : cases) {
@@ -93,14 +94,22 @@ TEST(ParseFileName, Devices) {
     Device device;
     bool writable;
   } cases[] = {
-      {"CON", Device::CONSOLE, true},       {"con:", Device::CONSOLE, true},
-      {"KBD$", Device::CONSOLE, false},     {"NUL", Device::EMPTY_INPUT, true},
-      {"nul", Device::EMPTY_INPUT, true},   {"AUX", Device::EMPTY_INPUT, true},
-      {"COM1", Device::EMPTY_INPUT, true},  {"COM2", Device::EMPTY_INPUT, true},
-      {"RDR", Device::EMPTY_INPUT, false},  {"clock$", Device::EMPTY_INPUT, false},
-      {"PRN", Device::WRITE_ONLY, true},    {"LPT", Device::WRITE_ONLY, true},
-      {"LST", Device::WRITE_ONLY, true},    {"LPT3", Device::WRITE_ONLY, true},
-      {"SCREEN$", Device::WRITE_ONLY, true}, {"POINTER$:", Device::WRITE_ONLY, true},
+      {"CON", Device::CONSOLE, true},
+      {"con:", Device::CONSOLE, true},
+      {"KBD$", Device::CONSOLE, false},
+      {"NUL", Device::EMPTY_INPUT, true},
+      {"nul", Device::EMPTY_INPUT, true},
+      {"AUX", Device::EMPTY_INPUT, true},
+      {"COM1", Device::EMPTY_INPUT, true},
+      {"COM2", Device::EMPTY_INPUT, true},
+      {"RDR", Device::EMPTY_INPUT, false},
+      {"clock$", Device::EMPTY_INPUT, false},
+      {"PRN", Device::WRITE_ONLY, true},
+      {"LPT", Device::WRITE_ONLY, true},
+      {"LST", Device::WRITE_ONLY, true},
+      {"LPT3", Device::WRITE_ONLY, true},
+      {"SCREEN$", Device::WRITE_ONLY, true},
+      {"POINTER$:", Device::WRITE_ONLY, true},
       {"PUN", Device::WRITE_ONLY, true},
   };
   for (const auto& c : cases) {
