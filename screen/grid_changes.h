@@ -53,9 +53,11 @@ class GridChanges {
     return note_cursor();
   }
 
-  // Frames are due whenever `due` (not owned, outlives this) is raised;
-  // until this is called, never.
-  void watch_frames(const std::atomic<bool>* due) { frame_due_flag_ = due; }
+  // The flag that says a display frame is due: raised by whoever keeps the
+  // display's time (on a screen that shows nothing, nobody), lowered by
+  // whoever draws the frame. Kept here, beside what the operations note,
+  // so that reading it costs them one load.
+  std::atomic<bool>* frame_flag() { return &frame_due_; }
 
   // Since the terminal was last brought up to date: anything changed (the
   // cells or only the cursor), the grid was cleared, and which cells.
@@ -90,15 +92,11 @@ class GridChanges {
   // Everything written up to the last update; cells_ holds the rest.
   CellSpan ever_written_;
   bool ever_cleared_ = false;
-  // Never raised: the flag of a screen that shows nothing.
-  static inline const std::atomic<bool> NO_FRAMES{false};
-  const std::atomic<bool>* frame_due_flag_ = &NO_FRAMES;
+  std::atomic<bool> frame_due_{false};
 
   // A relaxed load: the flag only says when to look, and whoever looks
   // reads everything else on this thread.
-  bool frame_due() const {
-    return frame_due_flag_->load(std::memory_order_relaxed);
-  }
+  bool frame_due() const { return frame_due_.load(std::memory_order_relaxed); }
 };
 
 }  // namespace tirmo::screen

@@ -19,12 +19,11 @@ ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
       signals_(signals),
       terminal_(output_.get(), rows, columns),
       changes_(changes) {
-  changes_->watch_frames(&frame_due_);
-  ticker_ = output_->start_frame_ticks(&frame_due_, FRAME_NS);
+  ticker_ = output_->start_frame_ticks(changes_->frame_flag(), FRAME_NS);
 }
 
 void ScanOut::draw_frame() {
-  frame_due_.store(false);
+  changes_->frame_flag()->store(false);
   if (ticker_) ticker_->looked_at();
   act_on_signals();
   update(Patience::UNTIL_STOP_NOTED);
@@ -125,7 +124,7 @@ void ScanOut::before_console_wait() {
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
   if (output_->console_input_ready()) {
-    if (frame_due_.load(std::memory_order_relaxed)) draw_frame();
+    if (changes_->frame_flag()->load(std::memory_order_relaxed)) draw_frame();
     return;
   }
   bring_up_to_date();

@@ -4,7 +4,6 @@
 #ifndef TIRMO_SCREEN_SCAN_OUT_H_
 #define TIRMO_SCREEN_SCAN_OUT_H_
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -56,15 +55,12 @@ class ScanOut {
   TerminalSignals* signals_;
   Terminal terminal_;
 
-  // Raised once a frame by the ticker, lowered by draw_frame.
-  std::atomic<bool> frame_due_{false};
-
   GridChanges* changes_;
   // True when the terminal must be drawn whole again (after a continue, a
   // resize, a write that did not complete).
   bool redraw_pending_ = false;
 
-  // Destroyed before the flag it raises.
+  // Raises the changes' frame flag once a frame; draw_frame lowers it.
   std::unique_ptr<FrameTicker> ticker_;
 
   bool modes_taken_ = false;
