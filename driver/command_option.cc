@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "driver/driver.h"
-#include "panel/progress_events.h"
 #include "screen/write_all.h"
 
 namespace tirmo::driver {
@@ -26,13 +25,55 @@ std::string version_line() {
   return std::string("tirmo ") + TIRMO_VERSION + "\n";
 }
 
+std::string help_text() {
+  // One exit status with what it means, aligned after the number.
+  auto status_line = [](int status, const char* meaning) {
+    std::string number = std::to_string(status);
+    return "  " + number + std::string(5 - number.size(), ' ') + meaning + "\n";
+  };
+  return std::string(
+             "Usage: tirmo FILE\n"
+             "       tirmo --help | --version\n"
+             "\n"
+             "Rewrites a text file of names and addresses in proper case "
+             "(JOHN SMITH III\n"
+             "becomes John Smith III, NEW YORK, NY 10001 becomes New York, "
+             "NY 10001) and\n"
+             "writes the result to FILE with its extension replaced by "
+             ".TIR: DATA.TXT gives\n"
+             "DATA.TIR. FILE itself is left as it was. A panel on the 80 x "
+             "25 terminal\n"
+             "counts the records; without a terminal, or with TERM=dumb, "
+             "nothing is drawn.\n"
+             "\n"
+             "FILE is the one argument: a name of at most 20 characters "
+             "whose last part is\n"
+             "an 8.3 name, such as DATA.TXT or LISTS/JUNE.TXT. Further "
+             "words are not further\n"
+             "files: one run converts one file.\n"
+             "\n"
+             "Exit status:\n") +
+         status_line(EXIT_NORMAL,
+                     "converted; also when FILE is missing or cannot be "
+                     "opened (no .TIR)") +
+         status_line(EXIT_NOT_80_COLUMNS,
+                     "the terminal is narrower than 80 columns (error 197)") +
+         status_line(EXIT_FATAL,
+                     "fatal error, reported as \"Run time error number: "
+                     "NNN\"") +
+         status_line(EXIT_HANGUP, "hung up (SIGHUP)") +
+         status_line(EXIT_QUIT, "quit with Ctrl-\\ (SIGQUIT)") +
+         status_line(EXIT_TERMINATED, "terminated (SIGTERM)") +
+         status_line(EXIT_USER_BREAK, "interrupted with Ctrl-C (SIGINT)") +
+         "\n"
+         "Manual: man tirmo (in the source tree: man -l doc/tirmo.1)\n";
+}
+
 std::optional<int> answer_command_option(int argc, const char* const* argv) {
   switch (command_option(build_command_tail(argc, argv))) {
-    case CommandOption::HELP: {
-      // The usage lines of a headless run, sent to standard output.
-      panel::write_usage_lines(STDOUT_FILENO);
+    case CommandOption::HELP:
+      write_standard_output(help_text());
       return EXIT_NORMAL;
-    }
     case CommandOption::VERSION:
       write_standard_output(version_line());
       return EXIT_NORMAL;

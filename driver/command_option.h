@@ -23,9 +23,15 @@ CommandOption command_option(const std::string& command_tail);
 // The line --version writes: "tirmo", a blank, the version, a line feed.
 std::string version_line();
 
+// The text --help writes: the usage, what the program does, its one
+// argument and the output's name, every exit status on a line of its own
+// and where the manual is; lines of at most 79 columns, each ended by a
+// line feed.
+std::string help_text();
+
 // When the command line is one of the options, writes its answer to
-// standard output (--help: the two usage lines of the usage screen, each
-// ended by a line feed; --version: version_line()) and returns the exit
+// standard output (--help: help_text(); --version: version_line()) and
+// returns the exit
 // status to end with, 0. Otherwise writes nothing and returns nothing.
 // Touches neither the terminal nor any file.
 std::optional<int> answer_command_option(int argc, const char* const* argv);

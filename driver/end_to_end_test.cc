@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_option.h"
 #include "driver/tirmo_process_for_test.h"
 
 namespace tirmo::driver {
@@ -158,7 +159,7 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
     const char* option;
     std::string out;
   } cases[] = {
-      {"--help", HEADLESS_USAGE_LINES},
+      {"--help", help_text()},
       {"--version", std::string("tirmo ") + TIRMO_VERSION + "\n"},
   };
   for (const auto& c : cases) {
