@@ -3,11 +3,16 @@
 
     python3 doc/panel_picture.py TIRMO_BINARY OUTPUT.svg
 
-Runs TIRMO_BINARY in an 80 x 25 pane of a private tmux server on a copy of
-examples/ADDRESS.TXT long enough to take a while, stops the process
-(SIGSTOP, which it cannot notice) once the panel counts records, reads the
-pane's cells and colours back with `tmux capture-pane -e -p`, ends the run
-(SIGTERM), and writes what the pane showed as an SVG picture of 80 x 25 cells.
+Runs TIRMO_BINARY in an 80 x 25 pane of a private tmux server on the
+console, CON, with its standard input a named pipe that this script feeds:
+the lines of examples/ADDRESS.TXT, a few at a time at a slow pace, COPIES
+times over. Then it stops feeding but keeps the pipe open, so the run is
+in the middle of its input, waiting for the next line with the output
+open, and the panel holds still at exactly that many records. Once the
+count shows them, the pane's cells and colours are read back with
+`tmux capture-pane -e -p`; then the pipe is closed, the run ends at the
+end of its input, and what the pane showed is written as an SVG picture of
+80 x 25 cells. The same binary gives the same picture every time.
 """
 import html
 import os
@@ -30,9 +35,16 @@ PALETTE = [
     "#5555ff", "#ff55ff", "#55ffff", "#ffffff",
 ]
 DEFAULT_FOREGROUND, DEFAULT_BACKGROUND = 7, 0
-# Copies of the example file to convert: enough records for the run to be
-# caught in the middle on a fast machine.
-COPIES = 10000
+# Copies of the example file fed to the run, a few lines at a time with a
+# pause between, before the picture is taken: the count then shows
+# COPIES times the example's lines, with a thousands separator.
+COPIES = 40
+LINES_A_WRITE = 19
+PAUSE_BETWEEN_WRITES = 0.002  # seconds
+# How long the count must show the expected value, unchanged, before the
+# pane is read for the picture: long enough for tmux to take in every byte
+# the run wrote.
+SETTLE = 0.3  # seconds
 COUNT_FIELD = (10, 39, 7)  # row, column, length of the panel's count
 
 
@@ -184,40 +196,65 @@ def svg_of(cells):
     return "\n".join(out) + "\n"
 
 
+def count_shown(pane):
+    """The text of the panel's count field as the pane shows it."""
+    row, column, length = COUNT_FIELD
+    return "".join(glyph for glyph, _, _ in
+                   cells_of(pane.capture())[row][column:column + length])
+
+
+def wait_for(condition, what, seconds=30):
+    """Waits until condition() holds; ends the script when it never does."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            sys.exit("panel_picture: " + what)
+        time.sleep(0.02)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: panel_picture.py TIRMO_BINARY OUTPUT.svg")
     tirmo, output = os.path.abspath(sys.argv[1]), sys.argv[2]
     example = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                            "..", "examples", "ADDRESS.TXT")
+    with open(example, "rb") as source:
+        lines = source.read().splitlines(keepends=True)
+    expected = "{:,}".format(COPIES * len(lines))
     directory = tempfile.mkdtemp(prefix="tirmo-picture-")
     pane = None
+    console = None
     try:
-        with open(example, "rb") as source:
-            lines = source.read()
-        with open(os.path.join(directory, "ADDRESS.TXT"), "wb") as big:
-            big.write(lines * COPIES)
-        pane = Pane(directory, "cd %s && LANG=C.UTF-8 exec %s ADDRESS.TXT"
+        fifo = os.path.join(directory, "console")
+        os.mkfifo(fifo)
+        # Opened for reading and writing, so that the open does not wait for
+        # the run to open the other end.
+        console = os.open(fifo, os.O_RDWR)
+        pane = Pane(directory, "cd %s && LANG=C.UTF-8 exec %s CON <console"
                     % (directory, tirmo))
-        pid = int(pane.show("pane_pid"))
-        deadline = time.monotonic() + 30
+        for _ in range(COPIES):
+            for first in range(0, len(lines), LINES_A_WRITE):
+                os.write(console, b"".join(lines[first:first + LINES_A_WRITE]))
+                time.sleep(PAUSE_BETWEEN_WRITES)
+        wait_for(lambda: count_shown(pane).strip() == expected,
+                 "the panel never counted %s records" % expected)
         while True:
-            if time.monotonic() > deadline:
-                sys.exit("panel_picture: the panel never counted a record")
-            row, column, length = COUNT_FIELD
-            shown = cells_of(pane.capture())[row][column:column + length]
-            if any(glyph.isdigit() for glyph, _, _ in shown):
+            time.sleep(SETTLE)
+            captured = pane.capture()
+            time.sleep(SETTLE)
+            if pane.capture() == captured:
                 break
-            time.sleep(0.01)
-        os.kill(pid, 19)  # SIGSTOP: hold the run where it is
-        time.sleep(0.2)  # let tmux take in the bytes already written
-        cells = cells_of(pane.capture())
-        os.kill(pid, 15)  # SIGTERM: the run ends at its next record
-        os.kill(pid, 18)  # SIGCONT
-        deadline = time.monotonic() + 30
-        while pane.show("pane_dead") != "1" and time.monotonic() < deadline:
-            time.sleep(0.05)
+        cells = cells_of(captured)
+        os.close(console)  # the end of the run's input
+        console = None
+        wait_for(lambda: pane.show("pane_dead") == "1",
+                 "the run did not end at the end of its input")
+        status = pane.show("pane_dead_status")
+        if status != "0":
+            sys.exit("panel_picture: the run ended with status " + status)
     finally:
+        if console is not None:
+            os.close(console)
         if pane is not None:
             pane.close()
         shutil.rmtree(directory, ignore_errors=True)
