@@ -1,13 +1,15 @@
 # Install rules and the Debian package.
 #
-#   cmake --install <build> --prefix <dir>   bin/tirmo, share/man/man1/tirmo.1,
-#                                            share/doc/tirmo/{copyright,
-#                                            changelog.Debian}
+#   cmake --install <build> --prefix <dir>   bin/tirmo, share/man/man1/tirmo.1
 #   cpack -G DEB  (in <build>)               tirmo_<version>-1_<arch>.deb
 #
-# The package holds the same files under /usr, with the binary stripped and
-# the man page and changelog compressed, as Debian policy asks. The version,
-# maintainer and release date come from the top-level CMakeLists.txt.
+# The package holds the same two files under /usr, the binary stripped and
+# the man page compressed, and besides them what only a Debian package
+# carries: its copyright file, its compressed changelog and its lintian
+# override, as Debian policy asks. Every timestamp in the package is the
+# release date, so two packages built from one commit are the same bytes.
+# The version, maintainer and release date come from the top-level
+# CMakeLists.txt.
 
 include(GNUInstallDirs)
 
@@ -41,12 +43,19 @@ if(TARGET tirmo)
   install(TARGETS tirmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${tirmo_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright
-              ${PROJECT_BINARY_DIR}/doc/changelog.Debian
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME tirmo)
+
+# For the pre-build script, which adds these to the package alone: a plain
+# install has no use for a Debian changelog or a lintian override.
+set(CPACK_TIRMO_COPYRIGHT ${PROJECT_SOURCE_DIR}/cmake/debian/copyright)
+set(CPACK_TIRMO_CHANGELOG ${PROJECT_BINARY_DIR}/doc/changelog.Debian)
+set(CPACK_TIRMO_LINTIAN_OVERRIDES
+    ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides)
+
+# The archive timestamps: the release date, unless SOURCE_DATE_EPOCH is
+# already set where cpack runs.
+include(${PROJECT_SOURCE_DIR}/cmake/source_date_epoch.cmake)
+tirmo_source_date_epoch("${TIRMO_RELEASE_DATE}" CPACK_TIRMO_SOURCE_DATE_EPOCH)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tirmo)
@@ -83,7 +92,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 
-# Strips and compresses in the staging tree before the package is built.
+# Strips, compresses and adds the Debian files in the staging tree before
+# the package is built.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_staging.cmake)
 
 set(CPACK_SOURCE_GENERATOR TGZ)
@@ -98,6 +108,9 @@ if(TIRMO_TESTS)
                    ${PROJECT_BINARY_DIR})
   set_tests_properties(
     install_and_package
-    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
                ENVIRONMENT "CMAKE=${CMAKE_COMMAND};CPACK=${CMAKE_CPACK_COMMAND}")
+  add_test(NAME release_date_as_source_date_epoch
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
+                   ${PROJECT_SOURCE_DIR}/tests/source_date_epoch_test.cmake)
 endif()

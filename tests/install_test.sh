@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a built tree into a temporary prefix, renders and lints the
-# installed man page, builds the Debian package, looks inside it and runs
-# lintian on it.
+# installed man page, builds the Debian package, looks inside it, builds it
+# again to see that it comes out the same, and runs lintian on it.
 #
 #   tests/install_test.sh BUILD_DIR
 #
@@ -29,13 +29,19 @@ fail() {
   exit 1
 }
 
-# 1. Install into a temporary prefix.
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+
+# 1. Install into a temporary prefix: the program and its manual, and
+# nothing else (the Debian files are the package's alone).
 "$cmake" --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
 bin=$tmp/prefix/bin/tirmo
 page=$tmp/prefix/share/man/man1/tirmo.1
 [ -x "$bin" ] || fail "bin/tirmo not installed"
 [ -f "$page" ] || fail "share/man/man1/tirmo.1 not installed"
+(cd "$tmp/prefix" && find . ! -type d | LC_ALL=C sort) >"$tmp/installed"
+printf '%s\n' ./bin/tirmo ./share/man/man1/tirmo.1 | cmp -s - "$tmp/installed" ||
+  { cat "$tmp/installed" >&2; fail "cmake --install installs more than the program and its manual"; }
 
 # The installed binary runs on its own: headless and with no argument it
 # ends with status 0 and writes the usage lines to standard error.
@@ -91,7 +97,7 @@ grep -q ' \./usr/bin/tirmo$' "$tmp/contents" ||
 grep -Eq ' \./usr/share/man/man1/tirmo\.1(\.gz)?$' "$tmp/contents" ||
   fail "package lacks the man page"
 for file in usr/share/doc/tirmo/copyright \
-  usr/share/doc/tirmo/changelog.Debian.gz; do
+  usr/share/doc/tirmo/changelog.Debian.gz usr/share/lintian/overrides/tirmo; do
   grep -q " \./$file\$" "$tmp/contents" || fail "package lacks /$file"
 done
 [ "$(dpkg-deb -f "$1" Package)" = tirmo ] || fail "package name is not tirmo"
@@ -99,7 +105,32 @@ dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "package lacks Depends"
 [ "$(dpkg-deb -f "$1" Version)" = "$(echo "$version" | cut -d' ' -f2)-1" ] ||
   fail "package version is not the program's"
 
-# 4. lintian finds no error and no warning (it notes running as root on
+# 4. The package is the same bytes when it is built again, its archive
+# members and every file in it dated at the release date; built under
+# another umask, its directories still are rwxr-xr-x.
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/again" \
+  >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log" >&2; fail "second cpack failed"; }
+cmp "$1" "$tmp/again/$(basename "$1")" >&2 ||
+  fail "two packages built from one tree differ"
+release=$(sed -n 's/^set(TIRMO_RELEASE_DATE "\(.*\)")$/\1/p' \
+  "$(cache_value tirmo_SOURCE_DIR)/CMakeLists.txt")
+[ -n "$release" ] || fail "no TIRMO_RELEASE_DATE in CMakeLists.txt"
+stamp=$(TZ=UTC date -d "$release" '+%Y-%m-%d %H:%M:%S') ||
+  fail "release date $release does not read as a date"
+dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time >"$tmp/members"
+dpkg-deb --ctrl-tarfile "$1" | TZ=UTC tar -tv --full-time >>"$tmp/members"
+if grep -v " $stamp " "$tmp/members" >&2; then
+  fail "files in the package not dated $stamp"
+fi
+(umask 077 && "$cpack" -G DEB --config "$build/CPackConfig.cmake" \
+  -B "$tmp/private" >"$tmp/cpack.log" 2>&1) ||
+  { cat "$tmp/cpack.log" >&2; fail "cpack under umask 077 failed"; }
+dpkg-deb -c "$tmp/private/$(basename "$1")" >"$tmp/private_contents"
+if grep '^d' "$tmp/private_contents" | grep -v '^drwxr-xr-x ' >&2; then
+  fail "package built under umask 077 has private directories"
+fi
+
+# 5. lintian finds no error and no warning (it notes running as root on
 # standard error; that is not about the package). Its notes on a strip
 # that left sections behind count as failures too, and so, for an
 # optimised build that is not sanitized, do its notes on missing hardening.
@@ -107,7 +138,6 @@ lintian --fail-on error,warning --display-info --no-tag-display-limit "$1" \
   >"$tmp/lintian" 2>"$tmp/lintian.err" ||
   { cat "$tmp/lintian" "$tmp/lintian.err" >&2; fail "lintian on $(basename "$1")"; }
 unwanted='^[EW]: |binary-has-unneeded-section'
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 case $(cache_value CMAKE_BUILD_TYPE) in
 Release | RelWithDebInfo | MinSizeRel)
   if [ "$(cache_value TIRMO_SANITIZE)" != ON ] &&
