@@ -5,6 +5,8 @@
 #include <csignal>
 #include <memory>
 
+#include "driver/driver.h"
+#include "driver/record_count.h"
 #include "panel/panel.h"
 #include "screen/screen.h"
 
@@ -25,16 +27,17 @@ void count_records(benchmark::State& state, screen::Screen& screen) {
   panel::ProgressEvents* events = &panel;
   benchmark::DoNotOptimize(events);
   events->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
-  uint32_t count = 0;
+  driver::RecordCount count;
   for (auto _ : state) {
-    count = panel::next_record_count(count);
-    events->record_counted(count);
+    count.next();
+    events->record_counted(count.value());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
 // Counts records as the run's bulk path does: a stretch of lines at once,
-// as many as one read window holds of typical address lines.
+// as many as one read window holds of typical address lines, through the
+// driver's count.
 void count_stretches(benchmark::State& state, screen::Screen& screen) {
   constexpr size_t STRETCH = 2400;
   panel::ProgressPanel panel(screen);
@@ -42,11 +45,9 @@ void count_stretches(benchmark::State& state, screen::Screen& screen) {
   benchmark::DoNotOptimize(events);
   events->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
   const volatile sig_atomic_t stop_status = 0;
-  uint32_t count = 0;
+  driver::RecordCount count;
   for (auto _ : state) {
-    events->records_counted(count, STRETCH, stop_status);
-    count =
-        static_cast<uint32_t>((count + STRETCH) % panel::RECORD_COUNT_MODULUS);
+    driver::count_records(count, STRETCH, *events, stop_status);
   }
   state.SetItemsProcessed(state.iterations() * STRETCH);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/display.h"
+#include "driver/record_count.h"
 #include "panel/progress_events.h"
 #include "recfile/file_system.h"
 #include "recfile/record_file.h"
@@ -41,6 +42,17 @@ void derive_out_name(const char* in_name, char* out_name);
 // The fatal run-time error report for `number`: CR LF, the words and three
 // digits, with nothing after them.
 std::string fatal_report_text(int number);
+
+// Counts `records` records one after another on `count` and raises record
+// counted for each of them through `events`, in stretches of counts that
+// rise by one (records_counted), a new one where the count wraps, until
+// `stop_status` is non-zero after one of them. Returns how many were
+// counted: all of them, or the ones up to that stop. Events that count a
+// stretch at once whatever the stop says (records_counted) may count more
+// after the stop, up to the end of that stretch.
+size_t count_records(RecordCount& count, size_t records,
+                     panel::ProgressEvents& events,
+                     const volatile sig_atomic_t& stop_status);
 
 // What a run needs from the rest of the program.
 struct RunEnvironment {

@@ -6,6 +6,7 @@
 #include "driver/command_option.h"
 #include "driver/display.h"
 #include "driver/driver.h"
+#include "panel/headless_progress.h"
 #include "panel/panel.h"
 #include "recfile/file_system.h"
 #include "screen/screen.h"

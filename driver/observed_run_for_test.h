@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "panel/headless_progress.h"
 #include "panel/progress_events.h"
 
 namespace tirmo::driver {

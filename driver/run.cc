@@ -32,7 +32,7 @@ struct Run {
   char out_name[NAME_LENGTH];
   recfile::RecordArea record;
   FileStatus in_status = recfile::STATUS_OK;
-  uint32_t record_count = 0;
+  RecordCount record_count;
   recfile::OpenFileTable open_files;
   RecordFile input;
   RecordFile output;
@@ -84,8 +84,8 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     return end_after_flush(Ending{static_cast<int>(stop_status)});
   };
   auto count_record = [&]() {
-    run.record_count = panel::next_record_count(run.record_count);
-    events.record_counted(run.record_count);
+    run.record_count.next();
+    events.record_counted(run.record_count.value());
   };
   // The clean lines at hand in the input go to the output in one piece,
   // converted on the way, each counted as the record it is: what reading,
@@ -101,9 +101,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     if (lines.lines == 0) return true;
     convert::convert_lines_into(lines.bytes, lines.length, to);
     const size_t counted =
-        events.records_counted(run.record_count, lines.lines, stop_status);
-    run.record_count = static_cast<uint32_t>((run.record_count + counted) %
-                                             panel::RECORD_COUNT_MODULUS);
+        count_records(run.record_count, lines.lines, events, stop_status);
     const size_t length =
         counted == lines.lines ? lines.length : length_of_lines(to, counted);
     run.input.take_lines(length);
@@ -129,7 +127,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     // The output mirrors the input's line ends.
     run.output.open_output(run.input.line_end());
     if (stopping()) return stop();
-    run.record_count = 0;
+    run.record_count = RecordCount();
     while (true) {
       if (!move_clean_lines()) return stop();
       run.record.blank();

@@ -4,8 +4,7 @@
 namespace tirmo::panel {
 
 void edit_count(uint32_t count, char field[COUNT_LENGTH]) {
-  // The count is held as five decimal digits; a carry out of them is lost.
-  count %= RECORD_COUNT_MODULUS;
+  // The field's five digits, the last five of `count`.
   char digits[5];
   for (int i = 4; i >= 0; --i) {
     digits[i] = static_cast<char>('0' + count % 10);

@@ -1,8 +1,10 @@
 // The progress events of a run that draws nothing, and the usage lines as
 // text on a file descriptor.
+#include "panel/headless_progress.h"
+
 #include <string>
 
-#include "panel/progress_events.h"
+#include "panel/usage_lines.h"
 #include "screen/write_all.h"
 
 namespace tirmo::panel {

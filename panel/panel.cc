@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "panel/counts_until_stop.h"
+#include "panel/headless_progress.h"
+#include "panel/usage_lines.h"
+#include "recfile/record_format.h"
+
 namespace tirmo::panel {
 namespace {
 
@@ -54,9 +59,6 @@ constexpr uint16_t COUNT_POSITION = linear_position(
     PANEL_TOP_ROW + COUNT_LINE, PANEL_LEFT_COLUMN + FIELD_OFFSET);
 static_assert(FIELD_OFFSET + COUNT_LENGTH <= LINE_LENGTH - 1,
               "the count field lies inside the frame");
-
-constexpr uint8_t PANEL_ATTRIBUTE = 0x1F;  // bright white on blue
-constexpr uint8_t COUNT_ATTRIBUTE = 0x4E;  // yellow on red
 
 // The usage screen's two lines, in column 19 of rows 4 and 6.
 constexpr int USAGE_COLUMN = 19;
@@ -203,11 +205,10 @@ inline void ProgressPanel::show_count(uint32_t count) {
 void ProgressPanel::record_counted(uint32_t count) { show_count(count); }
 
 size_t ProgressPanel::records_counted(
-    uint32_t count_before, size_t records,
+    uint32_t first_count, size_t records,
     const volatile sig_atomic_t& stop_status) {
-  return count_records_until_stop(
-      count_before, records, stop_status,
-      [this](uint32_t count) { show_count(count); });
+  return show_counts_until_stop(first_count, records, stop_status,
+                                [this](uint32_t count) { show_count(count); });
 }
 
 void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }

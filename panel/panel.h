@@ -19,12 +19,19 @@ constexpr int PANEL_LINE_COUNT = 8;
 constexpr int BELOW_PANEL_ROW = PANEL_TOP_ROW + PANEL_LINE_COUNT;
 static_assert(BELOW_PANEL_ROW < screen::ROWS);
 
+// The panel's colours, as attribute bytes (screen::sgr_colours shows them
+// on a terminal): the framed lines in bright white on blue, and the count
+// field from the first record on in yellow on red.
+constexpr uint8_t PANEL_ATTRIBUTE = 0x1F;
+constexpr uint8_t COUNT_ATTRIBUTE = 0x4E;
+
 // The count field's length in cells.
 constexpr int COUNT_LENGTH = 7;
 
-// Edits `count` (0 to 99,999; higher counts lose their carry out of five
-// digits) into the count field: a blank, two digits, a comma or blank,
-// three digits, leading zeros as blanks.
+// Edits `count` (a record count, 0 to 99,999; the field has five digits, so
+// of a higher number it shows the last five) into the count field: a
+// blank, two digits, a comma or blank, three digits, leading zeros as
+// blanks.
 void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 
 // The events rendered through the four screen operations. When the screen
@@ -38,7 +45,7 @@ class ProgressPanel : public ProgressEvents {
   // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
   // The same two writes for each record, in one loop.
-  size_t records_counted(uint32_t count_before, size_t records,
+  size_t records_counted(uint32_t first_count, size_t records,
                          const volatile sig_atomic_t& stop_status) override;
   void run_finished() override;
   void bad_argument() override;

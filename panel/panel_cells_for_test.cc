@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "panel/panel.h"
+#include "screen/screen.h"
+
 namespace tirmo::panel {
+
+const screen::SgrColours PANEL_COLOURS = screen::sgr_colours(PANEL_ATTRIBUTE);
+const screen::SgrColours COUNT_COLOURS = screen::sgr_colours(COUNT_ATTRIBUTE);
+const screen::SgrColours CLEARED_COLOURS =
+    screen::sgr_colours(screen::NORMAL_ATTRIBUTE);
+
 namespace {
 
 using screen::TmuxPane;
@@ -49,17 +58,18 @@ void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
     EXPECT_EQ(TmuxPane::text(cells, row, 17, 45), lines[line]) << "row " << row;
     for (int column = 17; column <= 61; ++column) {
       const bool count_cell = row == 10 && column >= 39 && column <= 45;
-      const int foreground = count_cell && counted ? 93 : 97;
-      const int background = count_cell && counted ? 41 : 44;
-      EXPECT_EQ(cells[row][column].foreground, foreground)
+      const screen::SgrColours colours =
+          count_cell && counted ? COUNT_COLOURS : PANEL_COLOURS;
+      EXPECT_EQ(cells[row][column].foreground, colours.foreground)
           << row << "," << column;
-      EXPECT_EQ(cells[row][column].background, background)
+      EXPECT_EQ(cells[row][column].background, colours.background)
           << row << "," << column;
     }
-    // Left of the panel: erased by the clear in the background of 07.
+    // Left of the panel: erased by the clear in the cleared background.
     for (int column = 0; column < 17; ++column) {
       EXPECT_EQ(cells[row][column].glyph, " ") << row << "," << column;
-      EXPECT_EQ(cells[row][column].background, 40) << row << "," << column;
+      EXPECT_EQ(cells[row][column].background, CLEARED_COLOURS.background)
+          << row << "," << column;
     }
     expect_blank(cells, row, 62, 79);
   }
@@ -77,9 +87,11 @@ void expect_usage_screen(const PaneCells& cells) {
       // The letters in light grey, and the erased blanks before and among
       // them on black.
       if (cells[row][column].glyph != " ") {
-        EXPECT_EQ(cells[row][column].foreground, 37) << row << "," << column;
+        EXPECT_EQ(cells[row][column].foreground, CLEARED_COLOURS.foreground)
+            << row << "," << column;
       }
-      EXPECT_EQ(cells[row][column].background, 40) << row << "," << column;
+      EXPECT_EQ(cells[row][column].background, CLEARED_COLOURS.background)
+          << row << "," << column;
     }
   }
   for (int row = 0; row < 12; ++row) {

@@ -6,17 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "screen/colour.h"
 #include "screen/tmux_pane_for_test.h"
 
 namespace tirmo::panel {
 
 using PaneCells = std::vector<std::vector<screen::PaneCell>>;
 
+// The colours tmux shows cells in, as the screen shows their attributes:
+// the panel's lines, the count field once a record is counted, and a
+// cleared cell.
+extern const screen::SgrColours PANEL_COLOURS;
+extern const screen::SgrColours COUNT_COLOURS;
+extern const screen::SgrColours CLEARED_COLOURS;
+
 // Expects the framed panel at rows 4..11, columns 17..61 in white on blue,
 // naming `in_name` and `out_name` (shorter than 20 characters) with
 // `count_field` (7 characters) in yellow on red, or in white on blue when
-// `count_field` is all blanks; and blanks everywhere else in the rows above
-// and below it.
+// `count_field` is all blanks, in the colours above; and blanks everywhere
+// else in the rows above and below it.
 void expect_panel(const PaneCells& cells, const std::string& in_name,
                   const std::string& out_name, const std::string& count_field);
 

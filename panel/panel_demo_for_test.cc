@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "driver/record_count.h"
 #include "panel/panel.h"
 
 namespace {
@@ -53,6 +54,15 @@ void hold(const std::string& directory) {
   }
 }
 
+// Counts `records` records as the run driver does, one event for each.
+void count_records(tirmo::panel::ProgressPanel& panel, long records) {
+  tirmo::driver::RecordCount count;
+  for (long i = 0; i < records; ++i) {
+    count.next();
+    panel.record_counted(count.value());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,11 +81,7 @@ int main(int argc, char** argv) {
     panel.bad_argument();
   } else if (std::strcmp(argv[1], "run") == 0 && argc >= 5) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
-    const long records = std::atol(argv[4]);
-    for (long count = 1; count <= records; ++count) {
-      panel.record_counted(
-          static_cast<uint32_t>(count % tirmo::panel::RECORD_COUNT_MODULUS));
-    }
+    count_records(panel, std::atol(argv[4]));
     if (argc >= 6) {
       // As before a wait for the user: the terminal shows the grid.
       screen->bring_up_to_date();
@@ -86,11 +92,7 @@ int main(int argc, char** argv) {
               std::strcmp(argv[1], "stopped") == 0) &&
              argc >= 5) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
-    const long records = std::atol(argv[4]);
-    for (long count = 1; count <= records; ++count) {
-      panel.record_counted(
-          static_cast<uint32_t>(count % tirmo::panel::RECORD_COUNT_MODULUS));
-    }
+    count_records(panel, std::atol(argv[4]));
     if (std::strcmp(argv[1], "stopped") == 0) {
       screen->end_of_run();
       return 150;

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "panel/headless_progress.h"
+
 namespace tirmo::panel {
 namespace {
 
 using screen::Grid;
 using screen::NORMAL_ATTRIBUTE;
 using screen::Screen;
-
-constexpr uint8_t PANEL = 0x1F;
-constexpr uint8_t COUNT = 0x4E;
 
 // The characters of `length` cells from (row, column), as a string.
 std::string text_at(const Grid& grid, int row, int column, int length) {
@@ -76,7 +75,7 @@ TEST(ProgressPanelTest, RunStartedDrawsTheEightFramedLines) {
     const int row = 4 + line;
     EXPECT_EQ(text_at(grid, row, 17, 45), cp437(lines[line])) << "row " << row;
     for (int column = 17; column <= 61; ++column) {
-      ASSERT_EQ(grid.cell(row * 80 + column).attribute, PANEL)
+      ASSERT_EQ(grid.cell(row * 80 + column).attribute, PANEL_ATTRIBUTE)
           << row << "," << column;
     }
   }
@@ -121,15 +120,15 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   panel.run_started(IN_NAME, OUT_NAME);
   const Grid& grid = screen.grid();
   // Before the first record the field is the blue line's blanks.
-  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, PANEL);
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, PANEL_ATTRIBUTE);
 
   panel.record_counted(1234);
   EXPECT_EQ(text_at(grid, 10, 39, 7), "  1,234");
   for (int column = 39; column <= 45; ++column) {
-    EXPECT_EQ(grid.cell(10 * 80 + column).attribute, COUNT) << column;
+    EXPECT_EQ(grid.cell(10 * 80 + column).attribute, COUNT_ATTRIBUTE) << column;
   }
-  EXPECT_EQ(grid.cell(10 * 80 + 38).attribute, PANEL);
-  EXPECT_EQ(grid.cell(10 * 80 + 46).attribute, PANEL);
+  EXPECT_EQ(grid.cell(10 * 80 + 38).attribute, PANEL_ATTRIBUTE);
+  EXPECT_EQ(grid.cell(10 * 80 + 46).attribute, PANEL_ATTRIBUTE);
   EXPECT_EQ(text_at(grid, 10, 17, 45),
             cp437("|  Records Processed..  1,234               |"));
 
@@ -138,7 +137,7 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   EXPECT_EQ(text_at(grid, 10, 39, 7), " 99,999");
   panel.record_counted(0);
   EXPECT_EQ(text_at(grid, 10, 39, 7), "       ");
-  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT);
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT_ATTRIBUTE);
   EXPECT_EQ(grid.cursor_row, 25);
 }
 
@@ -176,18 +175,21 @@ TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
   const Grid& grid = screen.grid();
   volatile sig_atomic_t stop_status = 0;
 
-  // 99,999, then the wrap to an empty field, then 1.
-  EXPECT_EQ(panel.records_counted(99998, 3, stop_status), 3u);
+  // 99,999, then the wrap to an empty field, then 1: the driver hands the
+  // counts on either side of the wrap over in two stretches.
+  EXPECT_EQ(panel.records_counted(99999, 1, stop_status), 1u);
+  EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), " 99,999");
+  EXPECT_EQ(panel.records_counted(0, 2, stop_status), 2u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "      1");
-  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT);
-  EXPECT_EQ(panel.records_counted(1, 1233, stop_status), 1233u);
+  EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT_ATTRIBUTE);
+  EXPECT_EQ(panel.records_counted(2, 1233, stop_status), 1233u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,234");
 
   // A stop already noted: the first record is counted, and no more.
   stop_status = 150;
-  EXPECT_EQ(panel.records_counted(1234, 10, stop_status), 1u);
+  EXPECT_EQ(panel.records_counted(1235, 10, stop_status), 1u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
-  EXPECT_EQ(panel.records_counted(1235, 0, stop_status), 0u);
+  EXPECT_EQ(panel.records_counted(1236, 0, stop_status), 0u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
 }
 

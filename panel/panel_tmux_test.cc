@@ -69,8 +69,8 @@ TEST_F(PanelTmuxTest, CountWrapsToAnEmptyFieldInYellowOnRed) {
   ASSERT_EQ(pane.wait_for_exit(), 0);
   const auto cells = pane.capture();
   EXPECT_EQ(TmuxPane::text(cells, 10, 39, 7), "       ");
-  EXPECT_EQ(cells[10][39].background, 41);
-  EXPECT_EQ(cells[10][45].background, 41);
+  EXPECT_EQ(cells[10][39].background, COUNT_COLOURS.background);
+  EXPECT_EQ(cells[10][45].background, COUNT_COLOURS.background);
 }
 
 TEST_F(PanelTmuxTest, FatalReportShowsJustBelowThePanel) {

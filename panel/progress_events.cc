@@ -1,13 +1,15 @@
 // What every kind of progress events shares.
 #include "panel/progress_events.h"
 
+#include "panel/counts_until_stop.h"
+
 namespace tirmo::panel {
 
 size_t ProgressEvents::records_counted(
-    uint32_t count_before, size_t records,
+    uint32_t first_count, size_t records,
     const volatile sig_atomic_t& stop_status) {
-  return count_records_until_stop(
-      count_before, records, stop_status,
+  return show_counts_until_stop(
+      first_count, records, stop_status,
       [this](uint32_t count) { record_counted(count); });
 }
 

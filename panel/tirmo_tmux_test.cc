@@ -90,8 +90,10 @@ TEST_F(TirmoTmuxTest, TypedKeysLeaveThePanelWholeOnAClearedScreen) {
       if (row >= 4 && row <= 11 && column >= 17 && column <= 61) continue;
       const screen::PaneCell& cell = cells[row][column];
       EXPECT_EQ(cell.glyph, " ") << row << "," << column;
-      EXPECT_EQ(cell.foreground, 37) << row << "," << column;
-      EXPECT_EQ(cell.background, 40) << row << "," << column;
+      EXPECT_EQ(cell.foreground, CLEARED_COLOURS.foreground)
+          << row << "," << column;
+      EXPECT_EQ(cell.background, CLEARED_COLOURS.background)
+          << row << "," << column;
     }
   }
 }
@@ -576,7 +578,7 @@ TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
               "│  Records Processed..      3               │");
     EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
               "└───────────────────────────────────────────┘");
-    EXPECT_EQ(cells[4][17].background, 44);
+    EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
     // What is written after the run is not line drawing.
     EXPECT_EQ(TmuxPane::text(cells, 17, 0, 4), "lqk ");
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),

@@ -1,0 +1,22 @@
+// Raising the record counted event for a stretch of records.
+#include "driver/driver.h"
+
+namespace tirmo::driver {
+
+size_t count_records(RecordCount& count, size_t records,
+                     panel::ProgressEvents& events,
+                     const volatile sig_atomic_t& stop_status) {
+  size_t counted = 0;
+  while (counted < records) {
+    // The events show counts that rise by one; the wrap starts a stretch.
+    const size_t stretch = count.records_before_wrap(records - counted);
+    const size_t shown =
+        events.records_counted(count.following(), stretch, stop_status);
+    count.add(shown);
+    counted += shown;
+    if (shown < stretch || stop_status != 0) break;
+  }
+  return counted;
+}
+
+}  // namespace tirmo::driver
