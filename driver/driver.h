@@ -43,13 +43,12 @@ void derive_out_name(const char* in_name, char* out_name);
 // digits, with nothing after them.
 std::string fatal_report_text(int number);
 
-// Counts `records` records one after another on `count` and raises record
-// counted for each of them through `events`, in stretches of counts that
-// rise by one (records_counted), a new one where the count wraps, until
-// `stop_status` is non-zero after one of them. Returns how many were
-// counted: all of them, or the ones up to that stop. Events that count a
-// stretch at once whatever the stop says (records_counted) may count more
-// after the stop, up to the end of that stretch.
+// Counts `records` records on `count` and raises record counted for each
+// of them through `events`: one records_counted call for each stretch of
+// counts that rise by one (a stretch ends where the count wraps), until
+// `stop_status` is non-zero after a record. Returns how many were counted
+// on `count`: all of them, or those up to the stop (for events that count
+// a stretch whole whatever the stop says, up to the end of that stretch).
 size_t count_records(RecordCount& count, size_t records,
                      panel::ProgressEvents& events,
                      const volatile sig_atomic_t& stop_status);

@@ -34,7 +34,10 @@ class ProgressEvents {
   // record_counted for each.
   virtual size_t records_counted(uint32_t first_count, size_t records,
                                  const volatile sig_atomic_t& stop_status);
+  // After the last record, before the files are closed.
   virtual void run_finished() = 0;
+  // Instead of all the others, when the argument is blank or the input
+  // cannot be opened.
   virtual void bad_argument() = 0;
 };
 
