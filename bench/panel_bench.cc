@@ -44,10 +44,10 @@ void count_stretches(benchmark::State& state, screen::Screen& screen) {
   panel::ProgressEvents* events = &panel;
   benchmark::DoNotOptimize(events);
   events->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
-  const volatile sig_atomic_t stop_status = 0;
+  const stop::Stop stop;
   driver::RecordCount count;
   for (auto _ : state) {
-    driver::count_records(count, STRETCH, *events, stop_status);
+    driver::count_records(count, STRETCH, *events, stop);
   }
   state.SetItemsProcessed(state.iterations() * STRETCH);
 }

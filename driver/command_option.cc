@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include "driver/driver.h"
-#include "screen/write_all.h"
+#include "stop/stop.h"
 
 namespace tirmo::driver {
 namespace {
 
 // Writes all of `text` to standard output; a closed pipe loses it.
 void write_standard_output(const std::string& text) {
-  screen::write_all(STDOUT_FILENO, text.data(), text.size());
+  stop::write_all(STDOUT_FILENO, text.data(), text.size());
 }
 
 }  // namespace

@@ -4,17 +4,16 @@
 namespace tirmo::driver {
 
 size_t count_records(RecordCount& count, size_t records,
-                     panel::ProgressEvents& events,
-                     const volatile sig_atomic_t& stop_status) {
+                     panel::ProgressEvents& events, const stop::Stop& stop) {
   size_t counted = 0;
   while (counted < records) {
     // The events show counts that rise by one; the wrap starts a stretch.
     const size_t stretch = count.records_before_wrap(records - counted);
     const size_t shown =
-        events.records_counted(count.following(), stretch, stop_status);
+        events.records_counted(count.following(), stretch, stop);
     count.add(shown);
     counted += shown;
-    if (shown < stretch || stop_status != 0) break;
+    if (shown < stretch || stop.noted()) break;
   }
   return counted;
 }

@@ -3,7 +3,6 @@
 #ifndef TIRMO_DRIVER_DRIVER_H_
 #define TIRMO_DRIVER_DRIVER_H_
 
-#include <csignal>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "panel/progress_events.h"
 #include "recfile/file_system.h"
 #include "recfile/record_file.h"
+#include "stop/stop.h"
 
 namespace tirmo::driver {
 
@@ -21,10 +21,10 @@ constexpr int COMMAND_TAIL_LIMIT = 127;
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_FATAL = 32;
 constexpr int EXIT_NOT_80_COLUMNS = 1;
-constexpr int EXIT_USER_BREAK = 150;
-constexpr int EXIT_HANGUP = 129;
-constexpr int EXIT_TERMINATED = 143;
-constexpr int EXIT_QUIT = 131;
+using stop::EXIT_HANGUP;
+using stop::EXIT_QUIT;
+using stop::EXIT_TERMINATED;
+using stop::EXIT_USER_BREAK;
 
 // The command tail the program would have been given as one text: a blank,
 // then argv[1..] joined by single blanks, cut at 127 characters.
@@ -46,12 +46,11 @@ std::string fatal_report_text(int number);
 // Counts `records` records on `count` and raises record counted for each
 // of them through `events`: one records_counted call for each stretch of
 // counts that rise by one (a stretch ends where the count wraps), until
-// `stop_status` is non-zero after a record. Returns how many were counted
+// `stop` is noted after a record. Returns how many were counted
 // on `count`: all of them, or those up to the stop (for events that count
 // a stretch whole whatever the stop says, up to the end of that stretch).
 size_t count_records(RecordCount& count, size_t records,
-                     panel::ProgressEvents& events,
-                     const volatile sig_atomic_t& stop_status);
+                     panel::ProgressEvents& events, const stop::Stop& stop);
 
 // What a run needs from the rest of the program.
 struct RunEnvironment {
@@ -60,9 +59,9 @@ struct RunEnvironment {
   // The screen's part in the endings; never null (a headless run passes one
   // that does nothing).
   Display* display = nullptr;
-  // Non-zero once a break or a termination signal has been noted: the exit
-  // status the orderly exit is to end with.
-  const volatile sig_atomic_t* stop_status = nullptr;
+  // Noted once a break or a termination signal has come: its status is the
+  // one the orderly exit is to end with. Never null.
+  const stop::Stop* stop = nullptr;
   // Writes the fatal run-time error report for an error number to standard
   // output.
   std::function<void(int)> write_fatal_report;
@@ -80,11 +79,14 @@ struct Ending {
 };
 
 // The orderly exit, which every ending of the program goes through, in this
-// order: the fatal report, when the ending has one, right after
-// display->before_output(1); then `output` and `input` (either may be null),
-// when still open, are closed, the output first, without reporting a failure
-// of those closes, so that what was written reaches the disk; then
-// display->at_ending(). Returns the exit status.
+// order: everything written to `output` (may be null) so far is stored, the
+// partial last block too, before anything may wait on the terminal or on
+// standard output, so that even a process killed while it waits there
+// loses no record; then the fatal report, when the ending has one, right
+// after display->before_output(1); then `output` and `input` (either may be
+// null), when still open, are closed, the output first, without reporting a
+// failure of those closes or of that store, so that what was written
+// reaches the disk; then display->at_ending(). Returns the exit status.
 int end_program(const Ending& ending, RunEnvironment& environment,
                 recfile::RecordFile* output = nullptr,
                 recfile::RecordFile* input = nullptr);
@@ -93,10 +95,10 @@ int end_program(const Ending& ending, RunEnvironment& environment,
 // exit status, through end_program.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
-// Notes SIGINT, SIGTERM, SIGHUP and SIGQUIT in *stop_status (150, 143, 129,
-// 131; the first one wins) instead of ending the process, and ignores SIGPIPE
+// Notes the stop signals in *stop (stop::install_stop_handlers: the first
+// one delivered wins) instead of ending the process, and ignores SIGPIPE
 // and SIGXFSZ so that their failures come back as errors.
-void install_signal_handlers(volatile sig_atomic_t* stop_status);
+void install_signal_handlers(stop::Stop* stop);
 
 }  // namespace tirmo::driver
 

@@ -7,6 +7,15 @@ namespace tirmo::driver {
 
 int end_program(const Ending& ending, RunEnvironment& environment,
                 recfile::RecordFile* output, recfile::RecordFile* input) {
+  // Whatever waits on the terminal or on standard output below, a process
+  // killed meanwhile has lost no record.
+  if (output != nullptr && output->state() == recfile::FileState::OUTPUT) {
+    try {
+      output->store_all();
+    } catch (const recfile::FatalRunTimeError&) {
+      // Not reported: the ending is already decided; the close tries again.
+    }
+  }
   if (ending.error_number != 0) {
     environment.display->before_output(STDOUT_FILENO);
     if (environment.write_fatal_report) {

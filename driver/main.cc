@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string>
 
 #include "driver/command_option.h"
 #include "driver/display.h"
@@ -10,13 +11,11 @@
 #include "panel/panel.h"
 #include "recfile/file_system.h"
 #include "screen/screen.h"
-#include "screen/write_all.h"
+#include "stop/stop.h"
 
 namespace {
 
 using namespace tirmo;
-
-volatile sig_atomic_t stop_status = 0;
 
 // The run's display is the screen's scan-out.
 class ScreenDisplay : public driver::Display {
@@ -29,47 +28,75 @@ class ScreenDisplay : public driver::Display {
   screen::Screen& screen_;
 };
 
-// Writes all of `text` to standard output; a closed pipe loses it, and so
-// does a noted stop while it waits.
-void write_stdout(const std::string& text) {
-  screen::write_all(STDOUT_FILENO, text.data(), text.size(),
-                    [] { return stop_status == 0; });
-}
+// The display of a run that leaves the terminal as it found it: nothing is
+// drawn and the cursor is never moved. Text the run writes to a terminal
+// itself is followed at the end by a line end, so that the shell's prompt
+// starts at column 0.
+class UntouchedDisplay : public driver::Display {
+ public:
+  explicit UntouchedDisplay(const stop::Stop& stop) : stop_(stop) {}
+  void before_output(int fd) override {
+    text_on_terminal_ = text_on_terminal_ || isatty(fd);
+  }
+  void at_ending() override {
+    if (!text_on_terminal_) return;
+    text_on_terminal_ = false;
+    stop::write_standard(STDOUT_FILENO, "\r\n", 2, stop_);
+  }
+
+ private:
+  const stop::Stop& stop_;
+  bool text_on_terminal_ = false;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file of ours may become standard input,
+  // output or error.
+  stop::open_standard_descriptors();
   if (auto status = driver::answer_command_option(argc, argv)) return *status;
-  driver::install_signal_handlers(&stop_status);
+  // Never destroyed: the handlers may note in it until the very end.
+  static stop::Stop& noted_stop = *new stop::Stop;
+  driver::install_signal_handlers(&noted_stop);
 
+  // Drawing or headless is decided here, once, from what the console is;
+  // the run gets the events and the display that fit.
   std::unique_ptr<screen::Screen> screen;
   const screen::ConsoleState console =
-      screen::open_console(&screen, &stop_status);
-  // Reports and the shell's prompt go below the panel.
-  screen->set_text_row(panel::BELOW_PANEL_ROW);
-  ScreenDisplay display(*screen);
+      screen::open_console(&screen, noted_stop);
   driver::RunEnvironment environment;
-  environment.display = &display;
-  environment.stop_status = &stop_status;
+  environment.stop = &noted_stop;
   environment.write_fatal_report = [](int number) {
-    write_stdout(driver::fatal_report_text(number));
+    const std::string text = driver::fatal_report_text(number);
+    stop::write_standard(STDOUT_FILENO, text.data(), text.size(), noted_stop);
   };
   if (console == screen::ConsoleState::TOO_NARROW) {
+    // Refused before anything is drawn.
+    UntouchedDisplay untouched(noted_stop);
+    environment.display = &untouched;
     return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS, 197},
                                environment);
   }
-  // With no terminal to draw on, the run skips the panel's grid work.
-  panel::HeadlessProgress headless_progress;
-  panel::ProgressPanel panel(*screen);
-  panel::ProgressEvents& events =
-      screen->headless()
-          ? static_cast<panel::ProgressEvents&>(headless_progress)
-          : panel;
+  const bool drawing = console == screen::ConsoleState::DRAWING;
+  // Reports and the shell's prompt go below the panel.
+  if (drawing) screen->set_text_row(panel::BELOW_PANEL_ROW);
+  ScreenDisplay display(*screen);
+  environment.display = &display;
+  // With no terminal to draw on, the run skips the panel's grid work, and
+  // the usage lines go to standard error as text.
+  std::unique_ptr<panel::ProgressEvents> events;
+  if (drawing) {
+    events = std::make_unique<panel::ProgressPanel>(*screen);
+  } else {
+    events =
+        std::make_unique<panel::HeadlessProgress>(STDERR_FILENO, &noted_stop);
+  }
   std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(&stop_status, [&screen] {
-        screen::wait_for_console_input(*screen, &stop_status);
+      recfile::new_linux_file_system(&noted_stop, [&screen] {
+        screen::wait_for_console_input(*screen, noted_stop);
       });
   environment.file_system = file_system.get();
-  environment.events = &events;
+  environment.events = events.get();
   return driver::run(driver::build_command_tail(argc, argv), environment);
 }

@@ -47,14 +47,14 @@ class CountingEvents : public panel::ProgressEvents {
   void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
-    if (counts.size() == stop_after) *stop_status = EXIT_USER_BREAK;
+    if (counts.size() == stop_after) stop->note(EXIT_USER_BREAK);
   }
   void run_finished() override {}
   void bad_argument() override {}
 
   std::vector<uint32_t> counts;
   size_t stop_after = 0;
-  volatile sig_atomic_t* stop_status = nullptr;
+  stop::Stop* stop = nullptr;
 };
 
 class NoDisplay : public Display {
@@ -69,10 +69,10 @@ inline ObservedRun observe_run(recfile::FileSystem& file_system,
                                const std::string& command_tail,
                                const RunChoices& choices,
                                const std::function<std::string()>& output) {
-  volatile sig_atomic_t stop_status = 0;
+  stop::Stop stop;
   CountingEvents counting;
   counting.stop_after = choices.stop_after;
-  counting.stop_status = &stop_status;
+  counting.stop = &stop;
   panel::HeadlessProgress headless;
   NoDisplay display;
   ObservedRun observed;
@@ -82,7 +82,7 @@ inline ObservedRun observe_run(recfile::FileSystem& file_system,
                            ? static_cast<panel::ProgressEvents*>(&headless)
                            : &counting;
   environment.display = &display;
-  environment.stop_status = &stop_status;
+  environment.stop = &stop;
   environment.write_fatal_report = [&](int number) {
     observed.reports += fatal_report_text(number);
   };

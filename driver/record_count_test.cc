@@ -72,10 +72,10 @@ class StretchLog : public panel::ProgressEvents {
   void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
-    if (counts.size() == stop_after) stop_status = EXIT_USER_BREAK;
+    if (counts.size() == stop_after) stop.note(EXIT_USER_BREAK);
   }
   size_t records_counted(uint32_t first_count, size_t records,
-                         const volatile sig_atomic_t& stop) override {
+                         const stop::Stop& stop) override {
     stretches.push_back({first_count, records});
     if (!whole_stretches) {
       return ProgressEvents::records_counted(first_count, records, stop);
@@ -95,7 +95,7 @@ class StretchLog : public panel::ProgressEvents {
   std::vector<Stretch> stretches;
   size_t stop_after = 0;
   bool whole_stretches = false;
-  volatile sig_atomic_t stop_status = 0;
+  stop::Stop stop;
 };
 
 // The counts of `records` records counted from `start` by next().
@@ -144,8 +144,7 @@ TEST(CountRecordsTest, StretchesEndAtTheWrapAndAtAStop) {
     events.stop_after = c.stop_after;
     events.whole_stretches = c.whole_stretches;
     RecordCount count = count_at(c.start);
-    EXPECT_EQ(count_records(count, c.records, events, events.stop_status),
-              c.counted);
+    EXPECT_EQ(count_records(count, c.records, events, events.stop), c.counted);
     EXPECT_EQ(events.stretches, c.stretches);
     EXPECT_EQ(events.counts, counts_by_next(c.start, c.counted));
     EXPECT_EQ(count.value(), count_at(c.start + c.counted).value());

@@ -58,7 +58,7 @@ std::string fatal_report_text(int number) {
 
 int run(const std::string& command_tail, RunEnvironment& environment) {
   panel::ProgressEvents& events = *environment.events;
-  const volatile sig_atomic_t& stop_status = *environment.stop_status;
+  const stop::Stop& noted_stop = *environment.stop;
   Run run(*environment.file_system);
 
   auto end = [&](Ending ending) {
@@ -79,10 +79,8 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   };
   // A noted break or signal is acted on after the file operation that just
   // returned.
-  auto stopping = [&]() { return stop_status != 0; };
-  auto stop = [&]() {
-    return end_after_flush(Ending{static_cast<int>(stop_status)});
-  };
+  auto stopping = [&]() { return noted_stop.noted(); };
+  auto stop = [&]() { return end_after_flush(Ending{noted_stop.status()}); };
   auto count_record = [&]() {
     run.record_count.next();
     events.record_counted(run.record_count.value());
@@ -101,7 +99,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     if (lines.lines == 0) return true;
     convert::convert_lines_into(lines.bytes, lines.length, to);
     const size_t counted =
-        count_records(run.record_count, lines.lines, events, stop_status);
+        count_records(run.record_count, lines.lines, events, noted_stop);
     const size_t length =
         counted == lines.lines ? lines.length : length_of_lines(to, counted);
     run.input.take_lines(length);

@@ -41,13 +41,13 @@ class SignallingFileSystem : public MemoryFileSystem {
     return MemoryFileSystem::read_block(h, position, bytes, got);
   }
   void maybe_signal(Call call) {
-    if (call == signal_call && ++seen == signal_at) *stop_status = signal;
+    if (call == signal_call && ++seen == signal_at) stop->note(signal);
   }
   Call signal_call = CALL_KINDS;
   int signal_at = 0;
   int seen = 0;
   int signal = 0;
-  volatile sig_atomic_t* stop_status = nullptr;
+  stop::Stop* stop = nullptr;
 };
 
 // Notes what the endings ask of the screen, in the one log the fatal
@@ -69,12 +69,12 @@ class RunTest : public ::testing::Test {
   // `handles_left` is what a failed close on the way out may leave open
   // for the process's end to release.
   int run_with(const std::string& argument, int handles_left = 0) {
-    fs.stop_status = &stop_status;
+    fs.stop = &stop;
     RunEnvironment environment;
     environment.file_system = &fs;
     environment.events = &events;
     environment.display = &display;
-    environment.stop_status = &stop_status;
+    environment.stop = &stop;
     environment.write_fatal_report = [this](int number) {
       reports += fatal_report_text(number);
       screen_log.push_back("report " + std::to_string(number));
@@ -88,7 +88,7 @@ class RunTest : public ::testing::Test {
   EventLog events;
   std::vector<std::string> screen_log;
   LoggingDisplay display{screen_log};
-  volatile sig_atomic_t stop_status = 0;
+  stop::Stop stop;
   std::string reports;
 };
 
@@ -207,7 +207,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
   for (const auto& c : cases) {
     reports.clear();
     events = EventLog();
-    stop_status = 0;
+    stop.clear();
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_BLOCK;
     fs.signal_at = c.signal ? 2 : 0;
@@ -247,7 +247,7 @@ TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
   };
   for (const auto& c : cases) {
     screen_log.clear();
-    stop_status = 0;
+    stop.clear();
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::OPEN_INPUT;
     fs.signal_at = c.signal ? 1 : 0;
@@ -285,7 +285,7 @@ TEST_F(RunTest, BreakDuringTheOpenEndsBeforeAnythingIsShown) {
 }
 
 TEST_F(RunTest, BreakWithABlankArgumentHasNoEffect) {
-  stop_status = EXIT_USER_BREAK;
+  stop.note(EXIT_USER_BREAK);
   EXPECT_EQ(run_with(""), EXIT_NORMAL);
   EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"});
 }
@@ -297,7 +297,7 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   for (int i = 0; i < 50; ++i) input += line;
   fs.put("DATA.TXT", input);
   for (int signal : {EXIT_USER_BREAK, EXIT_TERMINATED, EXIT_HANGUP}) {
-    stop_status = 0;
+    stop.clear();
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_BLOCK;
     fs.signal_at = 3;

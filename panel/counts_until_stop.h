@@ -3,23 +3,23 @@
 #ifndef TIRMO_PANEL_COUNTS_UNTIL_STOP_H_
 #define TIRMO_PANEL_COUNTS_UNTIL_STOP_H_
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
+
+#include "stop/stop.h"
 
 namespace tirmo::panel {
 
 // Calls `show(count)` for the counts `first_count`, `first_count` + 1, ...
 // of `records` records, as ProgressEvents::records_counted shows them,
-// until `stop_status` is non-zero after one of them; returns how many were
+// until `stop` is noted after one of them; returns how many were
 // shown. Inline, so that `show` is compiled into the loop.
 template <typename Show>
 size_t show_counts_until_stop(uint32_t first_count, size_t records,
-                              const volatile sig_atomic_t& stop_status,
-                              Show show) {
+                              const stop::Stop& stop, Show show) {
   for (size_t i = 0; i < records; ++i) {
     show(first_count + static_cast<uint32_t>(i));
-    if (stop_status != 0) return i + 1;
+    if (stop.noted()) return i + 1;
   }
   return records;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "panel/counts_until_stop.h"
-#include "panel/headless_progress.h"
 #include "panel/usage_lines.h"
 #include "recfile/record_format.h"
 
@@ -138,9 +137,8 @@ void set_cursor(screen::Screen& screen, Place place) {
 
 }  // namespace
 
-ProgressPanel::ProgressPanel(screen::Screen& screen, int message_fd)
+ProgressPanel::ProgressPanel(screen::Screen& screen)
     : screen_(screen),
-      message_fd_(message_fd),
       text_but_last_digit_(without_last_character(edited_text(0))) {}
 
 void ProgressPanel::run_started(const char* in_name, const char* out_name) {
@@ -204,10 +202,9 @@ inline void ProgressPanel::show_count(uint32_t count) {
 
 void ProgressPanel::record_counted(uint32_t count) { show_count(count); }
 
-size_t ProgressPanel::records_counted(
-    uint32_t first_count, size_t records,
-    const volatile sig_atomic_t& stop_status) {
-  return show_counts_until_stop(first_count, records, stop_status,
+size_t ProgressPanel::records_counted(uint32_t first_count, size_t records,
+                                      const stop::Stop& stop) {
+  return show_counts_until_stop(first_count, records, stop,
                                 [this](uint32_t count) { show_count(count); });
 }
 
@@ -219,7 +216,6 @@ void ProgressPanel::bad_argument() {
               NAME_MISSING_LINE, USAGE_LINE_LENGTH);
   write_field(screen_, WRITE_CHARACTERS, RUN_AS_POSITION, RUN_AS_LINE,
               USAGE_LINE_LENGTH);
-  if (screen_.headless()) write_usage_lines(message_fd_);
 }
 
 }  // namespace tirmo::panel

@@ -34,19 +34,18 @@ constexpr int COUNT_LENGTH = 7;
 // blanks.
 void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 
-// The events rendered through the four screen operations. When the screen
-// is headless, bad_argument also writes the usage lines to `message_fd`
-// (write_usage_lines); a headless run normally uses HeadlessProgress
-// instead, which skips the grid.
+// The events rendered through the four screen operations and nothing else:
+// the panel writes to no file descriptor. A run with nothing to draw on
+// uses HeadlessProgress instead, which skips the grid.
 class ProgressPanel : public ProgressEvents {
  public:
-  explicit ProgressPanel(screen::Screen& screen, int message_fd = 2);
+  explicit ProgressPanel(screen::Screen& screen);
   void run_started(const char* in_name, const char* out_name) override;
   // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
   // The same two writes for each record, in one loop.
   size_t records_counted(uint32_t first_count, size_t records,
-                         const volatile sig_atomic_t& stop_status) override;
+                         const stop::Stop& stop) override;
   void run_finished() override;
   void bad_argument() override;
 
@@ -55,7 +54,6 @@ class ProgressPanel : public ProgressEvents {
   void show_count(uint32_t count);
 
   screen::Screen& screen_;
-  int message_fd_;
   // The count last edited into the field, and that field but for its last
   // digit (its characters in memory order in one word, the last a blank):
   // the next count, one more, mostly differs in that digit alone.

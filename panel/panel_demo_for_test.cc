@@ -68,8 +68,10 @@ void count_records(tirmo::panel::ProgressPanel& panel, long records) {
 int main(int argc, char** argv) {
   using tirmo::screen::ConsoleState;
   if (argc < 2) return 2;
+  // Demos are ended by their own end or by the default signal actions.
+  const tirmo::stop::Stop never_noted;
   std::unique_ptr<tirmo::screen::Screen> screen;
-  if (tirmo::screen::open_console(&screen, nullptr) ==
+  if (tirmo::screen::open_console(&screen, never_noted) ==
       ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;

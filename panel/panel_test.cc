@@ -173,23 +173,23 @@ TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
   ProgressPanel panel(screen);
   panel.run_started(IN_NAME, OUT_NAME);
   const Grid& grid = screen.grid();
-  volatile sig_atomic_t stop_status = 0;
+  stop::Stop stop;
 
   // 99,999, then the wrap to an empty field, then 1: the driver hands the
   // counts on either side of the wrap over in two stretches.
-  EXPECT_EQ(panel.records_counted(99999, 1, stop_status), 1u);
+  EXPECT_EQ(panel.records_counted(99999, 1, stop), 1u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), " 99,999");
-  EXPECT_EQ(panel.records_counted(0, 2, stop_status), 2u);
+  EXPECT_EQ(panel.records_counted(0, 2, stop), 2u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "      1");
   EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, COUNT_ATTRIBUTE);
-  EXPECT_EQ(panel.records_counted(2, 1233, stop_status), 1233u);
+  EXPECT_EQ(panel.records_counted(2, 1233, stop), 1233u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,234");
 
   // A stop already noted: the first record is counted, and no more.
-  stop_status = 150;
-  EXPECT_EQ(panel.records_counted(1235, 10, stop_status), 1u);
+  stop.note(150);
+  EXPECT_EQ(panel.records_counted(1235, 10, stop), 1u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
-  EXPECT_EQ(panel.records_counted(1236, 0, stop_status), 0u);
+  EXPECT_EQ(panel.records_counted(1236, 0, stop), 0u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
 }
 
@@ -217,7 +217,7 @@ TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
   int pipe_fds[2];
   ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
   Screen screen;
-  ProgressPanel panel(screen, pipe_fds[1]);
+  ProgressPanel panel(screen);
   panel.bad_argument();
   const Grid& grid = screen.grid();
   EXPECT_EQ(text_at(grid, 4, 19, 32), "FILE NAME MISSING OR WRONG!     ");
@@ -227,10 +227,9 @@ TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
     ASSERT_EQ(grid.cell(i).attribute, NORMAL_ATTRIBUTE) << i;
   }
   EXPECT_FALSE(grid.cursor_known);
-  // Headless, the two lines also go to the message file, blanks dropped.
-  EXPECT_EQ(drain(pipe_fds[0]),
-            "FILE NAME MISSING OR WRONG!\n"
-            "RUN PROGRAM AS:   TIRMO filename\n");
+  // The lines as text are the headless events' (HeadlessProgressTest): the
+  // panel only draws.
+  EXPECT_EQ(drain(pipe_fds[0]), "");
   close(pipe_fds[0]);
   close(pipe_fds[1]);
 }
@@ -255,7 +254,7 @@ TEST(ProgressPanelTest, DrawingBadArgumentWritesNoMessageLines) {
   ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
   size_t writes = 0, bytes = 0;
   Screen screen(std::make_unique<CountingOutput>(&writes, &bytes), 25, 80);
-  ProgressPanel panel(screen, pipe_fds[1]);
+  ProgressPanel panel(screen);
   panel.bad_argument();
   EXPECT_EQ(drain(pipe_fds[0]), "");
   screen.bring_up_to_date();

@@ -5,11 +5,10 @@
 
 namespace tirmo::panel {
 
-size_t ProgressEvents::records_counted(
-    uint32_t first_count, size_t records,
-    const volatile sig_atomic_t& stop_status) {
+size_t ProgressEvents::records_counted(uint32_t first_count, size_t records,
+                                       const stop::Stop& stop) {
   return show_counts_until_stop(
-      first_count, records, stop_status,
+      first_count, records, stop,
       [this](uint32_t count) { record_counted(count); });
 }
 

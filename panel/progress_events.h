@@ -3,11 +3,11 @@
 #ifndef TIRMO_PANEL_PROGRESS_EVENTS_H_
 #define TIRMO_PANEL_PROGRESS_EVENTS_H_
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
 #include "recfile/record_format.h"
+#include "stop/stop.h"
 
 namespace tirmo::panel {
 
@@ -26,14 +26,14 @@ class ProgressEvents {
   // The record counted event for `records` records one after another,
   // counted as `first_count`, `first_count` + 1, and so on (the driver
   // splits a stretch where the count wraps, so all of them are record
-  // counts), each as record_counted would show it, until `stop_status` is
-  // non-zero after one of them. Returns how many were counted: all of
+  // counts), each as record_counted would show it, until `stop` is noted
+  // after one of them. Returns how many were counted: all of
   // them, or the ones up to that stop. Events that show nothing of each
-  // count may count all of them at once whatever `stop_status` says, as
+  // count may count all of them at once whatever `stop` says, as
   // they would had the stop been noted a moment later. By default,
   // record_counted for each.
   virtual size_t records_counted(uint32_t first_count, size_t records,
-                                 const volatile sig_atomic_t& stop_status);
+                                 const stop::Stop& stop);
   // After the last record, before the files are closed.
   virtual void run_finished() = 0;
   // Instead of all the others, when the argument is blank or the input

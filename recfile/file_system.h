@@ -13,7 +13,6 @@
 #ifndef TIRMO_RECFILE_FILE_SYSTEM_H_
 #define TIRMO_RECFILE_FILE_SYSTEM_H_
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +20,7 @@
 #include <string>
 
 #include "recfile/record_format.h"
+#include "stop/stop.h"
 
 namespace tirmo::recfile {
 
@@ -106,12 +106,11 @@ int result_for_error_number(uint8_t number);
 // The Linux file system. It calls `before_console_wait` (when set) right
 // before every console read that may wait for the user, each retry after a
 // signal included. A console read that a signal interrupts ends the console
-// input when *stop_status is non-zero at that moment (so a break is acted
-// on without waiting for the next typed line); it is retried otherwise.
-// `stop_status` may be null.
+// input when `stop` is noted at that moment (so a break is acted on without
+// waiting for the next typed line); it is retried otherwise. `stop` may be
+// null; it outlives the file system.
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_status,
-    std::function<void()> before_console_wait = {});
+    const stop::Stop* stop, std::function<void()> before_console_wait = {});
 
 }  // namespace tirmo::recfile
 

@@ -136,10 +136,9 @@ int open_with_retry(const std::string& path, int flags, int* fd) {
 
 class LinuxFileSystem : public FileSystem {
  public:
-  LinuxFileSystem(const volatile sig_atomic_t* stop_status,
+  LinuxFileSystem(const stop::Stop* stop,
                   std::function<void()> before_console_wait)
-      : stop_status_(stop_status),
-        before_console_wait_(std::move(before_console_wait)) {}
+      : stop_(stop), before_console_wait_(std::move(before_console_wait)) {}
 
   int open_input(const std::string& path, FileHandle* handle) override {
     int fd = -1;
@@ -264,7 +263,7 @@ class LinuxFileSystem : public FileSystem {
     Window window;
   };
 
-  bool stopping() const { return stop_status_ != nullptr && *stop_status_; }
+  bool stopping() const { return stop_ != nullptr && stop_->noted(); }
 
   // Checks that `fd` is a regular file that is not already open here under
   // another name, locks it with `lock` and returns it to blocking mode.
@@ -321,7 +320,7 @@ class LinuxFileSystem : public FileSystem {
     }
   }
 
-  const volatile sig_atomic_t* stop_status_;
+  const stop::Stop* stop_;
   std::function<void()> before_console_wait_;
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<OpenFile>> open_files_;
@@ -330,9 +329,8 @@ class LinuxFileSystem : public FileSystem {
 }  // namespace
 
 std::unique_ptr<FileSystem> new_linux_file_system(
-    const volatile sig_atomic_t* stop_status,
-    std::function<void()> before_console_wait) {
-  return std::make_unique<LinuxFileSystem>(stop_status,
+    const stop::Stop* stop, std::function<void()> before_console_wait) {
+  return std::make_unique<LinuxFileSystem>(stop,
                                            std::move(before_console_wait));
 }
 

@@ -147,10 +147,10 @@ TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
   dup2(typed[0], STDIN_FILENO);
   close(typed[0]);
 
-  volatile sig_atomic_t stop_status = 0;
+  stop::Stop stop;
   int waits = 0;
   std::unique_ptr<FileSystem> console =
-      new_linux_file_system(&stop_status, [&waits] { ++waits; });
+      new_linux_file_system(&stop, [&waits] { ++waits; });
   uint8_t buffer[16];
   size_t got = 0;
   EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
@@ -159,7 +159,7 @@ TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
   EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
   EXPECT_EQ(got, 0u);  // the end of the typed input
   EXPECT_EQ(waits, 2);
-  stop_status = 150;
+  stop.note(150);
   EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(waits, 2);

@@ -159,6 +159,10 @@ class RecordFile {
   // store it is reported here rather than only at the close. The partial
   // last block stays buffered. Does nothing for a device.
   FileStatus flush();
+  // As flush, and the partial last block is stored too, so that everything
+  // written so far is on the disk; it also stays buffered, and the lines
+  // written next go on in it.
+  FileStatus store_all();
   // Writes what is buffered and closes the file.
   FileStatus close();
 

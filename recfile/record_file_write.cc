@@ -131,6 +131,20 @@ FileStatus RecordFile::flush() {
   return finish(STATUS_OK);
 }
 
+FileStatus RecordFile::store_all() {
+  const FileStatus full_blocks = flush();
+  if (!full_blocks.ok() || device_ != Device::NONE || put_ == 0) {
+    return full_blocks;
+  }
+  if (int result = file_system_.write_block(handle_, space_position_, put_)) {
+    return fail(error_number_for(FileCall::WRITE, result));
+  }
+  if (int result = file_system_.flush(handle_)) {
+    return fail(error_number_for(FileCall::WRITE, result));
+  }
+  return finish(STATUS_OK);
+}
+
 char* RecordFile::room_for_lines(size_t* room) {
   if (state_ != FileState::OUTPUT || device_ != Device::NONE) {
     *room = 0;

@@ -14,7 +14,7 @@
 #include "screen/glyph_set.h"
 #include "screen/screen.h"
 #include "screen/terminal_signals.h"
-#include "screen/write_all.h"
+#include "stop/stop.h"
 
 namespace tirmo::screen {
 namespace {
@@ -33,26 +33,19 @@ constexpr cc_t CONTROL_Z = 'Z' & 0x1F;
 // ends or slows a run.
 class TerminalFileOutput : public TerminalOutput {
  public:
-  TerminalFileOutput(int fd, const volatile sig_atomic_t* stop_status)
-      : fd_(fd),
-        stop_status_(stop_status),
-        glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
+  TerminalFileOutput(int fd, const stop::Stop* stop)
+      : fd_(fd), stop_(stop), glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
   ~TerminalFileOutput() override { close(fd_); }
 
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (failed_) return false;
-    const volatile sig_atomic_t* stop_status = stop_status_;
-    const TerminalSignals& signals = noted_terminal_signals();
-    const auto keep_trying = [&] {
-      return patience == Patience::A_MOMENT ||
-             ((stop_status == nullptr || *stop_status == 0) &&
-              signals.stop == 0);
-    };
-    const WriteOutcome outcome =
-        write_all(fd_, bytes, length, keep_trying,
-                  patience == Patience::A_MOMENT ? MOMENT_MS : -1);
-    if (outcome == WriteOutcome::FAILED) failed_ = true;
-    return outcome == WriteOutcome::WRITTEN;
+    const stop::WriteOutcome outcome =
+        patience == Patience::A_MOMENT
+            ? stop::write_all(fd_, bytes, length, nullptr, MOMENT_MS)
+            : stop::write_all(fd_, bytes, length, stop_, -1,
+                              &terminal_stop_wake());
+    if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
+    return outcome == stop::WriteOutcome::WRITTEN;
   }
 
   bool same_terminal(int fd) const override {
@@ -126,7 +119,7 @@ class TerminalFileOutput : public TerminalOutput {
 
  private:
   int fd_;
-  const volatile sig_atomic_t* stop_status_;
+  const stop::Stop* stop_;
   bool failed_ = false;
   // Sets `modes` also when the shell has just taken the terminal back: a
   // change of modes from the background would stop the job, and this one
@@ -158,26 +151,13 @@ class TerminalFileOutput : public TerminalOutput {
 
 }  // namespace
 
-void wait_for_console_input(Screen& screen,
-                            const volatile sig_atomic_t* stop_status) {
-  sigset_t noted_signals, previous;
-  sigemptyset(&noted_signals);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTOU,
-                            SIGCONT, SIGWINCH}) {
-    sigaddset(&noted_signals, signal_number);
-  }
-  const TerminalSignals& signals = noted_terminal_signals();
+void wait_for_console_input(Screen& screen, const stop::Stop& stop) {
   while (true) {
     screen.before_console_wait();
-    // Blocked from the last look at the flags until the wait, which lets
-    // them in again.
-    sigprocmask(SIG_BLOCK, &noted_signals, &previous);
-    const bool noted = *stop_status != 0 || signals.stop != 0 ||
-                       signals.continued != 0 || signals.resized != 0;
-    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = noted ? 0 : ppoll(&input, 1, nullptr, &previous);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (*stop_status != 0) {
+    // A terminal signal noted is acted on by the next before_console_wait.
+    const stop::WaitOutcome outcome = stop::wait_until_ready(
+        STDIN_FILENO, POLLIN, -1, &stop, &any_terminal_signal_wake());
+    if (outcome == stop::WaitOutcome::STOPPED) {
       const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (empty >= 0) {
         dup2(empty, STDIN_FILENO);
@@ -185,12 +165,12 @@ void wait_for_console_input(Screen& screen,
       }
       return;
     }
-    if (ready > 0) return;
+    if (outcome == stop::WaitOutcome::READY) return;
   }
 }
 
 ConsoleState open_console(std::unique_ptr<Screen>* screen,
-                          const volatile sig_atomic_t* stop_status) {
+                          const stop::Stop& stop) {
   *screen = std::make_unique<Screen>();
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::strcmp(term, "dumb") == 0) {
@@ -198,12 +178,12 @@ ConsoleState open_console(std::unique_ptr<Screen>* screen,
   }
   const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return ConsoleState::HEADLESS;
-  auto output = std::make_unique<TerminalFileOutput>(fd, stop_status);
+  auto output = std::make_unique<TerminalFileOutput>(fd, &stop);
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
   int rows, columns;
   output->size(&rows, &columns);
-  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
   if (columns > 0 && columns < COLUMNS) return ConsoleState::TOO_NARROW;
+  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
   install_terminal_signal_handlers();
   return ConsoleState::DRAWING;
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <system_error>
 
 namespace tirmo::screen {
 
@@ -14,11 +15,30 @@ FrameTicker::FrameTicker(std::atomic<bool>* due, int64_t period_ns)
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // The frames come from the clock instead.
+    due_->store(true);
+    last_frame_ = std::chrono::steady_clock::now();
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+FrameTicker::FrameTicker(std::atomic<bool>* due, int64_t period_ns, NoThread)
+    : due_(due), period_ns_(period_ns) {
+  due_->store(true);
+  last_frame_ = std::chrono::steady_clock::now();
+}
+
+std::unique_ptr<FrameTicker> FrameTicker::without_thread(std::atomic<bool>* due,
+                                                         int64_t period_ns) {
+  return std::unique_ptr<FrameTicker>(
+      new FrameTicker(due, period_ns, NoThread{}));
+}
+
 FrameTicker::~FrameTicker() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -27,7 +47,20 @@ FrameTicker::~FrameTicker() {
   thread_.join();
 }
 
+bool FrameTicker::clock_frame_come() {
+  if (++calls_ < CALLS_PER_CLOCK_READ) return false;
+  calls_ = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_frame_ < std::chrono::nanoseconds(period_ns_)) return false;
+  last_frame_ = now;
+  return true;
+}
+
 void FrameTicker::looked_at() {
+  if (!thread_.joinable()) {
+    due_->store(true);
+    return;
+  }
   // The flag was lowered before this load, and the thread notes that it
   // waits before it looks at the flag: one of the two sees the other.
   if (waiting_.load()) {

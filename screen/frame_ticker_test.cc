@@ -59,5 +59,39 @@ TEST(FrameTickerTest, StopsWhereverItsThreadIs) {
   }
 }
 
+// With no thread (none could be started), the flag stays raised and the
+// clock, read at every so many looks, says when a frame has come.
+TEST(FrameTickerTest, WithoutAThreadTheClockSaysWhenAFrameHasCome) {
+  const struct {
+    const char* name;
+    int64_t period_ns;
+    bool comes;
+  } cases[] = {
+      {"every clock read", 0, true},
+      {"an hour away", int64_t{3600} * 1'000'000'000, false},
+  };
+  for (const auto& c : cases) {
+    std::atomic<bool> due{false};
+    std::unique_ptr<FrameTicker> ticker =
+        FrameTicker::without_thread(&due, c.period_ns);
+    EXPECT_FALSE(ticker->has_thread());
+    EXPECT_TRUE(due.load()) << c.name;
+    for (int round = 0; round < 3; ++round) {
+      for (int call = 1; call < FrameTicker::CALLS_PER_CLOCK_READ; ++call) {
+        ASSERT_FALSE(ticker->frame_come()) << c.name << " call " << call;
+      }
+      EXPECT_EQ(ticker->frame_come(), c.comes) << c.name;
+      due.store(false);
+      ticker->looked_at();
+      EXPECT_TRUE(due.load()) << c.name;
+    }
+  }
+  // A ticker with its thread has a frame whenever the flag is raised.
+  std::atomic<bool> due{false};
+  FrameTicker threaded(&due, PERIOD_NS);
+  EXPECT_TRUE(threaded.has_thread());
+  EXPECT_TRUE(threaded.frame_come());
+}
+
 }  // namespace
 }  // namespace tirmo::screen

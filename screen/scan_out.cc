@@ -23,6 +23,7 @@ ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
 }
 
 void ScanOut::draw_frame() {
+  if (ticker_ && !ticker_->frame_come()) return;
   changes_->frame_flag()->store(false);
   if (ticker_) ticker_->looked_at();
   act_on_signals();

@@ -4,13 +4,13 @@
 #define TIRMO_SCREEN_SCREEN_H_
 
 #include <atomic>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "screen/grid.h"
 #include "screen/grid_changes.h"
+#include "stop/stop.h"
 
 namespace tirmo::screen {
 
@@ -177,12 +177,11 @@ class Screen {
 // Right before a read of the console (standard input) that may wait for
 // the user: keeps `screen` up to date and acts on stops, continues and
 // resizes (screen.before_console_wait) until input is ready, so that the
-// read does not wait, or until *stop_status is non-zero. No signal can slip
-// in between the last look and the wait. Once a stop is noted, the console
-// is replaced by an empty one, so that the read that follows ends the input
-// at once instead of waiting for the next line typed.
-void wait_for_console_input(Screen& screen,
-                            const volatile sig_atomic_t* stop_status);
+// read does not wait, or until `stop` is noted. No signal can slip in
+// between the last look and the wait. Once a stop is noted, the console is
+// replaced by an empty one, so that the read that follows ends the input at
+// once instead of waiting for the next line typed.
+void wait_for_console_input(Screen& screen, const stop::Stop& stop);
 
 // What opening the process's console found.
 enum class ConsoleState {
@@ -193,13 +192,13 @@ enum class ConsoleState {
 
 // Opens the controlling terminal (/dev/tty) for drawing, unless TERM is
 // "dumb" or no terminal can be opened. On DRAWING, *screen is a drawing
-// screen and the job-control and window signals are noted for it; on
-// TOO_NARROW it is a drawing screen too, so that a report and the prompt
-// after it are placed, but the run must draw nothing; otherwise it is a
-// headless one. A write to the terminal that waits is given up once
-// *stop_status is non-zero or a stop is noted. Draws nothing.
+// screen and the job-control and window signals are noted for it;
+// otherwise (TOO_NARROW included: the terminal is left as it was) it is a
+// headless one. Sends nothing to the terminal. A write to the terminal that
+// waits is given up once `stop` (outlives the screen) or a terminal stop is
+// noted.
 ConsoleState open_console(std::unique_ptr<Screen>* screen,
-                          const volatile sig_atomic_t* stop_status);
+                          const stop::Stop& stop);
 
 }  // namespace tirmo::screen
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "screen/screen.h"
+#include "stop/stop.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ void draw_unplaced(Screen& screen) {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  // Demos are ended by their own end or by the default signal actions.
+  const tirmo::stop::Stop never_noted;
   std::unique_ptr<Screen> screen;
-  if (tirmo::screen::open_console(&screen, nullptr) ==
+  if (tirmo::screen::open_console(&screen, never_noted) ==
       ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;

@@ -25,6 +25,20 @@ void note_terminal_signal(int signal_number) {
 
 constexpr int HANDLED[] = {SIGTSTP, SIGTTOU, SIGCONT, SIGWINCH};
 
+bool stop_noted() { return noted.stop != 0; }
+
+bool any_noted() {
+  return noted.stop != 0 || noted.continued != 0 || noted.resized != 0;
+}
+
+stop::WakeSignals wake_on(bool (*noted_test)()) {
+  stop::WakeSignals wake;
+  sigemptyset(&wake.signals);
+  for (int signal_number : HANDLED) sigaddset(&wake.signals, signal_number);
+  wake.noted = noted_test;
+  return wake;
+}
+
 void install(void (*handler)(int), int signal_number) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -36,6 +50,16 @@ void install(void (*handler)(int), int signal_number) {
 }  // namespace
 
 TerminalSignals& noted_terminal_signals() { return noted; }
+
+const stop::WakeSignals& terminal_stop_wake() {
+  static const stop::WakeSignals wake = wake_on(stop_noted);
+  return wake;
+}
+
+const stop::WakeSignals& any_terminal_signal_wake() {
+  static const stop::WakeSignals wake = wake_on(any_noted);
+  return wake;
+}
 
 void install_terminal_signal_handlers() {
   for (int signal_number : HANDLED)

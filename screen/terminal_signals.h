@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include "stop/stop.h"
+
 namespace tirmo::screen {
 
 // What has been noted since the screen last looked. Each field is set by a
@@ -29,6 +31,15 @@ TerminalSignals& noted_terminal_signals();
 // No handler restarts an interrupted call, so a wait for the terminal or
 // the console returns to be acted on.
 void install_terminal_signal_handlers();
+
+// The four signals above as the wake signals of a wait (stop::WakeSignals)
+// that ends once the process is to stop (SIGTSTP, SIGTTOU): a write to the
+// terminal.
+const stop::WakeSignals& terminal_stop_wake();
+
+// The same signals for a wait that ends once any of them is noted, so that
+// the screen acts on it: the wait for console input.
+const stop::WakeSignals& any_terminal_signal_wake();
 
 // Stops the process with `signal_number` (SIGTSTP or SIGTTOU) as its
 // default action would, and returns once it is continued, with the

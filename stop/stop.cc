@@ -1,10 +1,10 @@
 // The stop itself and the handlers that note it.
+#include "stop/stop.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "stop/stop.h"
 
 namespace tirmo::stop {
 namespace {

@@ -25,8 +25,8 @@ WaitOutcome wait_until_ready(int fd, short events, int timeout_ms,
   } else if (wake != nullptr && wake->noted()) {
     outcome = WaitOutcome::WOKEN;
   } else {
-    struct pollfd fds[2] = {{fd, events, 0},
-                            {stop != nullptr ? stop->wake_fd() : -1, POLLIN, 0}};
+    struct pollfd fds[2] = {
+        {fd, events, 0}, {stop != nullptr ? stop->wake_fd() : -1, POLLIN, 0}};
     struct timespec limit = {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     const int ready = ppoll(fds, 2, timeout_ms < 0 ? nullptr : &limit,
                             wake != nullptr ? &previous : nullptr);
@@ -51,8 +51,7 @@ WaitOutcome wait_until_ready(int fd, short events, int timeout_ms,
 }
 
 WriteOutcome write_all(int fd, const void* bytes, size_t length,
-                       const Stop* stop, int wait_ms,
-                       const WakeSignals* wake) {
+                       const Stop* stop, int wait_ms, const WakeSignals* wake) {
   const char* next = static_cast<const char*>(bytes);
   while (length > 0) {
     const ssize_t written = ::write(fd, next, length);
