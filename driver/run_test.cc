@@ -315,5 +315,53 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   }
 }
 
+// What the output file holds each time an ending turns to the display,
+// which may then wait on the terminal.
+class HeldOutputDisplay : public Display {
+ public:
+  HeldOutputDisplay(const MemoryFileSystem& fs, std::string path)
+      : fs_(fs), path_(std::move(path)) {}
+  void before_output(int) override { held.push_back(fs_.get(path_)); }
+  void at_ending() override {}
+
+  std::vector<std::string> held;
+
+ private:
+  const MemoryFileSystem& fs_;
+  std::string path_;
+};
+
+// Before a report that may wait on a stopped terminal, every record written
+// is on the disk, the last partial block too: a run killed while it waits
+// loses none of them.
+TEST_F(RunTest, EveryRecordIsStoredBeforeTheReportMayWait) {
+  std::string long_input;
+  for (int i = 0; i < 40; ++i) long_input += "SOME LONGER LINE NUMBER\r\n";
+  const struct {
+    const char* name;
+    std::string input;
+  } cases[] = {
+      {"less than a block", std::string("ONE\r\nTWO\0", 9)},
+      {"blocks and a part", long_input + std::string("\0", 1)},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.put("BAD.TXT", c.input);
+    HeldOutputDisplay held(files, "BAD.TIR");
+    EventLog no_events;
+    RunEnvironment environment;
+    environment.file_system = &files;
+    environment.events = &no_events;
+    environment.display = &held;
+    environment.stop = &stop;
+    environment.write_fatal_report = [](int) {};
+    EXPECT_EQ(run(" BAD.TXT", environment), EXIT_FATAL) << c.name;
+    ASSERT_EQ(held.held.size(), 1u) << c.name;
+    EXPECT_GT(held.held[0].size(), 0u) << c.name;
+    EXPECT_EQ(held.held[0].size() % recfile::BLOCK_SIZE == 0, false) << c.name;
+    EXPECT_EQ(held.held[0], files.get("BAD.TIR")) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tirmo::driver
