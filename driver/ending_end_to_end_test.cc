@@ -29,7 +29,8 @@ class EndingEndToEndTest : public ::testing::Test {
   int run_closed(const std::string& argument, const std::string& input,
                  const std::vector<int>& closed) {
     const std::string root = dir.root().string();
-    const std::string input_path = input.empty() ? "/dev/null" : dir.path(input);
+    const std::string input_path =
+        input.empty() ? "/dev/null" : dir.path(input);
     const pid_t child = fork();
     if (child == 0) {
       setsid();
@@ -92,9 +93,8 @@ TEST_F(EndingEndToEndTest, ClosedStandardDescriptorsNeverCarryAFile) {
   EXPECT_EQ(dir.get("CON.TIR"), "");
   // A bad argument with standard error closed: nothing is created.
   EXPECT_EQ(run_closed("MISSING.TXT", "", {2}), 0);
-  EXPECT_EQ(dir.names(),
-            (std::vector<std::string>{"BIG.TXT", "CON.TIR", "IN3.TIR",
-                                      "IN3.TXT"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"BIG.TXT", "CON.TIR",
+                                                   "IN3.TIR", "IN3.TXT"}));
 }
 
 // While a run with standard output and error closed works, those

@@ -1,0 +1,196 @@
+// How runs of the real program end on a real terminal: a terminal the user
+// stopped (Ctrl-S), one too narrow to draw on, a closed console, a process
+// that cannot start a thread. The program is the one TIRMO_BINARY names;
+// without it, or without tmux, the tests skip.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "screen/tmux_pane_for_test.h"
+
+namespace tirmo::driver {
+namespace {
+
+using screen::PaneCursor;
+using screen::TmuxPane;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+// The number of the system call `pid` is blocked in, or -1 when it runs or
+// is gone.
+long blocked_in_call(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/syscall");
+  long number = -1;
+  if (!(in >> number)) return -1;
+  return number;
+}
+
+bool waits_in_poll_or_write(const std::string& pid) {
+  const long call = blocked_in_call(pid);
+  return call == 7 /* poll */ || call == 271 /* ppoll */ || call == 1;
+}
+
+class EndingTmuxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("TIRMO_BINARY");
+    if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
+      GTEST_SKIP() << "TIRMO_BINARY does not name the program";
+    }
+    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+    tirmo_ = TmuxPane::quote(binary);
+  }
+
+  std::string tirmo_;
+};
+
+// While nothing is noted, a run waits for a terminal the user stopped, as
+// any program writing to it does. From the moment a signal is noted it
+// waits no more: it ends with the status of the ending under way, and
+// every record written is on the disk before it first waits at the ending.
+TEST_F(EndingTmuxTest, StoppedTerminalHoldsTheEndingOnlyUntilASignal) {
+  const struct {
+    const char* name;
+    const char* argument;
+    int signal_number;
+    const char* status;
+    const char* output;
+    std::string records;
+  } cases[] = {
+      {"refused output name, a break", "FILE.C EXTRA", SIGINT, "32\n",
+       "FILE.TIRXTRA", ""},
+      {"failed read, a break", "IN3.TXT", SIGINT, "32\n", "IN3.TIR",
+       "John Smith\r\nMary Jones\r\n\r\n"},
+      {"failed read, killed", "IN3.TXT", SIGKILL, "137\n", "IN3.TIR",
+       "John Smith\r\nMary Jones\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The run starts once the test has stopped the terminal.
+    TmuxPane pane(80, 25,
+                  "printf 'ABC\\r\\n' > FILE.C; "
+                  "printf 'JOHN SMITH\\r\\nMARY JONES\\r\\n\\000' > IN3.TXT; "
+                  "while [ ! -e go ]; do sleep 0.05; done; { " +
+                      tirmo_ + " " + c.argument +
+                      " & echo $! > pid.txt; wait $!; echo $? > status.txt; }"
+                      // The shell's own word on a killed job would wait on
+                      // the terminal too.
+                      " 2> shell.txt");
+    ASSERT_TRUE(pane.started());
+    const std::string dir = pane.directory();
+    pane.press("C-s");
+    TmuxPane::sleep_ms(200);  // for tmux to pass the key on
+    std::ofstream(dir + "/go").put('\n');
+    ASSERT_TRUE(TmuxPane::wait_until([&] {
+      return read_file(dir + "/pid.txt").find('\n') != std::string::npos;
+    }));
+    std::string pid = read_file(dir + "/pid.txt");
+    pid.pop_back();
+    ASSERT_TRUE(
+        TmuxPane::wait_until([&] { return waits_in_poll_or_write(pid); }));
+    EXPECT_EQ(read_file(dir + "/status.txt"), "") << "ended on its own";
+    ASSERT_EQ(kill(std::atoi(pid.c_str()), c.signal_number), 0);
+    // A run that still waits is caught here: the terminal stays stopped.
+    EXPECT_TRUE(TmuxPane::wait_until(
+        [&] { return !read_file(dir + "/status.txt").empty(); }, 10000));
+    EXPECT_EQ(read_file(dir + "/status.txt"), c.status);
+    EXPECT_EQ(read_file(dir + "/" + c.output), c.records);
+    pane.press("C-q");
+  }
+}
+
+// A terminal too narrow to draw on is left as the run found it: nothing
+// drawn, the cursor not moved; a report that went to the terminal itself is
+// followed only by the line end that puts the prompt at column 0.
+TEST_F(EndingTmuxTest, NarrowTerminalIsLeftAsItWasFound) {
+  const struct {
+    const char* name;
+    const char* redirect;
+    int cursor_row;
+    const char* row_17;
+  } cases[] = {
+      {"report elsewhere", " > /dev/null", 16, ""},
+      {"report on the terminal", "", 18, "Run time error number: 197"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxPane pane(70, 20,
+                  "seq 1 16; " + tirmo_ + " NOPE.TXT" + c.redirect +
+                      "; echo $? > status.txt");
+    ASSERT_TRUE(pane.started());
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return !read_file(pane.directory() + "/status.txt").empty(); }));
+    EXPECT_EQ(read_file(pane.directory() + "/status.txt"), "1\n");
+    const auto cells = pane.capture();
+    for (int row = 0; row < 16; ++row) {
+      const std::string number = std::to_string(row + 1);
+      EXPECT_EQ(TmuxPane::text(cells, row, 0, 70),
+                number + std::string(70 - number.size(), ' '))
+          << row;
+    }
+    EXPECT_EQ(TmuxPane::text(cells, 16, 0, 70), std::string(70, ' '));
+    EXPECT_EQ(TmuxPane::text(cells, 17, 0, 70),
+              c.row_17 + std::string(70 - std::string(c.row_17).size(), ' '));
+    const PaneCursor cursor = pane.cursor();
+    EXPECT_EQ(cursor.row, c.cursor_row);
+    EXPECT_EQ(cursor.column, 0);
+  }
+}
+
+// With its standard input closed, a run at a terminal reads an empty
+// console at once, and the terminal's modes are the shell's after it.
+TEST_F(EndingTmuxTest, ClosedConsoleReadsEmptyAndTheModesComeBack) {
+  TmuxPane pane(80, 25,
+                "stty -a > before.txt; " + tirmo_ +
+                    " CON <&-; echo $? > status.txt; stty -a > after.txt");
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(pane.directory() + "/after.txt").empty(); }));
+  EXPECT_EQ(read_file(pane.directory() + "/status.txt"), "0\n");
+  EXPECT_EQ(read_file(pane.directory() + "/after.txt"),
+            read_file(pane.directory() + "/before.txt"));
+  EXPECT_EQ(read_file(pane.directory() + "/CON.TIR"), "");
+}
+
+// A process that cannot start the screen's thread (here: too little
+// address space for its stack) still draws the panel and converts the file
+// as a headless run does.
+TEST_F(EndingTmuxTest, RunWithoutItsThreadConvertsTheSame) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime needs more address space";
+#else
+  std::string command =
+      "i=0; while [ $i -lt 3000 ]; do i=$((i+1)); "
+      "printf 'JOHN SMITH %d\\r\\n' $i; done > A.TXT; "
+      "TERM=dumb " +
+      tirmo_ +
+      " A.TXT && mv A.TIR HEADLESS.TIR && bash -c 'ulimit -v 12000; "
+      "exec " +
+      tirmo_ + " A.TXT' 2> err.txt; echo $? > status.txt";
+  TmuxPane pane(80, 25, command);
+  ASSERT_TRUE(pane.started());
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(pane.directory() + "/status.txt").empty(); }));
+  EXPECT_EQ(read_file(pane.directory() + "/status.txt"), "0\n");
+  EXPECT_EQ(read_file(pane.directory() + "/err.txt"), "");
+  const std::string headless = read_file(pane.directory() + "/HEADLESS.TIR");
+  EXPECT_GT(headless.size(), 0u);
+  EXPECT_EQ(read_file(pane.directory() + "/A.TIR"), headless);
+  EXPECT_EQ(TmuxPane::text(pane.capture(), 10, 20, 26),
+            "Records Processed..  3,000");
+#endif
+}
+
+}  // namespace
+}  // namespace tirmo::driver
