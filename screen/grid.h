@@ -33,9 +33,8 @@ struct ScreenParameters {
 };
 
 // Packs length, position and start into a parameter block. Constant, so
-// that a caller with fixed fields keeps a block built once: one built
-// byte by byte just before each call costs the store-to-load stall of
-// reading it back 16 bits at a time.
+// that a caller with fixed fields can keep a block built once rather than
+// build it byte by byte just before each call.
 constexpr ScreenParameters make_screen_parameters(uint16_t length,
                                                   uint16_t position,
                                                   uint16_t start) {

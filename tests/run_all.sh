@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds tirmo and runs every test: the plain build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and again
+# under ThreadSanitizer (every thread the program starts, the screen's and
+# any of the record files', runs in some test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # TIRMO_JOBS caps the build's and the tests' parallelism (default: every
@@ -17,6 +19,13 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# A data race, or a thread left running at exit, fails the test it shows in.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTIRMO_SANITIZE_THREAD=ON -DTIRMO_TESTS=ON
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:report_thread_leaks=1 \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 
 # The fuzzers, for a bounded time each, when clang and its fuzzer runtime
 # are there (.ci/run installs them).
