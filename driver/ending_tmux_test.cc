@@ -110,6 +110,41 @@ TEST_F(EndingTmuxTest, StoppedTerminalHoldsTheEndingOnlyUntilASignal) {
   }
 }
 
+// Ctrl-C typed at a stopped terminal resumes its output as it breaks the
+// run: the panel is drawn whole before the report, which stays in sight.
+TEST_F(EndingTmuxTest, BreakTypedAtAStoppedTerminalLeavesTheReportInSight) {
+  // The run is the terminal's foreground job; the shell outlives the key.
+  TmuxPane pane(80, 25,
+                "trap '' INT; printf 'ABC\\r\\n' > FILE.C; "
+                "while [ ! -e go ]; do sleep 0.05; done; "
+                "sh -c 'echo $$ > pid.txt; exec \"$0\" FILE.C EXTRA' " +
+                    tirmo_ + "; echo $? > status.txt");
+  ASSERT_TRUE(pane.started());
+  const std::string dir = pane.directory();
+  pane.press("C-s");
+  TmuxPane::sleep_ms(200);  // for tmux to pass the key on
+  std::ofstream(dir + "/go").put('\n');
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    return read_file(dir + "/pid.txt").find('\n') != std::string::npos;
+  }));
+  std::string pid = read_file(dir + "/pid.txt");
+  pid.pop_back();
+  ASSERT_TRUE(
+      TmuxPane::wait_until([&] { return waits_in_poll_or_write(pid); }));
+  pane.press("C-c");
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(dir + "/status.txt").empty(); }, 10000));
+  EXPECT_EQ(read_file(dir + "/status.txt"), "32\n");
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    return TmuxPane::text(pane.capture(), 13, 0, 26) ==
+           "Run time error number: 004";
+  }));
+  const auto cells = pane.capture();
+  EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
+  EXPECT_EQ(TmuxPane::text(cells, 8, 20, 31),
+            "New File is........FILE.TIRXTRA");
+}
+
 // A terminal too narrow to draw on is left as the run found it: nothing
 // drawn, the cursor not moved; a report that went to the terminal itself is
 // followed only by the line end that puts the prompt at column 0.

@@ -133,6 +133,9 @@ void ScanOut::before_console_wait() {
 
 void ScanOut::prepare_output(int fd) {
   bring_up_to_date();
+  // A drawing given up for a noted stop gets a moment more: drawn whole
+  // only after the text, it would erase it.
+  if (redraw_pending_) update(Patience::A_MOMENT);
   if (!ended_ && output_->in_foreground()) {
     terminal_.prepare_output(fd, text_row_);
   }
