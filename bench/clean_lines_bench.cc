@@ -6,7 +6,7 @@
 
 #include "bench/address_lines.h"
 #include "convert/proper_case.h"
-#include "recfile/clean_line_scans.h"
+#include "cpu/way.h"
 #include "recfile/clean_lines.h"
 
 namespace tirmo::bench {
@@ -40,29 +40,34 @@ BENCHMARK(BM_CleanLinePrefix)
     ->Arg(static_cast<int>(recfile::LineEnd::CR_LF))
     ->Arg(static_cast<int>(recfile::LineEnd::LF));
 
-// The same on each scan this machine runs, to weigh them against each
+// The same on each way this machine runs, to weigh them against each
 // other.
-void BM_CleanLinePrefixByScan(benchmark::State& state,
-                              const recfile::CleanLineScan& scan,
-                              recfile::LineEnd kind) {
+void BM_CleanLinePrefixByWay(benchmark::State& state, const cpu::Way* way,
+                             recfile::LineEnd kind) {
   const std::string text = address_text(kind);
+  const cpu::CleanLineScan scan = kind == recfile::LineEnd::CR_LF
+                                      ? way->clean_lines_cr_lf
+                                      : way->clean_lines_lf;
   for (auto _ : state) {
-    const recfile::CleanLines clean = scan.scan(text.data(), text.size(), kind);
-    benchmark::DoNotOptimize(clean);
+    size_t lines;
+    const size_t length = scan(text.data(), text.size(), &lines);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(lines);
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(text.size()));
 }
 
 const bool SCANS_REGISTERED = [] {
-  for (const recfile::CleanLineScan& scan : recfile::clean_line_scans()) {
+  for (const cpu::Way* way : cpu::ways()) {
+    if (!cpu::runs_on(*way, cpu::machine_features())) continue;
     for (const recfile::LineEnd kind :
          {recfile::LineEnd::CR_LF, recfile::LineEnd::LF}) {
       benchmark::RegisterBenchmark(
-          (std::string("BM_CleanLinePrefixByScan/") + scan.name +
+          (std::string("BM_CleanLinePrefixByWay/") + way->name +
            (kind == recfile::LineEnd::CR_LF ? "/Dos" : "/Unix"))
               .c_str(),
-          BM_CleanLinePrefixByScan, scan, kind);
+          BM_CleanLinePrefixByWay, way, kind);
     }
   }
   return true;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/address_lines.h"
-#include "convert/conversion_paths.h"
 #include "convert/proper_case.h"
+#include "cpu/way.h"
 
 namespace tirmo::bench {
 namespace {
@@ -69,14 +69,14 @@ void BM_ConvertLinesInBulk(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertLinesInBulk);
 
-// Address lines, from a text into an output of its own, on each way of
-// converting this machine runs, to weigh them against each other. The
+// Address lines, from a text into an output of its own, on each way this
+// machine runs, to weigh them against each other. The
 // text is many distinct lines (about 1.7 MB), taken 64 KiB at a time as a
 // reader's window holds them, so that the branch predictor cannot learn
 // the lines by heart as it does a short text converted over and over: the
 // branches that depend on the letters cost here what they cost in a run.
-void BM_ConvertLinesInBulkOnPath(benchmark::State& state,
-                                 convert::paths::SpanConversion convert_span) {
+void BM_ConvertLinesInBulkByWay(benchmark::State& state,
+                                cpu::SpanConversion convert_span) {
   constexpr size_t WINDOW = 64 * 1024;
   const std::string text = as_record_file(address_lines(65536));
   std::string output(WINDOW, ' ');
@@ -92,12 +92,12 @@ void BM_ConvertLinesInBulkOnPath(benchmark::State& state,
   state.SetBytesProcessed(bytes);
 }
 
-const bool PATHS_REGISTERED = [] {
-  for (const convert::paths::ConversionPath& path :
-       convert::paths::conversion_paths()) {
+const bool WAYS_REGISTERED = [] {
+  for (const cpu::Way* way : cpu::ways()) {
+    if (!cpu::runs_on(*way, cpu::machine_features())) continue;
     benchmark::RegisterBenchmark(
-        (std::string("BM_ConvertLinesInBulkOnPath/") + path.name).c_str(),
-        BM_ConvertLinesInBulkOnPath, path.convert_span);
+        (std::string("BM_ConvertLinesInBulkByWay/") + way->name).c_str(),
+        BM_ConvertLinesInBulkByWay, way->convert_span);
   }
   return true;
 }();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "cpu/kept_codes.h"
 #include "recfile/record_format.h"
 
 namespace tirmo::convert {
@@ -11,31 +12,11 @@ namespace tirmo::convert {
 // A record is a record area of the record files.
 using recfile::RECORD_LENGTH;
 
-// The two-capital codes that stay in capitals: the US postal codes of the
-// states, DC and the territories, then PO, II, IV, RR and CR.
-constexpr int KEEP_UPPER_CODE_COUNT = 64;
-inline constexpr char KEEP_UPPER_CODES[KEEP_UPPER_CODE_COUNT][3] = {
-    "AK", "AL", "AR", "AS", "AZ", "CA", "CO", "CT", "DC", "DE", "FL",
-    "FM", "GA", "GU", "HI", "IA", "ID", "IL", "IN", "KS", "KY", "LA",
-    "MA", "MD", "ME", "MH", "MI", "MN", "MO", "MP", "MS", "MT", "NC",
-    "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA",
-    "PR", "PW", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VI", "VT",
-    "WA", "WI", "WV", "WY", "PO", "II", "IV", "RR", "CR",
-};
-
-// KEEP_UPPER_CODES as a 26 x 26 grid indexed by the two capitals' offsets
-// from 'A', so that a lookup is one load.
-struct KeepUpperGrid {
-  bool cells[26][26];
-};
-extern const KeepUpperGrid KEEP_UPPER_GRID;
-
-// True when the capitals `first` and `second` form an entry of
-// KEEP_UPPER_CODES.
-inline bool is_keep_upper_code(char first, char second) {
-  if (first < 'A' || first > 'Z' || second < 'A' || second > 'Z') return false;
-  return KEEP_UPPER_GRID.cells[first - 'A'][second - 'A'];
-}
+// The two-capital codes that stay in capitals, and the test whether two
+// capitals are one of them (cpu/kept_codes.h, their one home).
+using cpu::is_keep_upper_code;
+using cpu::KEEP_UPPER_CODE_COUNT;
+using cpu::KEEP_UPPER_CODES;
 
 // Rewrites the RECORD_LENGTH bytes of `record` in place: in every run of
 // capitals A to Z the first stays and the rest become small letters, except

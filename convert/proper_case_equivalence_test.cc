@@ -6,45 +6,11 @@
 #include <random>
 #include <string>
 
+#include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
 
 namespace tirmo::convert {
 namespace {
-
-bool capital(char c) { return c >= 'A' && c <= 'Z'; }
-
-// The rules as a plain scan: P from 1 to K, R the length of the run of
-// capitals so far.
-void convert_by_the_rules(char* record, int k) {
-  int p = 1;
-  int r = 0;
-  while (p <= k) {
-    char c = record[p - 1];
-    r = capital(c) ? r + 1 : 0;
-    if (r == 1 && p <= RECORD_LENGTH - 2) {
-      char next = record[p];
-      char after = record[p + 1];
-      if (c == 'I' && next == 'I' && after == 'I') {
-        p += 3;
-        r = 0;
-        continue;
-      }
-      if (c == 'M' && next == 'C') {
-        record[p] = 'c';
-        p += 2;
-        r = 0;
-        continue;
-      }
-      if (!capital(after) && is_keep_upper_code(c, next)) {
-        p += 2;
-        r = 0;
-        continue;
-      }
-    }
-    if (r > 1) record[p - 1] = static_cast<char>(c + 32);
-    ++p;
-  }
-}
 
 // Records made of the letters the exceptions turn on, other capitals,
 // small letters, blanks and bytes above 127, placed anywhere from the

@@ -12,8 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "convert/conversion_paths.h"
+#include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "cpu/way.h"
 
 namespace {
 
@@ -24,57 +25,6 @@ void check(bool condition) {
 }
 
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
-
-// The two-capital codes kept in capitals, listed here on their own so that
-// the oracle below does not share the library's table.
-constexpr char CODES[] =
-    "AK AL AR AS AZ CA CO CT DC DE FL FM GA GU HI IA ID IL IN KS KY LA MA MD "
-    "ME MH MI MN MO MP MS MT NC ND NE NH NJ NM NV NY OH OK OR PA PR PW RI SC "
-    "SD TN TX UT VA VI VT WA WI WV WY PO II IV RR CR";
-
-bool is_code(char first, char second) {
-  for (size_t i = 0; i + 1 < sizeof CODES; i += 3) {
-    if (CODES[i] == first && CODES[i + 1] == second) return true;
-  }
-  return false;
-}
-
-// The rules written plainly, one position at a time, as the oracle for the
-// library's scan. Positions are 1-based: the byte at P is record[P - 1].
-void convert_plainly(char* record, int last_nonblank) {
-  int p = 1;
-  int r = 0;
-  while (p <= last_nonblank) {
-    char c = record[p - 1];
-    r = is_capital(c) ? r + 1 : 0;
-    if (c >= 'a' && c <= 'z') {
-      ++p;
-      continue;
-    }
-    if (r == 1 && p <= RECORD_LENGTH - 2) {
-      char j = record[p];
-      char l = record[p + 1];
-      if (c == 'I' && j == 'I' && l == 'I') {
-        p += 3;
-        r = 0;
-        continue;
-      }
-      if (c == 'M' && j == 'C') {
-        record[p] = 'c';
-        p += 2;
-        r = 0;
-        continue;
-      }
-      if (!is_capital(l) && is_code(c, j)) {
-        p += 2;
-        r = 0;
-        continue;
-      }
-    }
-    if (r > 1) record[p - 1] = static_cast<char>(c + 32);
-    ++p;
-  }
-}
 
 // The input as a text of lines ended by LF, the last one perhaps without
 // its end, converted in bulk from the input into an output of its own:
@@ -97,7 +47,7 @@ void check_lines_in_bulk(const uint8_t* data, size_t size) {
     while (last_nonblank > 0 && record[last_nonblank - 1] == ' ') {
       --last_nonblank;
     }
-    convert_plainly(record, last_nonblank);
+    tirmo::convert::convert_by_the_rules(record, last_nonblank);
     std::memcpy(expected.get() + start, record, end - start);
     if (end < size) expected[end] = '\n';
     start = end + 1;
@@ -108,32 +58,30 @@ void check_lines_in_bulk(const uint8_t* data, size_t size) {
 }
 
 // Every way of converting this machine runs gives the same bytes as the
-// first, the run-by-run scan, on the input as it is (lines of any length)
-// and on the input as one record.
-void check_paths_agree(const uint8_t* data, size_t size) {
-  using tirmo::convert::paths::ConversionPath;
-  static const std::vector<ConversionPath> paths =
-      tirmo::convert::paths::conversion_paths();
+// first, the portable way, on the input as it is (lines of any length) and
+// on the input as one record.
+void check_ways_agree(const uint8_t* data, size_t size) {
+  using tirmo::cpu::Way;
   const char* text = reinterpret_cast<const char*>(data);
+  const Way& plain = *tirmo::cpu::ways().front();
   std::unique_ptr<char[]> first(new char[size]);
   std::unique_ptr<char[]> other(new char[size]);
-  paths[0].convert_span(text, first.get(), size, size, SIZE_MAX);
-  for (const ConversionPath& path : paths) {
-    path.convert_span(text, other.get(), size, size, SIZE_MAX);
-    check(std::memcmp(other.get(), first.get(), size) == 0);
-  }
+  plain.convert_span(text, first.get(), size, size, SIZE_MAX);
   const size_t length = size < RECORD_LENGTH ? size : RECORD_LENGTH;
   char record[RECORD_LENGTH];
   std::memset(record, ' ', RECORD_LENGTH);
   std::memcpy(record, text, length);
   char first_record[RECORD_LENGTH];
-  paths[0].convert_span(record, first_record, length, RECORD_LENGTH,
-                        tirmo::convert::paths::LAST_EXCEPTION_START);
-  for (const ConversionPath& path : paths) {
-    char by_path[RECORD_LENGTH];
-    path.convert_span(record, by_path, length, RECORD_LENGTH,
-                      tirmo::convert::paths::LAST_EXCEPTION_START);
-    check(std::memcmp(by_path, first_record, length) == 0);
+  plain.convert_span(record, first_record, length, RECORD_LENGTH,
+                     tirmo::cpu::LAST_EXCEPTION_START);
+  for (const Way* way : tirmo::cpu::ways()) {
+    if (!tirmo::cpu::runs_on(*way, tirmo::cpu::machine_features())) continue;
+    way->convert_span(text, other.get(), size, size, SIZE_MAX);
+    check(std::memcmp(other.get(), first.get(), size) == 0);
+    char by_way[RECORD_LENGTH];
+    way->convert_span(record, by_way, length, RECORD_LENGTH,
+                      tirmo::cpu::LAST_EXCEPTION_START);
+    check(std::memcmp(by_way, first_record, length) == 0);
   }
 }
 
@@ -141,7 +89,7 @@ void check_paths_agree(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_in_bulk(data, size);
-  check_paths_agree(data, size);
+  check_ways_agree(data, size);
 
   // The input cut or padded with blanks to one record, in heap blocks of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.
@@ -180,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::unique_ptr<char[]> plain(new char[RECORD_LENGTH]);
   std::memcpy(plain.get(), before.get(), RECORD_LENGTH);
-  convert_plainly(plain.get(), last_nonblank);
+  tirmo::convert::convert_by_the_rules(plain.get(), last_nonblank);
   check(std::memcmp(plain.get(), after.get(), RECORD_LENGTH) == 0);
   return 0;
 }

@@ -14,15 +14,13 @@
 
 #include <cstddef>
 
+#include "cpu/way.h"
 #include "recfile/record_file.h"
 
 namespace tirmo::recfile {
 
-// The most data bytes a clean line has: a record less its last three
-// positions, so that the line is one record, it is not cut, and no run of
-// capitals can begin in the two positions where the conversion's exceptions
-// are not tested.
-constexpr size_t LONGEST_CLEAN_LINE = RECORD_LENGTH - 3;
+// The most data bytes a clean line has (cpu/way.h says why).
+using cpu::LONGEST_CLEAN_LINE;
 
 // A stretch of whole clean lines at the start of some bytes.
 struct CleanLines {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "recfile/clean_line_scans.h"
+#include "cpu/way.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -35,17 +35,31 @@ CleanLines reference_prefix(const std::string& bytes, LineEnd kind) {
   }
 }
 
-// Every scan this machine runs, each on a copy that ends where its
+// The ways this machine runs.
+std::vector<const cpu::Way*> ways_here() {
+  std::vector<const cpu::Way*> all;
+  for (const cpu::Way* way : cpu::ways()) {
+    if (cpu::runs_on(*way, cpu::machine_features())) all.push_back(way);
+  }
+  return all;
+}
+
+// Every way's scan this machine runs, each on a copy that ends where its
 // allocation does, so that a read past the end shows under
 // AddressSanitizer.
 class CleanLinesTest
-    : public ::testing::TestWithParam<std::tuple<LineEnd, CleanLineScan>> {
+    : public ::testing::TestWithParam<std::tuple<LineEnd, const cpu::Way*>> {
  protected:
   LineEnd kind() const { return std::get<0>(GetParam()); }
   CleanLines scan(const std::string& bytes, LineEnd kind) const {
     std::unique_ptr<char[]> copy(new char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    return std::get<1>(GetParam()).scan(copy.get(), bytes.size(), kind);
+    const cpu::Way& way = *std::get<1>(GetParam());
+    CleanLines clean;
+    clean.length =
+        (kind == LineEnd::CR_LF ? way.clean_lines_cr_lf : way.clean_lines_lf)(
+            copy.get(), bytes.size(), &clean.lines);
+    return clean;
   }
 };
 
@@ -230,11 +244,11 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
 INSTANTIATE_TEST_SUITE_P(
     BothLineEndsAndEveryScan, CleanLinesTest,
     ::testing::Combine(::testing::Values(LineEnd::CR_LF, LineEnd::LF),
-                       ::testing::ValuesIn(clean_line_scans())),
+                       ::testing::ValuesIn(ways_here())),
     [](const auto& info) {
       return std::string(std::get<0>(info.param) == LineEnd::CR_LF ? "Dos"
                                                                    : "Unix") +
-             std::get<1>(info.param).name;
+             std::get<1>(info.param)->name;
     });
 
 }  // namespace

@@ -7,10 +7,6 @@
 #include "recfile/data_run.h"
 #include "recfile/record_file.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tirmo::recfile {
 
 int RecordFile::store_space() {
@@ -73,15 +69,7 @@ FileStatus RecordFile::write_record() {
     // whole, 16 bytes at a time; what goes past its end lands in the slack
     // and the room after it, which nothing stores before it is written.
     uint8_t* to = space_ + put_;
-#if defined(__SSE2__)
-    for (size_t i = 0; i < n; i += 16) {
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(to + i),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(record + i)));
-    }
-#else
-    std::memcpy(to, record, n);
-#endif
+    copy_line(to, record, n);
     to[n] = line_end[0];
     if (line_end_length == 2) to[n + 1] = line_end[1];
     put_ += n + line_end_length;

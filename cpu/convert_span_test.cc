@@ -1,20 +1,21 @@
-// Every way of converting that this machine runs, on the same inputs: each
-// must leave exactly the bytes the run-by-run scan leaves, in place and
-// into an output of its own.
-#include "convert/conversion_paths.h"
-
+// Every way's conversion that this machine runs, on the same inputs: each
+// must leave exactly the bytes the portable way leaves, in place and into
+// an output of its own.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "convert/proper_case.h"
+#include "cpu/way.h"
 
-namespace tirmo::convert::paths {
+namespace tirmo::cpu {
+
+using recfile::RECORD_LENGTH;
 namespace {
 
 // Bytes whose mix brings the rules out: the letters of III and MC, the
@@ -42,56 +43,61 @@ size_t random_length(std::mt19937& random, size_t most) {
   return length < most ? length : most;
 }
 
-// Converts `input` by `path` twice, in place and into an output of its
+// Converts `input` by `way` twice, in place and into an output of its
 // own, each in heap blocks exactly as long as the bytes are readable (and
 // so writable) so that AddressSanitizer sees a stray read or write; both
 // must agree.
-std::string converted(const ConversionPath& path, const std::string& input,
-                      size_t length, size_t last_start) {
+std::string converted(const Way& way, const std::string& input, size_t length,
+                      size_t last_start) {
   const size_t readable = input.size();
   std::unique_ptr<char[]> from(new char[readable]);
   std::copy(input.begin(), input.end(), from.get());
   std::unique_ptr<char[]> to(new char[readable]);
-  path.convert_span(from.get(), to.get(), length, readable, last_start);
-  EXPECT_EQ(std::string(from.get(), readable), input) << path.name;
+  way.convert_span(from.get(), to.get(), length, readable, last_start);
+  EXPECT_EQ(std::string(from.get(), readable), input) << way.name;
   std::unique_ptr<char[]> in_place(new char[readable]);
   std::copy(input.begin(), input.end(), in_place.get());
-  path.convert_span(in_place.get(), in_place.get(), length, readable,
-                    last_start);
+  way.convert_span(in_place.get(), in_place.get(), length, readable,
+                   last_start);
   EXPECT_EQ(std::string(in_place.get(), length), std::string(to.get(), length))
-      << path.name;
+      << way.name;
   return std::string(in_place.get(), readable);
 }
 
-class ConversionPathsTest : public ::testing::Test {
+class ConvertSpanTest : public ::testing::Test {
  protected:
-  // Every path's result on `input` the same as the first's.
+  // Every way's result on `input` the same as the first's.
   void expect_all_alike(const std::string& input, size_t length,
                         size_t last_start) {
-    const std::string expected = converted(all_[0], input, length, last_start);
+    const std::string expected = converted(*all_[0], input, length, last_start);
     for (size_t i = 1; i < all_.size(); ++i) {
-      ASSERT_EQ(converted(all_[i], input, length, last_start), expected)
-          << all_[i].name << " on " << length << " bytes: " << input;
+      ASSERT_EQ(converted(*all_[i], input, length, last_start), expected)
+          << all_[i]->name << " on " << length << " bytes: " << input;
     }
   }
 
-  const std::vector<ConversionPath> all_ = conversion_paths();
+  // The ways this machine runs, the portable way first.
+  const std::vector<const Way*> all_ = [] {
+    std::vector<const Way*> all;
+    for (const Way* way : ways()) {
+      if (runs_on(*way, machine_features())) all.push_back(way);
+    }
+    return all;
+  }();
 };
 
-TEST_F(ConversionPathsTest, TheChosenPathIsTheFastestThisMachineRuns) {
+TEST_F(ConvertSpanTest, TheChosenWayIsTheBestThisMachineRuns) {
   ASSERT_FALSE(all_.empty());
-  EXPECT_STREQ(all_.front().name, "RunByRun");
-#if defined(TIRMO_CONVERT_HAS_AVX2_PATH)
-  if (cpu_runs_avx2_path()) {
-    EXPECT_STREQ(all_.back().name, "Avx2");
+  EXPECT_STREQ(all_.front()->name, "portable");
+  if (std::getenv("TIRMO_CPU") == nullptr) {
+    EXPECT_EQ(&chosen_way(), all_.back());
   }
-#endif
-  for (const ConversionPath& path : all_) std::printf("path: %s\n", path.name);
+  for (const Way* way : all_) std::printf("way: %s\n", way->name);
 }
 
 // Records: the bytes up to the last non-blank as the record area holds
 // them, blanks after it, exceptions allowed up to position 498.
-TEST_F(ConversionPathsTest, RecordsComeOutAlikeOnEveryPath) {
+TEST_F(ConvertSpanTest, RecordsComeOutAlikeOnEveryWay) {
   std::mt19937 random(23);
   for (int round = 0; round < 20000; ++round) {
     const size_t length = random_length(random, RECORD_LENGTH);
@@ -104,7 +110,7 @@ TEST_F(ConversionPathsTest, RecordsComeOutAlikeOnEveryPath) {
 
 // Texts of lines of up to 497 bytes, ended by CR LF or LF, as a reader
 // converts them in bulk: the text ends anywhere, also inside a run.
-TEST_F(ConversionPathsTest, LinesInBulkComeOutAlikeOnEveryPath) {
+TEST_F(ConvertSpanTest, LinesInBulkComeOutAlikeOnEveryWay) {
   std::mt19937 random(29);
   for (int round = 0; round < 4000; ++round) {
     std::string text;
@@ -121,7 +127,7 @@ TEST_F(ConversionPathsTest, LinesInBulkComeOutAlikeOnEveryPath) {
 // The words the exceptions turn on, side by side and across every edge
 // of a block, with every byte before them: the carries from block to
 // block must agree.
-TEST_F(ConversionPathsTest, ExceptionsAcrossBlockEdgesComeOutAlike) {
+TEST_F(ConvertSpanTest, ExceptionsAcrossBlockEdgesComeOutAlike) {
   const char* const words[] = {"III", "IIII", "MC",     "MCMC",    "MCIII",
                                "NY",  "NYC",  "IIINY",  "MCNY",    "II",
                                "IV",  "PO",   "IIIIIV", "MCMCMCA", "XY"};
@@ -144,4 +150,4 @@ TEST_F(ConversionPathsTest, ExceptionsAcrossBlockEdgesComeOutAlike) {
 }
 
 }  // namespace
-}  // namespace tirmo::convert::paths
+}  // namespace tirmo::cpu

@@ -1,11 +1,11 @@
 // The two-letter codes left in capitals as a grid, for lookups.
-#include "convert/proper_case.h"
+#include "cpu/kept_codes.h"
 
-namespace tirmo::convert {
+namespace tirmo::cpu {
 
 namespace {
 
-KeepUpperGrid make_grid() {
+constexpr KeepUpperGrid make_grid() {
   KeepUpperGrid grid{};
   for (const char* code : KEEP_UPPER_CODES) {
     grid.cells[code[0] - 'A'][code[1] - 'A'] = true;
@@ -17,4 +17,4 @@ KeepUpperGrid make_grid() {
 
 const KeepUpperGrid KEEP_UPPER_GRID = make_grid();
 
-}  // namespace tirmo::convert
+}  // namespace tirmo::cpu

@@ -1,62 +1,67 @@
-// The rules of the conversion over a block of 64 bytes taken as bit masks
-// (one bit a byte), shared by the vector scans whatever their width: the
-// scans find the capitals, III and MC of a block, and the run starts, the
+// The rules of the conversion over a stride of 64 bytes taken as bit masks
+// (one bit a byte), shared by the vector ways whatever their width: a way
+// finds the capitals, III and MC of a stride, and the run starts, the
 // starts the exceptions add after themselves and the capitals they keep
-// then follow from a few word operations, so that the common block goes
-// through without a branch that depends on its letters. Plain integer code,
-// built for the baseline of every machine.
-#ifndef TIRMO_CONVERT_BLOCK_RULES_H_
-#define TIRMO_CONVERT_BLOCK_RULES_H_
+// then follow from a few word operations, so that the common stride goes
+// through without a branch that depends on its letters. Plain integer
+// code, compiled into each way that includes it, in the way's namespace
+// TIRMO_WAY and with the way's target flags.
+#ifndef TIRMO_CPU_GENERIC_STRIDE_RULES_H_
+#define TIRMO_CPU_GENERIC_STRIDE_RULES_H_
+
+#if !defined(TIRMO_WAY)
+#error "a way defines TIRMO_WAY, its namespace, before including this"
+#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace tirmo::convert::block_rules {
+namespace tirmo::cpu::TIRMO_WAY {
 
-// Bytes are taken in blocks of BLOCK; deciding a block looks at the
+// Bytes are taken in strides of STRIDE; deciding a stride looks at the
 // LOOKAHEAD bytes after it.
-constexpr size_t BLOCK = 64;
+constexpr size_t STRIDE = 64;
 constexpr size_t LOOKAHEAD = 2;
 
-// One block as bit masks.
-struct BlockBits {
+// One stride as bit masks.
+struct StrideBits {
   uint64_t capital;
   uint64_t roman_three;  // an I followed by two more
   uint64_t mc;           // an M followed by a C
-  // Bits 0 and 1: whether the two bytes after the block are capitals.
+  // Bits 0 and 1: whether the two bytes after the stride are capitals.
   uint64_t capital_after;
 };
 
-// What one block hands on to the next: bits for positions 64 and on,
+// What one stride hands on to the next: bits for positions 64 and on,
 // shifted down to 0.
 struct Carry {
-  uint64_t capital_before = 0;  // bit 0: the block's last byte is a capital
+  uint64_t capital_before = 0;  // bit 0: the stride's last byte is a capital
   uint64_t starts = 0;          // runs that an exception begins there
   uint64_t kept = 0;            // capitals that an exception keeps there
 };
 
 // Bits 0 and 1 of the result: whether `first` and `second`, the two bytes
-// after a block, are capitals.
+// after a stride, are capitals.
 inline uint64_t capitals_after(char first, char second) {
   return uint64_t{static_cast<unsigned char>(first - 'A') < 26} |
          uint64_t{static_cast<unsigned char>(second - 'A') < 26} << 1;
 }
 
-// The positions of the block at `offset` (0-based, from the start of the
+// The positions of the stride at `offset` (0-based, from the start of the
 // span) where an exception may begin: those up to `last_start`.
 inline uint64_t exceptions_allowed(size_t offset, size_t last_start) {
-  if (offset + BLOCK - 1 <= last_start) return ~uint64_t{0};
+  if (offset + STRIDE - 1 <= last_start) return ~uint64_t{0};
   if (offset > last_start) return 0;
   return (uint64_t{1} << (last_start - offset + 1)) - 1;
 }
 
-// The capitals of the block that become small letters. Exceptions may only
+// The capitals of the stride that become small letters. Exceptions may only
 // begin where `allowed` has a bit. `kept_codes(pairs)` is given the first
 // capitals of the runs of exactly two capitals and returns those of them
 // whose two capitals form a kept code.
 template <typename KeptCodes>
-inline uint64_t lowered(const BlockBits& bits, uint64_t allowed, Carry* carry,
+inline uint64_t lowered(const StrideBits& bits, uint64_t allowed, Carry* carry,
                         KeptCodes kept_codes) {
   const uint64_t c = bits.capital;
   const uint64_t mc = bits.mc & allowed;
@@ -92,33 +97,33 @@ inline uint64_t lowered(const BlockBits& bits, uint64_t allowed, Carry* carry,
   return lower & ~(codes << 1);
 }
 
-// Converts from[0] to from[length - 1] into `to` block by block through
-// `convert_block(from, to, offset, carry)`, which reads a block and the
+// Converts from[0] to from[length - 1] into `to` stride by stride through
+// `convert_stride(from, to, offset, carry)`, which reads a stride and the
 // LOOKAHEAD bytes after it, and LOAD_WIDTH - LOOKAHEAD more at most. The
 // bytes up to `readable` may be read, and those from `length` to
 // `readable` must not be capitals; they may be written to `to` as they are.
-// The last blocks go through a copy with blanks after the readable bytes.
+// The last strides go through a copy with blanks after the readable bytes.
 // `to` is `from` or does not overlap it. Inline, so that a vector scan's
-// span has its blocks compiled in for its own instruction set.
-template <size_t LOAD_WIDTH, typename ConvertBlock>
-inline void convert_blocks(const char* from, char* to, size_t length,
-                           size_t readable, ConvertBlock convert_block) {
+// span has its strides compiled in for its own instruction set.
+template <size_t LOAD_WIDTH, typename ConvertStride>
+inline void convert_strides(const char* from, char* to, size_t length,
+                            size_t readable, ConvertStride convert_stride) {
   Carry carry;
   size_t at = 0;
-  for (; at < length && at + BLOCK + LOOKAHEAD <= readable; at += BLOCK) {
-    convert_block(from + at, to + at, at, &carry);
+  for (; at < length && at + STRIDE + LOOKAHEAD <= readable; at += STRIDE) {
+    convert_stride(from + at, to + at, at, &carry);
   }
-  for (; at < length; at += BLOCK) {
-    char padded[BLOCK + LOAD_WIDTH];
+  for (; at < length; at += STRIDE) {
+    char padded[STRIDE + LOAD_WIDTH];
     std::memset(padded, ' ', sizeof padded);
     const size_t left = readable - at;
     std::memcpy(padded, from + at,
-                left < BLOCK + LOOKAHEAD ? left : BLOCK + LOOKAHEAD);
-    convert_block(padded, padded, at, &carry);
-    std::memcpy(to + at, padded, left < BLOCK ? left : BLOCK);
+                left < STRIDE + LOOKAHEAD ? left : STRIDE + LOOKAHEAD);
+    convert_stride(padded, padded, at, &carry);
+    std::memcpy(to + at, padded, left < STRIDE ? left : STRIDE);
   }
 }
 
-}  // namespace tirmo::convert::block_rules
+}  // namespace tirmo::cpu::TIRMO_WAY
 
-#endif  // TIRMO_CONVERT_BLOCK_RULES_H_
+#endif  // TIRMO_CPU_GENERIC_STRIDE_RULES_H_

@@ -1,0 +1,25 @@
+// The instruction-set features of the machine the program runs on, found
+// once: the ways of cpu/way.h state which of them they need.
+#ifndef TIRMO_CPU_FEATURES_H_
+#define TIRMO_CPU_FEATURES_H_
+
+#include <cstdint>
+
+namespace tirmo::cpu {
+
+// Features as bits of a set.
+enum Feature : uint32_t {
+  SSE2 = 1u << 0,
+  AVX2 = 1u << 1,
+  BMI1 = 1u << 2,
+  POPCNT = 1u << 3,
+};
+using Features = uint32_t;
+
+// The features this machine has, found at the first call (also during the
+// start-up of the program) and the same ever after.
+Features machine_features();
+
+}  // namespace tirmo::cpu
+
+#endif  // TIRMO_CPU_FEATURES_H_

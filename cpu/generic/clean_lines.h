@@ -1,0 +1,174 @@
+// The clean-line scan 64 bytes at a time, written once over a way's
+// vectors: the bytes of a stride as bit masks of the unusual bytes
+// (control bytes, and blanks right before the byte that begins a line
+// end), the LFs and the CRs. A stride whose unusual bytes are all parts of
+// proper line ends, and whose first line end is close enough to the start
+// of its line, is clean as a whole, and its LFs are counted at once; only
+// the stride where the clean lines stop is looked at bit by bit. The way
+// defines TIRMO_WAY, its vector type and its counter of LFs, then includes
+// this and instantiates scan_clean_lines with them.
+#ifndef TIRMO_CPU_GENERIC_CLEAN_LINES_H_
+#define TIRMO_CPU_GENERIC_CLEAN_LINES_H_
+
+#if !defined(TIRMO_WAY)
+#error "a way defines TIRMO_WAY, its namespace, before including this"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cpu/generic/stride.h"
+#include "cpu/way.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::cpu::TIRMO_WAY {
+namespace clean_lines {
+
+constexpr size_t STRIDE = 64;
+
+// The line-end bytes of the record format, as the chars the scan reads.
+constexpr char LF_CHAR = static_cast<char>(recfile::LF);
+constexpr char CR_CHAR = static_cast<char>(recfile::CR);
+constexpr char BLANK = ' ';
+
+// The last position, counted from the start of a line, where the LF that
+// ends a clean line may stand.
+constexpr size_t last_lf_offset(bool cr_lf) {
+  return LONGEST_CLEAN_LINE + (cr_lf ? 2 : 1) - 1;
+}
+
+// The number of bits set, without the POPCNT instruction, which is not
+// part of the baseline.
+inline int bit_count(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// One stride's bytes as bit masks.
+struct StrideMasks {
+  uint64_t unusual;  // control bytes, and blanks that a line end follows
+  uint64_t lf;
+  uint64_t cr;
+};
+
+// Follows the clean lines stride by stride, from their masks. The LFs of
+// the strides that are clean as a whole are left to the caller to count.
+class LineTracker {
+ public:
+  // Takes the masks of the stride at position `at` of the bytes;
+  // `lf_after` tells whether the byte after the stride is an LF. True when
+  // the stride is clean as a whole and the scan goes on: its LFs are lines
+  // the caller counts. False when the clean lines end in it or before it.
+  template <bool CR_LF>
+  bool take(const StrideMasks& bits, bool lf_after, size_t at) {
+    uint64_t unusual = bits.unusual;
+    if constexpr (CR_LF) {
+      // CR LF pairs are line ends, also across the stride's edges.
+      const uint64_t lf_next = (bits.lf >> 1) | (uint64_t{lf_after} << 63);
+      const uint64_t cr_before = (bits.cr << 1) | cr_carry_;
+      cr_carry_ = bits.cr >> 63;
+      unusual &= ~((bits.cr & lf_next) | (bits.lf & cr_before));
+    } else {
+      unusual &= ~bits.lf;
+    }
+    const size_t last_lf = line_start_ + last_lf_offset(CR_LF);
+    if (bits.lf == 0) {
+      // The line goes on past the stride; once it is too long to be clean,
+      // the scan need not wait for its end.
+      return unusual == 0 && at + STRIDE - 1 < last_lf;
+    }
+    if (at + static_cast<size_t>(__builtin_ctzll(bits.lf)) > last_lf) {
+      return false;
+    }
+    if (unusual == 0) {
+      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(bits.lf));
+      return true;
+    }
+    // The lines that end before the first unusual byte are clean.
+    const uint64_t ends =
+        bits.lf & ((uint64_t{1} << __builtin_ctzll(unusual)) - 1);
+    if (ends != 0) {
+      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(ends));
+      lines_ += static_cast<size_t>(bit_count(ends));
+    }
+    return false;
+  }
+
+  // The length of the clean lines so far; *lines gets their number, with
+  // `counted` lines the caller counted.
+  size_t result(size_t counted, size_t* lines) const {
+    *lines = lines_ + counted;
+    return line_start_;
+  }
+
+ private:
+  size_t line_start_ = 0;  // where the line after the last clean one begins
+  size_t lines_ = 0;       // the clean lines of the stride they end in
+  uint64_t cr_carry_ = 0;  // bit 0: the last stride ended with a CR
+};
+
+// The bytes from `at` on, fewer than a stride and the byte after it, in a
+// copy padded with NULs: control bytes, which no clean line holds, so that
+// the clean lines end where the bytes do.
+struct PaddedTail {
+  PaddedTail(const char* from, size_t at, size_t length) {
+    std::memcpy(bytes, from + at, length - at);
+  }
+  char bytes[2 * STRIDE] = {};
+};
+
+// One stride as masks, and its LFs as a mask of bytes for a counter.
+template <typename Bytes>
+struct Classified {
+  StrideMasks masks;
+  Stride<Bytes> is_lf;
+};
+
+// Reads stride[0] to stride[STRIDE].
+template <typename Bytes, bool CR_LF>
+inline Classified<Bytes> classify(const char* stride) {
+  using S = Stride<Bytes>;
+  const S v = S::load(stride);
+  const S next = S::load(stride + 1);
+  const S control = at_most(v, static_cast<char>(recfile::FIRST_DATA_BYTE - 1));
+  const S blank_at_end = (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
+  const S is_lf = v == LF_CHAR;
+  Classified<Bytes> c{{(control | blank_at_end).bits(), is_lf.bits(), 0},
+                      is_lf};
+  if constexpr (CR_LF) c.masks.cr = (v == CR_CHAR).bits();
+  return c;
+}
+
+}  // namespace clean_lines
+
+// A CleanLineScan of cpu/way.h for lines ended as CR_LF says. `Counter`
+// adds up the LFs of the clean strides: add(is_lf, lf) takes a stride's
+// LFs as a byte mask and as bits, total() gives the sum.
+template <typename Bytes, typename Counter, bool CR_LF>
+__attribute__((flatten)) size_t scan_clean_lines(const char* bytes,
+                                                 size_t length, size_t* lines) {
+  using namespace clean_lines;
+  LineTracker tracker;
+  Counter counter;
+  size_t at = 0;
+  for (; at + STRIDE + 1 <= length; at += STRIDE) {
+    const Classified<Bytes> c = classify<Bytes, CR_LF>(bytes + at);
+    if (!tracker.take<CR_LF>(c.masks, bytes[at + STRIDE] == LF_CHAR, at)) {
+      return tracker.result(counter.total(), lines);
+    }
+    counter.add(c.is_lf, c.masks.lf);
+  }
+  const PaddedTail tail(bytes, at, length);
+  const Classified<Bytes> c = classify<Bytes, CR_LF>(tail.bytes);
+  if (tracker.take<CR_LF>(c.masks, tail.bytes[STRIDE] == LF_CHAR, at)) {
+    counter.add(c.is_lf, c.masks.lf);
+  }
+  return tracker.result(counter.total(), lines);
+}
+
+}  // namespace tirmo::cpu::TIRMO_WAY
+
+#endif  // TIRMO_CPU_GENERIC_CLEAN_LINES_H_

@@ -1,0 +1,48 @@
+// The portable way's helpers for the record files, a byte at a time:
+// inline, for the record files of a build for a machine without a vector
+// way of its own, and behind cpu/way.h's RecordHelpers for the tests. They
+// read nothing past the limit they are given.
+#ifndef TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_
+#define TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cpu/way.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::cpu::portable {
+
+inline size_t data_run(const uint8_t* bytes, size_t limit) {
+  size_t n = 0;
+  while (n < limit && bytes[n] >= recfile::FIRST_DATA_BYTE) ++n;
+  return n;
+}
+
+inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
+  size_t n = 0;
+  while (n < limit && bytes[n] >= recfile::FIRST_DATA_BYTE) {
+    to[n] = static_cast<char>(bytes[n]);
+    ++n;
+  }
+  return n;
+}
+
+inline size_t first_control(const uint8_t* bytes) {
+  return data_run(bytes, SHORT_LINE);
+}
+
+inline void copy_short_line_blanked(char* to, const uint8_t* from,
+                                    size_t length) {
+  std::memcpy(to, from, length);
+  std::memset(to + length, ' ', SHORT_LINE - length);
+}
+
+inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
+  std::memcpy(to, from, length);
+}
+
+}  // namespace tirmo::cpu::portable
+
+#endif  // TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_

@@ -1,0 +1,50 @@
+// The SSE2 way's vector: 16 bytes in an SSE2 register, as generic/stride.h
+// takes them. Every x86-64 has SSE2.
+#ifndef TIRMO_CPU_SSE2_BYTES_H_
+#define TIRMO_CPU_SSE2_BYTES_H_
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tirmo::cpu::sse2 {
+
+struct Bytes {
+  static constexpr size_t WIDTH = 16;
+  __m128i v;
+
+  static Bytes load(const char* at) {
+    return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))};
+  }
+  void store(char* at) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+  }
+  static Bytes splat(char c) { return {_mm_set1_epi8(c)}; }
+  static Bytes from_bits(uint64_t bits) {
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
+                                      16, 32, 64, -128);
+    // Byte i gets bit i % 8 of byte i / 8 of the 16 bits.
+    __m128i x = _mm_cvtsi32_si128(static_cast<int>(bits));
+    x = _mm_unpacklo_epi8(x, x);
+    x = _mm_unpacklo_epi16(x, x);
+    x = _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 1, 0, 0));
+    return {_mm_cmpeq_epi8(_mm_and_si128(x, bit), bit)};
+  }
+  uint64_t bits() const { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
+
+  friend Bytes operator==(Bytes a, Bytes b) {
+    return {_mm_cmpeq_epi8(a.v, b.v)};
+  }
+  friend Bytes operator&(Bytes a, Bytes b) { return {_mm_and_si128(a.v, b.v)}; }
+  friend Bytes operator|(Bytes a, Bytes b) { return {_mm_or_si128(a.v, b.v)}; }
+  friend Bytes operator+(Bytes a, Bytes b) { return {_mm_add_epi8(a.v, b.v)}; }
+  friend Bytes operator-(Bytes a, Bytes b) { return {_mm_sub_epi8(a.v, b.v)}; }
+  friend Bytes at_most(Bytes a, Bytes limit) {
+    return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, limit.v), a.v)};
+  }
+};
+
+}  // namespace tirmo::cpu::sse2
+
+#endif  // TIRMO_CPU_SSE2_BYTES_H_

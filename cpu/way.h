@@ -1,0 +1,93 @@
+// The ways of running the program's vector kernels: one for each
+// instruction set this build has, each with its name, the features it
+// needs and its kernels. One of them is chosen once a run for the machine
+// (or forced by TIRMO_CPU), and every caller of a kernel goes through it;
+// the tests and benchmarks hold all of them against each other.
+#ifndef TIRMO_CPU_WAY_H_
+#define TIRMO_CPU_WAY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "cpu/features.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::cpu {
+
+// The last 0-based position of a record at which a run of capitals can
+// begin with an exception: the rules look at the two bytes after it only
+// up to position 498.
+constexpr size_t LAST_EXCEPTION_START = recfile::RECORD_LENGTH - 3;
+
+// The most data bytes a clean line has: a record less its last three
+// positions, so that the line is one record, it is not cut, and no run of
+// capitals can begin in the two positions where the conversion's
+// exceptions are not tested.
+constexpr size_t LONGEST_CLEAN_LINE = recfile::RECORD_LENGTH - 3;
+
+// Most lines are shorter than this: the record files read and write them
+// as one piece of this many bytes, so that their length costs no branch.
+constexpr size_t SHORT_LINE = 64;
+
+// Converts from[0] to from[length - 1] into to[0] to to[length - 1], each
+// run of capitals by the rules of convert::convert_record, except that
+// exceptions may only begin at positions up to `last_start` (0-based). The
+// bytes from `length` up to `readable` (no less than `length`) may be read
+// and must not be capitals; they may be written to `to` as they are. `to`
+// is `from` or does not overlap it.
+using SpanConversion = void (*)(const char* from, char* to, size_t length,
+                                size_t readable, size_t last_start);
+
+// The clean lines at the start of the `length` bytes at `bytes`, each
+// ended by the scan's own line end, as recfile::clean_line_prefix defines
+// them: returns their length, line ends included, and stores how many
+// there are in *lines. Reads bytes[0] to bytes[length - 1] only.
+using CleanLineScan = size_t (*)(const char* bytes, size_t length,
+                                 size_t* lines);
+
+// The helpers the record files use on runs of data bytes (bytes from
+// recfile::FIRST_DATA_BYTE up); recfile/data_run.h states their contracts.
+struct RecordHelpers {
+  size_t (*data_run)(const uint8_t* bytes, size_t limit);
+  size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);
+  size_t (*first_control)(const uint8_t* bytes);
+  void (*copy_short_line_blanked)(char* to, const uint8_t* from, size_t length);
+  void (*copy_line)(uint8_t* to, const uint8_t* from, size_t length);
+};
+
+// One way: its kernels run only on a machine with all of `needs`.
+struct Way {
+  const char* name;  // as TIRMO_CPU names it
+  Features needs;
+  SpanConversion convert_span;
+  CleanLineScan clean_lines_cr_lf;  // lines ended by CR LF
+  CleanLineScan clean_lines_lf;     // lines ended by LF alone
+  const RecordHelpers* record;
+};
+
+// Every way this build has, the plainest first and each better than those
+// before it; the first needs nothing.
+std::span<const Way* const> ways();
+
+// True when a machine with `features` runs `way`.
+inline bool runs_on(const Way& way, Features features) {
+  return (way.needs & ~features) == 0;
+}
+
+// The way for a machine with `features` when `forced` (a name or null)
+// asks for one: that way when it is one of ways() and the machine runs it,
+// else the last of ways() the machine runs. When `forced` is given and not
+// the way chosen, *note gets one line (without its line end) naming both;
+// otherwise it is left empty.
+const Way& choose_way(const char* forced, Features features, std::string* note);
+
+// The way of this run: choose_way for this machine and the environment
+// variable TIRMO_CPU, decided once, during the start-up of the program;
+// the note, if any, goes to standard error then.
+const Way& chosen_way();
+
+}  // namespace tirmo::cpu
+
+#endif  // TIRMO_CPU_WAY_H_

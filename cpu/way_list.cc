@@ -1,0 +1,27 @@
+// The list of ways: adding a way is its own folder and one line here.
+#include "cpu/way.h"
+
+namespace tirmo::cpu {
+
+extern const Way PORTABLE_WAY;
+#if defined(__x86_64__)
+extern const Way SSE2_WAY;
+extern const Way AVX2_WAY;
+#endif
+
+namespace {
+
+// The plainest first: the chooser takes the last the machine runs.
+constexpr const Way* ALL[] = {
+    &PORTABLE_WAY,
+#if defined(__x86_64__)
+    &SSE2_WAY,
+    &AVX2_WAY,
+#endif
+};
+
+}  // namespace
+
+std::span<const Way* const> ways() { return ALL; }
+
+}  // namespace tirmo::cpu

@@ -1,0 +1,119 @@
+#include "cpu/way.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tirmo::cpu {
+namespace {
+
+TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
+  ASSERT_FALSE(ways().empty());
+  EXPECT_STREQ(ways().front()->name, "portable");
+  EXPECT_EQ(ways().front()->needs, 0u);
+  std::set<std::string> names;
+  for (const Way* way : ways()) {
+    EXPECT_TRUE(names.insert(way->name).second) << way->name;
+    EXPECT_NE(way->convert_span, nullptr);
+    EXPECT_NE(way->clean_lines_cr_lf, nullptr);
+    EXPECT_NE(way->clean_lines_lf, nullptr);
+    EXPECT_NE(way->record, nullptr);
+  }
+  EXPECT_TRUE(runs_on(chosen_way(), machine_features()));
+}
+
+#if defined(__x86_64__)
+TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
+  const Features all = SSE2 | AVX2 | BMI1 | POPCNT;
+  const struct {
+    const char* forced;
+    Features features;
+    const char* chosen;
+    const char* note;  // "" when there is none
+  } cases[] = {
+      {nullptr, all, "avx2", ""},
+      {nullptr, SSE2 | AVX2 | BMI1, "sse2", ""},  // POPCNT missing
+      {nullptr, SSE2, "sse2", ""},
+      {nullptr, 0, "portable", ""},
+      {"portable", all, "portable", ""},
+      {"sse2", all, "sse2", ""},
+      {"avx2", all, "avx2", ""},
+      {"avx2", SSE2, "sse2",
+       "tirmo: TIRMO_CPU=avx2 needs instructions this machine lacks; running "
+       "sse2 instead"},
+      {"sse2", 0, "portable",
+       "tirmo: TIRMO_CPU=sse2 needs instructions this machine lacks; running "
+       "portable instead"},
+      {"neon", all, "avx2",
+       "tirmo: TIRMO_CPU=neon is not a way of this build; running avx2 "
+       "instead"},
+      {"AVX2", SSE2, "sse2",
+       "tirmo: TIRMO_CPU=AVX2 is not a way of this build; running sse2 "
+       "instead"},
+  };
+  for (const auto& c : cases) {
+    std::string note = "left over";
+    const Way& way = choose_way(c.forced, c.features, &note);
+    const std::string which = c.forced == nullptr ? "(none)" : c.forced;
+    EXPECT_STREQ(way.name, c.chosen) << which << " on " << c.features;
+    EXPECT_EQ(note, c.note) << which << " on " << c.features;
+  }
+}
+#endif
+
+// Bytes whose runs of data are broken by control bytes now and then,
+// followed by 16 bytes that may be read.
+std::vector<uint8_t> random_bytes(std::mt19937& random, size_t length) {
+  std::vector<uint8_t> bytes(length + 16);
+  for (uint8_t& b : bytes) {
+    b = static_cast<uint8_t>(random() % 40 == 0 ? random() % 0x1B
+                                                : 0x1B + random() % 0xE5);
+  }
+  return bytes;
+}
+
+// Every way's record helpers give what the portable way's give.
+TEST(Ways, RecordHelpersAgreeWithThePortableWay) {
+  const RecordHelpers& plain = *ways().front()->record;
+  std::mt19937 random(3);
+  for (const Way* way : ways()) {
+    if (!runs_on(*way, machine_features())) continue;
+    SCOPED_TRACE(way->name);
+    const RecordHelpers& helpers = *way->record;
+    for (int round = 0; round < 3000; ++round) {
+      const size_t limit = random() % 130;
+      const std::vector<uint8_t> bytes =
+          random_bytes(random, std::max(limit, SHORT_LINE));
+      ASSERT_EQ(helpers.data_run(bytes.data(), limit),
+                plain.data_run(bytes.data(), limit));
+      ASSERT_EQ(helpers.first_control(bytes.data()),
+                plain.first_control(bytes.data()));
+
+      // A copied run: exactly its bytes, nothing after them.
+      std::vector<char> got(limit + 16, '#');
+      std::vector<char> want(limit + 16, '#');
+      const size_t n = helpers.copy_data_run(got.data(), bytes.data(), limit);
+      ASSERT_EQ(n, plain.copy_data_run(want.data(), bytes.data(), limit));
+      ASSERT_EQ(got, want);
+
+      const size_t length = random() % SHORT_LINE;
+      std::vector<char> line(SHORT_LINE, '#');
+      std::vector<char> plain_line(SHORT_LINE, '#');
+      helpers.copy_short_line_blanked(line.data(), bytes.data(), length);
+      plain.copy_short_line_blanked(plain_line.data(), bytes.data(), length);
+      ASSERT_EQ(line, plain_line);
+
+      // A whole line: its bytes; what lies past them may be written.
+      std::vector<uint8_t> to(limit + 16, 0);
+      helpers.copy_line(to.data(), bytes.data(), limit);
+      ASSERT_EQ(0, std::memcmp(to.data(), bytes.data(), limit));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tirmo::cpu
