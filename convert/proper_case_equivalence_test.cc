@@ -73,7 +73,7 @@ TEST(ProperCaseEquivalenceTest, RunsAcrossEveryChunkEdge) {
   }
 }
 
-TEST(ProperCaseEquivalenceTest, ExceptionChainsAcrossBlockEdges) {
+TEST(ProperCaseEquivalenceTest, ExceptionChainsAcrossStrideEdges) {
   // Exceptions that begin new runs after themselves, capitals kept by
   // them, and two-capital runs, placed across every 64-byte edge and in
   // the record's last positions.

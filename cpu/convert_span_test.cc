@@ -44,7 +44,7 @@ size_t random_length(std::mt19937& random, size_t most) {
 }
 
 // Converts `input` by `way` twice, in place and into an output of its
-// own, each in heap blocks exactly as long as the bytes are readable (and
+// own, each in heap allocations exactly as long as the bytes are readable (and
 // so writable) so that AddressSanitizer sees a stray read or write; both
 // must agree.
 std::string converted(const Way& way, const std::string& input, size_t length,
@@ -125,9 +125,9 @@ TEST_F(ConvertSpanTest, LinesInBulkComeOutAlikeOnEveryWay) {
 }
 
 // The words the exceptions turn on, side by side and across every edge
-// of a block, with every byte before them: the carries from block to
-// block must agree.
-TEST_F(ConvertSpanTest, ExceptionsAcrossBlockEdgesComeOutAlike) {
+// of a stride, with every byte before them: the carries from stride to
+// stride must agree.
+TEST_F(ConvertSpanTest, ExceptionsAcrossStrideEdgesComeOutAlike) {
   const char* const words[] = {"III", "IIII", "MC",     "MCMC",    "MCIII",
                                "NY",  "NYC",  "IIINY",  "MCNY",    "II",
                                "IV",  "PO",   "IIIIIV", "MCMCMCA", "XY"};

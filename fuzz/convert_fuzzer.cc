@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_in_bulk(data, size);
   check_ways_agree(data, size);
 
-  // The input cut or padded with blanks to one record, in heap blocks of
+  // The input cut or padded with blanks to one record, in heap allocations of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.
   std::unique_ptr<char[]> before(new char[RECORD_LENGTH]);
   std::memset(before.get(), ' ', RECORD_LENGTH);

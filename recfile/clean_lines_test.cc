@@ -117,8 +117,8 @@ std::vector<Disqualifier> disqualifiers(LineEnd kind) {
 }
 
 // Every disqualifier, at the start of the bytes, inside a line, and on and
-// around the edges of 16- and 64-byte blocks: the clean lines before it are
-// found, the line that holds it and all after it are not.
+// around the edges of 16-byte vectors and 64-byte strides: the clean lines
+// before it are found, the line that holds it and all after it are not.
 TEST_P(CleanLinesTest, StopsAtTheLineThatHoldsADisqualifier) {
   const LineEnd kind = this->kind();
   const std::string end = line_end(kind);
@@ -172,7 +172,7 @@ TEST_P(CleanLinesTest, LongLinesAreNotClean) {
   }
 }
 
-// The bytes end inside a line, at every length around the block edges:
+// The bytes end inside a line, at every length around the stride edges:
 // that line is not part of the prefix, and nothing past the end is read.
 TEST_P(CleanLinesTest, ALineWithoutItsEndIsNotPartOfThePrefix) {
   const LineEnd kind = this->kind();
