@@ -70,7 +70,7 @@ constexpr char BLANK = ' ';
 template <bool CR_LF>
 size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   size_t clean = 0;
-  *lines = 0;
+  size_t count = 0;
   size_t line_start = 0;
   for (size_t at = 0; at < length; ++at) {
     const char b = bytes[at];
@@ -78,7 +78,7 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
       if (at - line_start >= LONGEST_CLEAN_LINE) break;
       continue;
     }
-    if (CR_LF) {
+    if constexpr (CR_LF) {
       // The data ends at a CR that an LF follows, after no blank.
       if (b != CR_CHAR || at + 1 >= length || bytes[at + 1] != LF_CHAR) break;
       if (at > line_start && bytes[at - 1] == BLANK) break;
@@ -89,8 +89,9 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
     }
     line_start = at + 1;
     clean = line_start;
-    ++*lines;
+    ++count;
   }
+  *lines = count;
   return clean;
 }
 
