@@ -1,9 +1,8 @@
 // Runs of data bytes: the bytes a record file stores as they are, without
 // a NUL escape, and the reader copies without looking at each one. The
-// helpers are the build's baseline way's (cpu/way.h), inline, so that a
-// record costs no call: SSE2 on every x86-64, a byte at a time elsewhere.
-// They may read up to 15 bytes past the limit they are given, which spans
-// and record areas leave room for (SPAN_SLACK).
+// helpers are the build's baseline way's (cpu/baseline.h), inline, so that
+// a record costs no call. They may read up to 15 bytes past the limit they are
+// given, which spans and record areas leave room for (SPAN_SLACK).
 #ifndef TIRMO_RECFILE_DATA_RUN_H_
 #define TIRMO_RECFILE_DATA_RUN_H_
 
@@ -11,21 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cpu/baseline.h"
 #include "cpu/way.h"
-
-#if defined(__SSE2__)
-#include "cpu/sse2/record_helpers.h"
-#else
-#include "cpu/portable/record_helpers.h"
-#endif
 
 namespace tirmo::recfile {
 
-#if defined(__SSE2__)
-namespace baseline = cpu::sse2;
-#else
-namespace baseline = cpu::portable;
-#endif
+namespace baseline = cpu::baseline;
 
 // Most lines are shorter than this: they are read and written as one piece
 // of this many bytes.

@@ -120,11 +120,12 @@ struct PaddedTail {
   char bytes[2 * STRIDE] = {};
 };
 
-// One stride as masks, and its LFs as a mask of bytes for a counter.
+// One stride as masks, and its LFs for a counter in vector lanes: each
+// lane holds minus the number of LFs among the bytes of its place.
 template <typename Bytes>
 struct Classified {
   StrideMasks masks;
-  Stride<Bytes> is_lf;
+  Bytes lf_lanes;
 };
 
 // Reads stride[0] to stride[STRIDE].
@@ -137,7 +138,7 @@ inline Classified<Bytes> classify(const char* stride) {
   const S blank_at_end = (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
   const S is_lf = v == LF_CHAR;
   Classified<Bytes> c{{(control | blank_at_end).bits(), is_lf.bits(), 0},
-                      is_lf};
+                      is_lf.lane_sums()};
   if constexpr (CR_LF) c.masks.cr = (v == CR_CHAR).bits();
   return c;
 }
@@ -145,8 +146,8 @@ inline Classified<Bytes> classify(const char* stride) {
 }  // namespace clean_lines
 
 // A CleanLineScan of cpu/way.h for lines ended as CR_LF says. `Counter`
-// adds up the LFs of the clean strides: add(is_lf, lf) takes a stride's
-// LFs as a byte mask and as bits, total() gives the sum.
+// adds up the LFs of the clean strides: add(lf_lanes, lf) takes a stride's
+// LFs as Classified::lf_lanes and as bits, total() gives the sum.
 template <typename Bytes, typename Counter, bool CR_LF>
 __attribute__((flatten)) size_t scan_clean_lines(const char* bytes,
                                                  size_t length, size_t* lines) {
@@ -159,12 +160,12 @@ __attribute__((flatten)) size_t scan_clean_lines(const char* bytes,
     if (!tracker.take<CR_LF>(c.masks, bytes[at + STRIDE] == LF_CHAR, at)) {
       return tracker.result(counter.total(), lines);
     }
-    counter.add(c.is_lf, c.masks.lf);
+    counter.add(c.lf_lanes, c.masks.lf);
   }
   const PaddedTail tail(bytes, at, length);
   const Classified<Bytes> c = classify<Bytes, CR_LF>(tail.bytes);
   if (tracker.take<CR_LF>(c.masks, tail.bytes[STRIDE] == LF_CHAR, at)) {
-    counter.add(c.is_lf, c.masks.lf);
+    counter.add(c.lf_lanes, c.masks.lf);
   }
   return tracker.result(counter.total(), lines);
 }

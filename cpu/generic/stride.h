@@ -49,6 +49,14 @@ struct Stride {
     return b;
   }
 
+  // The parts added lane by lane: byte i of the result is the sum (modulo
+  // 256) of byte i of every part.
+  Bytes lane_sums() const {
+    Bytes sum = part[0];
+    for (size_t i = 1; i < PARTS; ++i) sum = sum + part[i];
+    return sum;
+  }
+
   // Byte by byte, against another stride or one byte value everywhere.
   template <typename Op>
   static Stride each(const Stride& a, const Stride& b, Op op) {

@@ -75,7 +75,8 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   for (size_t at = 0; at < length; ++at) {
     const char b = bytes[at];
     if (static_cast<uint8_t>(b) >= recfile::FIRST_DATA_BYTE) {
-      if (at - line_start >= LONGEST_CLEAN_LINE) break;
+      if (at - line_start >= LONGEST_CLEAN_LINE) [[unlikely]]
+        break;
       continue;
     }
     if constexpr (CR_LF) {

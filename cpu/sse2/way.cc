@@ -67,11 +67,8 @@ struct KeptCodes {
 // and then, before a lane can overflow.
 class LaneCounter {
  public:
-  void add(const S& is_lf, uint64_t) {
-    __m128i sum = is_lf.part[0].v;
-    for (size_t i = 1; i < S::PARTS; ++i)
-      sum = _mm_add_epi8(sum, is_lf.part[i].v);
-    lanes_ = _mm_sub_epi8(lanes_, sum);
+  void add(Bytes lf_lanes, uint64_t) {
+    lanes_ = _mm_sub_epi8(lanes_, lf_lanes.v);
     if (++strides_in_lanes_ == STRIDES_PER_TALLY) tally();
   }
   size_t total() {
