@@ -1,8 +1,10 @@
 // The real binary on real files in a temporary directory, with no terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -56,6 +58,33 @@ TEST_F(EndToEndTest, ConvertsTheExampleLines) {
             "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   EXPECT_EQ(get("DATA.TXT"),
             "JOHN SMITH III\r\n123 MAIN ST\r\nNEW YORK, NY 10001\r\n");
+}
+
+// A new output has the input's permission bits less the umask, so that a
+// private list stays private; an output that exists keeps its own.
+TEST_F(EndToEndTest, OutputPermissionsFollowTheInput) {
+  auto mode_of = [&](const std::string& name) {
+    struct stat st;
+    return stat(path(name).c_str(), &st) == 0 ? st.st_mode & 0777 : 07777u;
+  };
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}}) {
+      SCOPED_TRACE(std::to_string(mask) + " " + std::to_string(mode));
+      put("DATA.TXT", "JANE DOE\r\n");
+      ASSERT_EQ(chmod(path("DATA.TXT").c_str(), mode), 0);
+      std::remove(path("DATA.TIR").c_str());
+      const mode_t old_mask = umask(mask);
+      EXPECT_EQ(run({"DATA.TXT"}).status, 0);
+      EXPECT_EQ(mode_of("DATA.TIR"), mode & ~mask);
+      // Run again over the output it made, now of another mode.
+      ASSERT_EQ(chmod(path("DATA.TIR").c_str(), 0604), 0);
+      EXPECT_EQ(run({"DATA.TXT"}).status, 0);
+      umask(old_mask);
+      EXPECT_EQ(mode_of("DATA.TIR"), 0604u);
+      EXPECT_EQ(get("DATA.TIR"), "Jane Doe\r\n");
+      EXPECT_EQ(mode_of("DATA.TXT"), mode);
+    }
+  }
 }
 
 TEST_F(EndToEndTest, NamesAsTyped) {
@@ -230,7 +259,7 @@ TEST_F(EndToEndTest, FullDiskIsReportedBeforeLaterEndings) {
 
   TirmoProcess child(tirmo, launch({"CON"}, 1024));
   std::string lines;
-  for (int i = 0; i < 100; ++i) lines += "LINE NUMBER 1000 OF THE FILE\n";
+  for (int i = 0; i < 100; ++i) lines += "LINE NUMBER 1000 OF THE FILE\r\n";
   ASSERT_TRUE(child.type(lines));
   child.wait_until_drained();
   child.signal(SIGTERM);
@@ -240,10 +269,26 @@ TEST_F(EndToEndTest, FullDiskIsReportedBeforeLaterEndings) {
   EXPECT_EQ(get("CON.TIR").size(), 1024u);
 }
 
+// A console that is not a terminal is DOS or Unix text as its first line
+// end says; after it, an LF alone ends a line as a CR does.
 TEST_F(EndToEndTest, ConsoleInput) {
-  Outcome o = run({"CON"}, "JANE DOE\nSPRINGFIELD, IL\r\nLAST");
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(get("CON.TIR"), "Jane Doe\r\nSpringfield, IL\r\nLast\r\n");
+  const struct {
+    const char* typed;
+    const char* converted;
+  } cases[] = {
+      {"JANE DOE\r\nSPRINGFIELD, IL\nLAST",
+       "Jane Doe\r\nSpringfield, IL\r\nLast\r\n"},
+      {"JANE DOE\nSPRINGFIELD, IL\r\nLAST",
+       "Jane Doe\nSpringfield, IL\nLast\n"},
+      {"JANE DOE\rSPRINGFIELD, IL\n", "Jane Doe\r\nSpringfield, IL\r\n"},
+      {"LAST", "Last\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::remove(path("CON.TIR").c_str());
+    EXPECT_EQ(run({"CON"}, c.typed).status, 0) << c.typed;
+    EXPECT_EQ(get("CON.TIR"), c.converted) << c.typed;
+  }
+  Outcome o;
   o = run({"nul"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(get("nul.TIR"), "");
@@ -258,7 +303,7 @@ TEST_F(EndToEndTest, SignalsEndTheRunAtARecordBoundary) {
     TirmoProcess child(tirmo, launch({"CON"}));
     std::string lines, expected;
     for (int i = 0; i < 300; ++i) {
-      lines += "LINE " + std::to_string(i) + "\n";
+      lines += "LINE " + std::to_string(i) + "\r\n";
       expected += "Line " + std::to_string(i) + "\r\n";
     }
     ASSERT_TRUE(child.type(lines));
@@ -274,9 +319,9 @@ TEST_F(EndToEndTest, SignalsEndTheRunAtARecordBoundary) {
 
 TEST_F(EndToEndTest, SecondRunOnTheSameOutputIsRefused) {
   TirmoProcess first(tirmo, launch({"CON"}));
-  ASSERT_TRUE(first.type("FIRST RUN\n"));
+  ASSERT_TRUE(first.type("FIRST RUN\r\n"));
   first.wait_until_drained();
-  Outcome second = run({"CON"}, "SECOND RUN\n");
+  Outcome second = run({"CON"}, "SECOND RUN\r\n");
   EXPECT_EQ(second.status, 32);
   EXPECT_EQ(second.out, "\r\nRun time error number: 065");
   Outcome o = first.finish();

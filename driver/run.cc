@@ -122,8 +122,9 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   events.run_started(run.in_name, run.out_name);
 
   try {
-    // The output mirrors the input's line ends.
-    run.output.open_output(run.input.line_end());
+    // The output mirrors the input's line ends, and a new one its
+    // permissions, so that a private list stays private.
+    run.output.open_output(run.input.line_end(), run.input.permissions());
     if (stopping()) return stop();
     run.record_count = RecordCount();
     while (true) {
@@ -132,6 +133,11 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
       FileStatus status = run.input.read_next();
       if (stopping()) return stop();
       if (status.at_end()) break;
+      // A console that is not a terminal says how its lines end only with
+      // the first of them.
+      if (run.input.line_end() != run.output.line_end()) {
+        run.output.set_line_end(run.input.line_end());
+      }
       count_record();
       // After a read the extent is the position of the last non-blank.
       if (run.record.extent > 0) {

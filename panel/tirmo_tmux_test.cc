@@ -174,13 +174,16 @@ TEST_F(TirmoTmuxTest, NarrowTerminalIsRefusedWithReport197) {
 
 // Records, then a pause in which the run waits for console input, then more
 // records: 80,000 in all. Keyboard signals are left to the run, so that the
-// shell carries on with its command line after it.
+// shell carries on with its command line after it. The feeds are DOS text,
+// whose lines come back ended by CR LF.
 const std::string FEED_WITH_PAUSE =
-    "{ trap '' INT QUIT; yes 'JOHN SMITH III' | head -n 40000; sleep 4; "
-    "yes 'NEW YORK' | head -n 40000; }";
+    "{ trap '' INT QUIT; yes \"$(printf 'JOHN SMITH III\\r')\" | head -n "
+    "40000; sleep 4; "
+    "yes \"$(printf 'NEW YORK\\r')\" | head -n 40000; }";
 
 // Records for as long as the run reads them.
-const std::string ENDLESS_FEED = "{ trap '' INT QUIT; yes 'JOHN SMITH'; }";
+const std::string ENDLESS_FEED =
+    "{ trap '' INT QUIT; yes \"$(printf 'JOHN SMITH\\r')\"; }";
 
 std::string repeated(const std::string& line, int times) {
   std::string text;
@@ -488,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(BashAndDash, ShellTest,
 TEST_F(TirmoTmuxTest, SuspendedOutputDoesNotHoldUpTheEnding) {
   // The status goes to a file: the pane shows nothing while suspended.
   TmuxPane pane(80, 25,
-                "yes 'JOHN SMITH' | " + tirmo_ +
+                "yes \"$(printf 'JOHN SMITH\\r')\" | " + tirmo_ +
                     " CON & echo $! > pid.txt; wait $!; echo $? > status.txt");
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(TmuxPane::wait_until([&] {

@@ -32,6 +32,10 @@ using FileHandle = int;
 // can move 16 bytes at a time up to the span's end.
 constexpr size_t SPAN_SLACK = 16;
 
+// The permission bits a new file is created with when there is no input
+// to take them from, before the umask.
+constexpr uint32_t NEW_FILE_PERMISSIONS = 0666;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -41,11 +45,18 @@ class FileSystem {
   // in an existing directory; ENOTDIR: no such directory.
   virtual int open_input(const std::string& path, FileHandle* handle) = 0;
 
-  // Opens the regular file at `path` for writing, creating it if needed,
-  // holding it exclusively, and only then empties it. Refuses (EACCES) a
-  // file that is the same file as one this FileSystem has open, so an open
-  // input is never emptied whatever name leads to it.
-  virtual int open_output(const std::string& path, FileHandle* handle) = 0;
+  // Opens the regular file at `path` for writing, creating it if needed
+  // with the permission bits `permissions` less the process's umask (an
+  // existing file keeps its own), holding it exclusively, and only then
+  // empties it when it is not empty already. Refuses (EACCES) a file that is
+  // the same file as one this FileSystem has open, so an open input is never
+  // emptied whatever name leads to it.
+  virtual int open_output(const std::string& path, uint32_t permissions,
+                          FileHandle* handle) = 0;
+  // As above, creating a new file with NEW_FILE_PERMISSIONS.
+  int open_output(const std::string& path, FileHandle* handle) {
+    return open_output(path, NEW_FILE_PERMISSIONS, handle);
+  }
 
   // Makes the file's bytes from byte `position` on readable: *bytes points
   // at them and *got says how many, at least a block's worth unless the
@@ -73,6 +84,9 @@ class FileSystem {
   // failure of an earlier store comes back here again.
   virtual int flush(FileHandle handle) = 0;
 
+  // The permission bits (rwx for user, group and others) of the open file.
+  virtual int permissions(FileHandle handle, uint32_t* permissions) = 0;
+
   // The file's length in bytes.
   virtual int length(FileHandle handle, uint64_t* length) = 0;
 
@@ -81,6 +95,10 @@ class FileSystem {
 
   // Closes the handle; it is gone even when this fails.
   virtual int close(FileHandle handle) = 0;
+
+  // Whether the console (standard input) is a terminal rather than a pipe
+  // or a file.
+  virtual bool console_is_terminal() = 0;
 
   // Reads up to `capacity` bytes of what is typed on the console (standard
   // input); *got is 0 at the end of the input.

@@ -119,9 +119,11 @@ bool raise_open_file_limit() {
 
 // open(2), with the one retry after raising the open-file limit. A missing
 // directory is told from a missing file as ENOTDIR.
-int open_with_retry(const std::string& path, int flags, int* fd) {
+int open_with_retry(const std::string& path, int flags, uint32_t permissions,
+                    int* fd) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    *fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    *fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+               static_cast<mode_t>(permissions));
     if (*fd >= 0) return 0;
     int error = errno;
     if ((error == EMFILE || error == ENFILE) && attempt == 0) {
@@ -142,21 +144,25 @@ class LinuxFileSystem : public FileSystem {
 
   int open_input(const std::string& path, FileHandle* handle) override {
     int fd = -1;
-    if (int error = open_with_retry(path, O_RDONLY, &fd)) return error;
+    if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
     *handle = fd;
     return 0;
   }
 
-  int open_output(const std::string& path, FileHandle* handle) override {
+  int open_output(const std::string& path, uint32_t permissions,
+                  FileHandle* handle) override {
     // Not O_TRUNC: the file is emptied only once it is held and known not
-    // to be one of our open files under another name.
+    // to be one of our open files under another name. An empty file is not
+    // truncated at all: on ext4 a truncate to zero makes the close start
+    // writing the whole new output back.
     int fd = -1;
-    if (int error = open_with_retry(path, O_RDWR | O_CREAT, &fd)) {
+    if (int error =
+            open_with_retry(path, O_RDWR | O_CREAT, permissions & 0777, &fd)) {
       return error;
     }
     if (int error = hold(fd, LOCK_EX)) return error;
-    if (ftruncate(fd, 0) != 0) {
+    if (file(fd).length_at_open > 0 && ftruncate(fd, 0) != 0) {
       int error = errno;
       forget(fd);
       return error;
@@ -212,6 +218,11 @@ class LinuxFileSystem : public FileSystem {
 
   int flush(FileHandle handle) override { return window(handle).failed; }
 
+  int permissions(FileHandle handle, uint32_t* permissions) override {
+    *permissions = file(handle).permissions;
+    return 0;
+  }
+
   int length(FileHandle handle, uint64_t* length) override {
     struct stat st;
     if (fstat(handle, &st) != 0) return errno;
@@ -220,6 +231,13 @@ class LinuxFileSystem : public FileSystem {
   }
 
   int set_length(FileHandle handle, uint64_t length) override {
+    // A file that has the length already is left alone: a truncate costs
+    // the file system work at the close even when it changes nothing.
+    struct stat st;
+    if (fstat(handle, &st) == 0 &&
+        static_cast<uint64_t>(st.st_size) == length) {
+      return 0;
+    }
     if (ftruncate(handle, static_cast<off_t>(length)) != 0) return errno;
     return 0;
   }
@@ -229,6 +247,8 @@ class LinuxFileSystem : public FileSystem {
     if (::close(handle) != 0 && errno != EINTR) return errno;
     return 0;
   }
+
+  bool console_is_terminal() override { return isatty(STDIN_FILENO) == 1; }
 
   int read_console(uint8_t* buffer, size_t capacity, size_t* got) override {
     while (true) {
@@ -260,6 +280,8 @@ class LinuxFileSystem : public FileSystem {
   };
   struct OpenFile {
     Identity identity;
+    uint32_t permissions;
+    uint64_t length_at_open;
     Window window;
   };
 
@@ -289,6 +311,8 @@ class LinuxFileSystem : public FileSystem {
     }
     auto open = std::make_unique<OpenFile>();
     open->identity = Identity{st.st_dev, st.st_ino};
+    open->permissions = static_cast<uint32_t>(st.st_mode) & 0777;
+    open->length_at_open = static_cast<uint64_t>(st.st_size);
     open->window.bytes.reset(new (std::nothrow)
                                  uint8_t[WINDOW_SIZE + SPAN_SLACK]());
     if (!open->window.bytes) return give_up(fd, ENOMEM);
@@ -309,10 +333,10 @@ class LinuxFileSystem : public FileSystem {
     ::close(fd);
   }
 
-  // The window of an open handle (one this file system opened).
-  Window& window(int fd) {
-    return open_files_[static_cast<size_t>(fd)]->window;
-  }
+  // An open handle's file (one this file system opened).
+  OpenFile& file(int fd) { return *open_files_[static_cast<size_t>(fd)]; }
+  // The window of an open handle.
+  Window& window(int fd) { return file(fd).window; }
 
   void forget_window(int fd) {
     if (fd >= 0 && static_cast<size_t>(fd) < open_files_.size()) {

@@ -37,7 +37,9 @@ void MemoryFileSystem::fail_call(Call call, int nth, int error) {
 
 void MemoryFileSystem::set_capacity(uint64_t bytes) { capacity_ = bytes; }
 
-void MemoryFileSystem::set_console(const std::string& bytes, size_t chunk) {
+void MemoryFileSystem::set_console(const std::string& bytes, size_t chunk,
+                                   bool terminal) {
+  console_is_terminal_ = terminal;
   console_ = bytes;
   console_position_ = 0;
   console_chunk_ = chunk;
@@ -88,7 +90,21 @@ int MemoryFileSystem::open_input(const std::string& path, FileHandle* handle) {
   return 0;
 }
 
-int MemoryFileSystem::open_output(const std::string& path, FileHandle* handle) {
+uint32_t MemoryFileSystem::permissions_of(const std::string& path) const {
+  auto file = files_.find(path);
+  if (file == files_.end()) return 0;
+  auto it = permissions_.find(file->second.get());
+  return it == permissions_.end() ? 0644 : it->second;
+}
+
+int MemoryFileSystem::permissions(FileHandle handle, uint32_t* permissions) {
+  auto it = permissions_.find(open_.at(handle).bytes.get());
+  *permissions = it == permissions_.end() ? 0644 : it->second;
+  return 0;
+}
+
+int MemoryFileSystem::open_output(const std::string& path, uint32_t permissions,
+                                  FileHandle* handle) {
   if (int error = injected(OPEN_OUTPUT)) return error;
   auto it = files_.find(path);
   if (it == files_.end()) {
@@ -98,6 +114,7 @@ int MemoryFileSystem::open_output(const std::string& path, FileHandle* handle) {
       return ENOTDIR;
     }
     it = files_.emplace(path, std::make_shared<std::string>()).first;
+    permissions_[it->second.get()] = permissions;
   }
   for (const auto& [h, open] : open_) {
     if (open.bytes == it->second) return EACCES;

@@ -50,25 +50,34 @@ class MemoryFileSystem : public FileSystem {
   // The total number of bytes all files may hold; a write past it stores
   // what fits and fails with error 7, as a full disk does.
   void set_capacity(uint64_t bytes);
-  // What the console delivers, at most `chunk` bytes per read.
-  void set_console(const std::string& bytes, size_t chunk = 4096);
+  // What the console delivers, at most `chunk` bytes per read, and whether
+  // it is a terminal.
+  void set_console(const std::string& bytes, size_t chunk = 4096,
+                   bool terminal = true);
 
   // How many calls of kind `call` were made so far.
   int calls(Call call) const;
+  // The permission bits of the file at `path`: those it was created with,
+  // or put's 0644.
+  uint32_t permissions_of(const std::string& path) const;
   // How many handles are open.
   int open_handles() const;
 
   int open_input(const std::string& path, FileHandle* handle) override;
-  int open_output(const std::string& path, FileHandle* handle) override;
+  using FileSystem::open_output;
+  int open_output(const std::string& path, uint32_t permissions,
+                  FileHandle* handle) override;
   int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
                  size_t* got) override;
   int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
                   size_t* room) override;
   int write_block(FileHandle handle, uint64_t position, size_t length) override;
   int flush(FileHandle handle) override;
+  int permissions(FileHandle handle, uint32_t* permissions) override;
   int length(FileHandle handle, uint64_t* length) override;
   int set_length(FileHandle handle, uint64_t length) override;
   int close(FileHandle handle) override;
+  bool console_is_terminal() override { return console_is_terminal_; }
   int read_console(uint8_t* buffer, size_t capacity, size_t* got) override;
 
  private:
@@ -86,6 +95,8 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::shared_ptr<std::string>> files_;
   std::set<std::string> directories_;
+  // Keyed by a file's bytes, which its links share.
+  std::map<const std::string*, uint32_t> permissions_;
   std::map<FileHandle, OpenFile> open_;
   FileHandle next_handle_ = 3;
   int calls_[CALL_KINDS] = {};
@@ -95,6 +106,7 @@ class MemoryFileSystem : public FileSystem {
   std::string console_;
   size_t console_position_ = 0;
   size_t console_chunk_ = 4096;
+  bool console_is_terminal_ = true;
 };
 
 }  // namespace tirmo::recfile

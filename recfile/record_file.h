@@ -126,12 +126,17 @@ class RecordFile {
   // the file is DOS text.
   FileStatus open_input();
   // Creates (or empties) the file named by the name field for writing;
-  // every record written to it ends with `line_end`.
-  FileStatus open_output(LineEnd line_end = LineEnd::CR_LF);
+  // every record written to it ends with `line_end`. A file that is created
+  // gets the permission bits `permissions` less the umask; an existing one
+  // keeps its own.
+  FileStatus open_output(LineEnd line_end = LineEnd::CR_LF,
+                         uint32_t permissions = NEW_FILE_PERMISSIONS);
   // Fills the record area with the next record: "00", "10" at the end, or
   // a failure, after which the area keeps what was stored before it and
   // the next read is "10".
   FileStatus read_next();
+  // Output: the records written from now on end with `line_end`.
+  void set_line_end(LineEnd line_end) { line_end_ = line_end; }
   // Appends the record area as one line, trailing blanks dropped, bytes
   // below FIRST_DATA_BYTE after a NUL. The area is only read.
   FileStatus write_record();
@@ -167,8 +172,14 @@ class RecordFile {
   FileStatus close();
 
   FileState state() const { return state_; }
-  // How the lines of the open input end (CR_LF for a device); for an output,
-  // how its records end.
+  // The permission bits of the open disk file; NEW_FILE_PERMISSIONS for a
+  // device or a closed file.
+  uint32_t permissions() const { return permissions_; }
+  // How the lines of the open input end: for a disk file as open_input
+  // found; for a console that is not a terminal as the byte that ended its
+  // first line says (an LF alone: LF; CR_LF until then and after a CR);
+  // CR_LF for a terminal and the other devices. For an output, how its
+  // records end.
   LineEnd line_end() const { return line_end_; }
 
  private:
@@ -183,7 +194,7 @@ class RecordFile {
     return status;
   }
   FileStatus fail(uint8_t number);
-  FileStatus open(bool for_input, LineEnd line_end);
+  FileStatus open(bool for_input, LineEnd line_end, uint32_t permissions);
   FileStatus open_device(const FileName& name, bool for_input);
   // The release of everything an open took; the file is then closed.
   void release();
@@ -197,6 +208,9 @@ class RecordFile {
   FileStatus read_record();
   // Finds how the lines of the input end, then goes back to its start.
   void find_line_end();
+  // A console that is not a terminal and whose line end is not decided yet
+  // takes it from the byte that ended its first line.
+  void decide_console_line_end(uint8_t line_end_byte);
   // No span in hand: the next read starts from the file's start.
   void forget_span();
   // Makes the next bytes of the input the current span, when the current
@@ -223,6 +237,7 @@ class RecordFile {
   LineEnd line_end_ = LineEnd::CR_LF;
   FileHandle handle_ = -1;
   int table_slot_ = -1;
+  uint32_t permissions_ = NEW_FILE_PERMISSIONS;
   // Input: set by the open and by every read that delivers a record.
   bool ready_ = false;
   // Input: the previous byte taken was a CR that ended a line, so that an
@@ -242,6 +257,8 @@ class RecordFile {
   uint64_t data_length_ = 0;
   // Console: the buffer the typed bytes are read into.
   std::unique_ptr<uint8_t[]> console_buffer_;
+  // A console that is not a terminal, before its first line end.
+  bool line_end_undecided_ = false;
 
   // Output: the space being filled, put_ bytes of it put so far.
   uint8_t* space_ = nullptr;

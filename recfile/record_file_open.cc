@@ -46,10 +46,12 @@ FileStatus RecordFile::fail(uint8_t number) {
   return finish(failure_status(number));
 }
 
-FileStatus RecordFile::open_input() { return open(true, LineEnd::CR_LF); }
+FileStatus RecordFile::open_input() {
+  return open(true, LineEnd::CR_LF, NEW_FILE_PERMISSIONS);
+}
 
-FileStatus RecordFile::open_output(LineEnd line_end) {
-  return open(false, line_end);
+FileStatus RecordFile::open_output(LineEnd line_end, uint32_t permissions) {
+  return open(false, line_end, permissions);
 }
 
 FileStatus RecordFile::open_device(const FileName& name, bool for_input) {
@@ -69,10 +71,15 @@ FileStatus RecordFile::open_device(const FileName& name, bool for_input) {
   span_ = console_buffer_.get();
   span_end_ = 0;
   offset_ = 0;
+  // What a terminal sends is typed, and its lines are DOS lines; a pipe or
+  // a file says with its first line end.
+  line_end_undecided_ = name.device == Device::CONSOLE && for_input &&
+                        !file_system_.console_is_terminal();
   return finish(STATUS_OK);
 }
 
-FileStatus RecordFile::open(bool for_input, LineEnd line_end) {
+FileStatus RecordFile::open(bool for_input, LineEnd line_end,
+                            uint32_t permissions) {
   if (state_ != FileState::CLOSED) return fail(ERROR_ALREADY_OPEN);
 
   FileName name;
@@ -90,15 +97,18 @@ FileStatus RecordFile::open(bool for_input, LineEnd line_end) {
   if (name.drive != CURRENT_DRIVE) return fail(ERROR_PATH_NOT_FOUND);
 
   FileHandle handle = -1;
-  int result = for_input ? file_system_.open_input(name.path, &handle)
-                         : file_system_.open_output(name.path, &handle);
+  int result = for_input
+                   ? file_system_.open_input(name.path, &handle)
+                   : file_system_.open_output(name.path, permissions, &handle);
   if (result) return fail(error_number_for(FileCall::OPEN, result));
 
   uint64_t length = 0;
   uint8_t* space = nullptr;
   size_t room = 0;
+  uint32_t bits = permissions;
   result = for_input ? file_system_.length(handle, &length)
                      : file_system_.write_space(handle, 0, &space, &room);
+  if (!result && for_input) result = file_system_.permissions(handle, &bits);
   if (result) {
     file_system_.close(handle);
     return fail(error_number_for(FileCall::OPEN, result));
@@ -110,10 +120,12 @@ FileStatus RecordFile::open(bool for_input, LineEnd line_end) {
   entry.canonical = name.canonical;
   table_slot_ = slot;
   handle_ = handle;
+  permissions_ = bits;
   device_ = Device::NONE;
   state_ = for_input ? FileState::INPUT : FileState::OUTPUT;
   ready_ = true;
   after_cr_ = false;
+  line_end_undecided_ = false;
   data_length_ = length;
   forget_span();
   space_ = space;
@@ -130,6 +142,7 @@ void RecordFile::release() {
     open_files_.entries[table_slot_] = OpenFileTable::Entry();
   table_slot_ = -1;
   handle_ = -1;
+  permissions_ = NEW_FILE_PERMISSIONS;
   span_ = nullptr;
   space_ = nullptr;
   console_buffer_.reset();

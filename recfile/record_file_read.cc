@@ -42,6 +42,43 @@ enum class Outcome : uint8_t {
   FAILED,      // the file system failed
 };
 
+// Finds how the lines of a text end from its first bytes on, in order: the
+// first LF before any SUB that is not the data of a NUL escape decides;
+// right after a CR, or when there is none, the text is DOS text.
+class LineEndFinder {
+ public:
+  // Looks at the next `length` bytes; true once the kind is decided, and
+  // then the bytes after the deciding one are not looked at.
+  bool scan(const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i < length && !decided_; ++i) {
+      const uint8_t b = bytes[i];
+      if (escaped_) {
+        escaped_ = false;
+        after_cr_ = false;
+      } else if (b == NUL) {
+        escaped_ = true;
+        after_cr_ = false;
+      } else if (b == SUB) {
+        decided_ = true;
+      } else if (b == LF) {
+        if (!after_cr_) line_end_ = LineEnd::LF;
+        decided_ = true;
+      } else {
+        after_cr_ = b == CR;
+      }
+    }
+    return decided_;
+  }
+  // The kind found, DOS text while undecided.
+  LineEnd line_end() const { return line_end_; }
+
+ private:
+  bool escaped_ = false;
+  bool after_cr_ = false;
+  bool decided_ = false;
+  LineEnd line_end_ = LineEnd::CR_LF;
+};
+
 }  // namespace
 
 bool RecordFile::refill(int* error) {
@@ -79,38 +116,25 @@ bool RecordFile::refill(int* error) {
 }
 
 void RecordFile::find_line_end() {
-  line_end_ = LineEnd::CR_LF;
-  bool escaped = false;
-  bool after_cr = false;
-  bool decided = false;
+  LineEndFinder finder;
   int error = 0;
   // The data ending with no LF, or a read that fails, leaves DOS text, read
   // as it always was; a failure is met again where the reading finds it.
-  while (!decided && refill(&error)) {
-    for (size_t i = 0; i < span_end_ && !decided; ++i) {
-      uint8_t b = span_[i];
-      if (escaped) {
-        escaped = false;
-        after_cr = false;
-      } else if (b == NUL) {
-        escaped = true;
-        after_cr = false;
-      } else if (b == SUB) {
-        decided = true;
-      } else if (b == LF) {
-        if (!after_cr) line_end_ = LineEnd::LF;
-        decided = true;
-      } else {
-        after_cr = b == CR;
-      }
-    }
+  while (refill(&error) && !finder.scan(span_, span_end_)) {
   }
+  line_end_ = finder.line_end();
   // Back to the start; the span in hand serves again when it holds it.
   if (span_ != nullptr && span_position_ == 0) {
     offset_ = 0;
   } else {
     forget_span();
   }
+}
+
+void RecordFile::decide_console_line_end(uint8_t line_end_byte) {
+  if (!line_end_undecided_) return;
+  line_end_undecided_ = false;
+  line_end_ = line_end_byte == LF ? LineEnd::LF : LineEnd::CR_LF;
 }
 
 void RecordFile::forget_span() {
@@ -172,7 +196,8 @@ FileStatus RecordFile::read_next() {
   // Most lines: shorter than SHORT_LINE, with nothing to escape, expand or
   // skip, and in the span at hand.
   if (state_ == FileState::INPUT && ready_ && !line_end_pending_ &&
-      device_ != Device::EMPTY_INPUT && read_short_line()) {
+      !line_end_undecided_ && device_ != Device::EMPTY_INPUT &&
+      read_short_line()) {
     return finish(STATUS_OK);
   }
   return read_record();
@@ -204,6 +229,7 @@ FileStatus RecordFile::read_record() {
       if (b == CR || b == LF) {
         ++offset_;
         after_cr_ = b == CR;
+        decide_console_line_end(b);
       }
     } else if (error) {
       outcome = Outcome::FAILED;
@@ -265,11 +291,13 @@ FileStatus RecordFile::read_record() {
       ByteAction action = BYTE_ACTIONS[b];
       if (action == ByteAction::END_LINE) [[likely]] {
         after_cr_ = true;
+        decide_console_line_end(CR);
         outcome = Outcome::LINE;
         break;
       }
       if (action == ByteAction::LINE_FEED) {
         if (lf_ends_lines && !follows_cr) {
+          decide_console_line_end(LF);
           outcome = Outcome::LINE;
           break;
         }
