@@ -6,7 +6,7 @@
 // Bytes are read and written in place, in the file system's own memory:
 // read_block hands out the file's bytes from a position on, write_space the
 // memory where the next bytes are to be put and write_block stores them. A
-// Linux file system hands out a large window at a time, so that the record
+// Linux file system hands out a large slot at a time, so that the record
 // files cost few system calls and copy nothing twice; the in-memory one
 // hands out one 512-byte block at a time, so that tests see every block
 // read or stored as a call of its own, which can be made to fail.
@@ -35,6 +35,10 @@ constexpr size_t SPAN_SLACK = 16;
 // The permission bits a new file is created with when there is no input
 // to take them from, before the umask.
 constexpr uint32_t NEW_FILE_PERMISSIONS = 0666;
+
+// The bytes a Linux file system hands out at a time, for reading and for
+// writing: a slot of a small ring per open file.
+constexpr size_t LINUX_SLOT_SIZE = 512 * 1024;
 
 class FileSystem {
  public:
@@ -76,12 +80,16 @@ class FileSystem {
   // Stores the `length` bytes put in the space from `position` on at their
   // place in the file. Fewer bytes stored than asked is ENOSPC (or EFBIG at
   // a file-size limit). Once a store has failed, nothing more of the file
-  // is stored, so that it stays a prefix of what was put.
+  // is stored, so that it stays a prefix of what was put. A store that
+  // reaches the end of the space may be made behind the caller's back: its
+  // failure then comes back from a later write_block or from flush, and its
+  // space is not to be written any more.
   virtual int write_block(FileHandle handle, uint64_t position,
                           size_t length) = 0;
 
-  // Has every byte stored so far for the file reach the file itself; the
-  // failure of an earlier store comes back here again.
+  // Has every byte stored so far for the file reach the file itself, the
+  // stores made behind included; the failure of an earlier store comes back
+  // here again.
   virtual int flush(FileHandle handle) = 0;
 
   // The permission bits (rwx for user, group and others) of the open file.

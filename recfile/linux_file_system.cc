@@ -1,5 +1,5 @@
 // The Linux file layer: locks for sharing, the refusal of anything but
-// regular files, and the windows that turn 512-byte blocks into few large
+// regular files, and the slots that turn 512-byte blocks into few large
 // system calls.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "recfile/file_system.h"
+#include "recfile/read_ahead.h"
+#include "recfile/write_behind.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -23,70 +25,17 @@ namespace {
 // The open-file limit the design raises to once when it runs out.
 constexpr rlim_t OPEN_FILE_LIMIT = 128;
 
-// Why the windows exist: the record files above work in 512-byte blocks,
-// and one system call per block costs several times the work done on its
-// bytes. So each open file has one window of WINDOW_SIZE bytes, and the
-// record files read and write in it directly:
-// - reading, one pread fills it from the position asked for onwards, and
-//   the following reads are served from it;
-// - writing, the record files put their bytes in it and store it, with one
-//   pwrite loop, when it is full, and when they flush or close.
-// What it changes: the blocks the record files have written are on disk
-// only once their window is stored, so a process killed outright (SIGKILL,
-// a crash) loses at most one window of output; every orderly ending closes
-// the file and so stores it. A disk filling up is noticed by the store of
-// the window, which reports it; from then on nothing more of that file is
-// written, so it stays a prefix of the output. And a reader sees the input
-// as it was when the window was filled.
-// 64 KiB: the input's and the output's windows together stay in a core's
-// second-level cache, which the kernel's copies into and out of them then
-// hit; with 128 KiB each a run spent about half again as long in the kernel.
-constexpr size_t WINDOW_SIZE = 64 * 1024;
-
-// pread until `length` bytes or the end of the file; -1 with errno set on
-// failure.
-ssize_t read_fully(int fd, uint64_t position, uint8_t* buffer, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t n = pread(fd, buffer + done, length - done,
-                      static_cast<off_t>(position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-// pwrite all `length` bytes; 0, or ENOSPC when the disk takes fewer, or the
-// errno of the failure (EFBIG at the file-size limit).
-int write_fully(int fd, uint64_t position, const uint8_t* buffer,
-                size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    ssize_t n = pwrite(fd, buffer + done, length - done,
-                       static_cast<off_t>(position + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-// The window of one open file.
-struct Window {
-  enum class Mode : uint8_t { EMPTY, READING, WRITING };
-  std::unique_ptr<uint8_t[]> bytes;  // WINDOW_SIZE and the slack
-  Mode mode = Mode::EMPTY;
-  uint64_t start = 0;  // file position of bytes[0]
-  size_t fill = 0;     // reading: bytes of it that hold file data
-  int failed = 0;      // the failure of a store; sticks
-};
+// Each open file is read or written through a small ring of large slots,
+// so that the record files above, which work in 512-byte blocks, cost few
+// system calls and copy nothing twice, and so that the reading ahead and
+// the storing behind run on threads of their own while the record loop
+// works. What it changes: a process killed outright (SIGKILL, a crash)
+// loses at most the slots not yet stored; every orderly ending closes the
+// file and so stores them. A disk filling up is noticed by a later store
+// or by the flush, which report it; from then on nothing more of that file
+// is written, so it stays a prefix of the output. And a reader sees the
+// input as it was when each slot was read.
+constexpr int SLOTS = 4;
 
 bool directory_exists(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -146,6 +95,12 @@ class LinuxFileSystem : public FileSystem {
     int fd = -1;
     if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
+    file(fd).reading =
+        std::make_unique<ReadAhead>(fd, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK);
+    if (!file(fd).reading->usable()) {
+      forget(fd);
+      return ENOMEM;
+    }
     *handle = fd;
     return 0;
   }
@@ -162,6 +117,12 @@ class LinuxFileSystem : public FileSystem {
       return error;
     }
     if (int error = hold(fd, LOCK_EX)) return error;
+    file(fd).writing =
+        std::make_unique<WriteBehind>(fd, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK);
+    if (!file(fd).writing->usable()) {
+      forget(fd);
+      return ENOMEM;
+    }
     if (file(fd).length_at_open > 0 && ftruncate(fd, 0) != 0) {
       int error = errno;
       forget(fd);
@@ -173,50 +134,23 @@ class LinuxFileSystem : public FileSystem {
 
   int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
                  size_t* got) override {
-    Window& w = window(handle);
-    bool inside =
-        w.mode == Window::Mode::READING && position >= w.start &&
-        position < w.start + w.fill &&
-        (w.start + w.fill - position >= BLOCK_SIZE || w.fill < WINDOW_SIZE);
-    if (!inside) {
-      w.mode = Window::Mode::EMPTY;
-      ssize_t n = read_fully(handle, position, w.bytes.get(), WINDOW_SIZE);
-      if (n < 0) return errno;
-      w.mode = Window::Mode::READING;
-      w.start = position;
-      w.fill = static_cast<size_t>(n);
-    }
-    size_t offset =
-        static_cast<size_t>(std::min(position - w.start, uint64_t{w.fill}));
-    *bytes = w.bytes.get() + offset;
-    *got = w.fill - offset;
-    return 0;
+    return file(handle).reading->read(position, bytes, got);
   }
 
   int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
                   size_t* room) override {
-    Window& w = window(handle);
-    if (w.mode != Window::Mode::WRITING || position < w.start ||
-        position >= w.start + WINDOW_SIZE) {
-      w.mode = Window::Mode::WRITING;
-      w.start = position;
-    }
-    size_t offset = static_cast<size_t>(position - w.start);
-    *bytes = w.bytes.get() + offset;
-    *room = WINDOW_SIZE - offset;
+    file(handle).writing->space(position, bytes, room);
     return 0;
   }
 
   int write_block(FileHandle handle, uint64_t position,
                   size_t length) override {
-    Window& w = window(handle);
-    if (w.failed) return w.failed;
-    w.failed = write_fully(handle, position,
-                           w.bytes.get() + (position - w.start), length);
-    return w.failed;
+    return file(handle).writing->store(position, length);
   }
 
-  int flush(FileHandle handle) override { return window(handle).failed; }
+  int flush(FileHandle handle) override {
+    return file(handle).writing->flush();
+  }
 
   int permissions(FileHandle handle, uint32_t* permissions) override {
     *permissions = file(handle).permissions;
@@ -243,7 +177,7 @@ class LinuxFileSystem : public FileSystem {
   }
 
   int close(FileHandle handle) override {
-    forget_window(handle);
+    forget_file(handle);
     if (::close(handle) != 0 && errno != EINTR) return errno;
     return 0;
   }
@@ -282,7 +216,9 @@ class LinuxFileSystem : public FileSystem {
     Identity identity;
     uint32_t permissions;
     uint64_t length_at_open;
-    Window window;
+    // One of them, as the file is open for reading or for writing.
+    std::unique_ptr<ReadAhead> reading;
+    std::unique_ptr<WriteBehind> writing;
   };
 
   bool stopping() const { return stop_ != nullptr && stop_->noted(); }
@@ -310,12 +246,10 @@ class LinuxFileSystem : public FileSystem {
       return give_up(fd, errno);
     }
     auto open = std::make_unique<OpenFile>();
+
     open->identity = Identity{st.st_dev, st.st_ino};
     open->permissions = static_cast<uint32_t>(st.st_mode) & 0777;
     open->length_at_open = static_cast<uint64_t>(st.st_size);
-    open->window.bytes.reset(new (std::nothrow)
-                                 uint8_t[WINDOW_SIZE + SPAN_SLACK]());
-    if (!open->window.bytes) return give_up(fd, ENOMEM);
     if (open_files_.size() <= static_cast<size_t>(fd)) {
       open_files_.resize(static_cast<size_t>(fd) + 1);
     }
@@ -329,16 +263,14 @@ class LinuxFileSystem : public FileSystem {
   }
 
   void forget(int fd) {
-    forget_window(fd);
+    forget_file(fd);
     ::close(fd);
   }
 
   // An open handle's file (one this file system opened).
   OpenFile& file(int fd) { return *open_files_[static_cast<size_t>(fd)]; }
-  // The window of an open handle.
-  Window& window(int fd) { return file(fd).window; }
 
-  void forget_window(int fd) {
+  void forget_file(int fd) {
     if (fd >= 0 && static_cast<size_t>(fd) < open_files_.size()) {
       open_files_[static_cast<size_t>(fd)].reset();
     }

@@ -1,5 +1,5 @@
-// The windows of the Linux file layer, on real files: reads must see
-// exactly what one system call per block would give, bytes put in a window
+// The slots of the Linux file layer, on real files: reads must see
+// exactly what one system call per block would give, bytes put in a slot
 // reach the disk when stored, and a failed store must be reported and leave
 // a prefix.
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-// Larger than the window, so that every boundary is crossed.
-constexpr size_t WINDOW = 64 * 1024;
+// The slot the Linux file system reads and writes through.
+constexpr size_t SLOT = LINUX_SLOT_SIZE;
 
 // Bytes that differ from block to block and within each block.
 std::string pattern(size_t length) {
@@ -35,7 +35,7 @@ std::string pattern(size_t length) {
   return bytes;
 }
 
-class LinuxFileWindowTest : public TempDirectoryTest {
+class LinuxFileSlotTest : public TempDirectoryTest {
  protected:
   void SetUp() override {
     TempDirectoryTest::SetUp();
@@ -63,8 +63,8 @@ class LinuxFileWindowTest : public TempDirectoryTest {
   fsys::path old_directory;
 };
 
-TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
-  const std::string bytes = pattern(2 * WINDOW + 700);
+TEST_F(LinuxFileSlotTest, BlockReadsAcrossSlotBoundaries) {
+  const std::string bytes = pattern(2 * SLOT + 700);
   put("IN.TXT", bytes);
   FileHandle h = -1;
   ASSERT_EQ(fs->open_input(path("IN.TXT"), &h), 0);
@@ -72,9 +72,9 @@ TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
   for (uint64_t at = 0; at < bytes.size(); at += BLOCK_SIZE) {
     expect_block_at(h, bytes, at);
   }
-  // Reads that straddle a window's end, go back, or start past the end.
-  for (uint64_t at : {WINDOW - 100, uint64_t{3}, 2 * WINDOW - 1,
-                      2 * WINDOW + 600, uint64_t{0}}) {
+  // Reads that straddle a slot's end, go back, or start past the end.
+  for (uint64_t at :
+       {SLOT - 100, uint64_t{3}, 2 * SLOT - 1, 2 * SLOT + 600, uint64_t{0}}) {
     expect_block_at(h, bytes, at);
   }
   uint8_t block[BLOCK_SIZE];
@@ -84,39 +84,41 @@ TEST_F(LinuxFileWindowTest, BlockReadsAcrossWindowBoundaries) {
   EXPECT_EQ(fs->close(h), 0);
 }
 
-TEST_F(LinuxFileWindowTest, WritesReachTheDiskWhenStored) {
-  const std::string bytes = pattern(WINDOW + 3 * BLOCK_SIZE);
+TEST_F(LinuxFileSlotTest, WritesReachTheDiskWhenStored) {
+  const std::string bytes = pattern(SLOT + 3 * BLOCK_SIZE);
   FileHandle h = -1;
   ASSERT_EQ(fs->open_output(path("OUT.TIR"), &h), 0);
   uint8_t* space = nullptr;
   size_t room = 0;
   ASSERT_EQ(fs->write_space(h, 0, &space, &room), 0);
-  ASSERT_EQ(room, WINDOW);
-  std::memcpy(space, bytes.data(), WINDOW);
+  ASSERT_EQ(room, SLOT);
+  std::memcpy(space, bytes.data(), SLOT);
   // Put, not yet stored.
   EXPECT_EQ(get("OUT.TIR").size(), 0u);
-  ASSERT_EQ(fs->write_block(h, 0, WINDOW), 0);
-  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW));
+  ASSERT_EQ(fs->write_block(h, 0, SLOT), 0);
+  // A full slot is stored behind: on disk once flushed.
+  ASSERT_EQ(fs->flush(h), 0);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, SLOT));
   // A space stored in part: the rest of it stays put where it was.
-  ASSERT_EQ(fs->write_space(h, WINDOW, &space, &room), 0);
-  std::memcpy(space, bytes.data() + WINDOW, BLOCK_SIZE + 100);
-  ASSERT_EQ(fs->write_block(h, WINDOW, BLOCK_SIZE), 0);
+  ASSERT_EQ(fs->write_space(h, SLOT, &space, &room), 0);
+  std::memcpy(space, bytes.data() + SLOT, BLOCK_SIZE + 100);
+  ASSERT_EQ(fs->write_block(h, SLOT, BLOCK_SIZE), 0);
   uint8_t* rest = nullptr;
-  ASSERT_EQ(fs->write_space(h, WINDOW + BLOCK_SIZE, &rest, &room), 0);
+  ASSERT_EQ(fs->write_space(h, SLOT + BLOCK_SIZE, &rest, &room), 0);
   EXPECT_EQ(rest, space + BLOCK_SIZE);
-  EXPECT_EQ(room, WINDOW - BLOCK_SIZE);
-  ASSERT_EQ(fs->write_block(h, WINDOW + BLOCK_SIZE, 100), 0);
+  EXPECT_EQ(room, SLOT - BLOCK_SIZE);
+  ASSERT_EQ(fs->write_block(h, SLOT + BLOCK_SIZE, 100), 0);
   ASSERT_EQ(fs->flush(h), 0);
   uint64_t length = 0;
   ASSERT_EQ(fs->length(h, &length), 0);
-  EXPECT_EQ(length, WINDOW + BLOCK_SIZE + 100);
-  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW + BLOCK_SIZE + 100));
-  ASSERT_EQ(fs->set_length(h, WINDOW + BLOCK_SIZE + 50), 0);
+  EXPECT_EQ(length, SLOT + BLOCK_SIZE + 100);
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, SLOT + BLOCK_SIZE + 100));
+  ASSERT_EQ(fs->set_length(h, SLOT + BLOCK_SIZE + 50), 0);
   EXPECT_EQ(fs->close(h), 0);
-  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, WINDOW + BLOCK_SIZE + 50));
+  EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, SLOT + BLOCK_SIZE + 50));
 }
 
-TEST_F(LinuxFileWindowTest, RecordsRoundTripThroughTheWindows) {
+TEST_F(LinuxFileSlotTest, RecordsRoundTripThroughTheSlots) {
   std::string lines;
   OpenFileTable table;
   char out_name[NAME_LENGTH], in_name[NAME_LENGTH];
@@ -165,7 +167,7 @@ int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST_F(LinuxFileWindowTest, FullDiskAtAStoreLeavesAPrefix) {
+TEST_F(LinuxFileSlotTest, FullDiskAtAStoreLeavesAPrefix) {
   const std::string bytes = pattern(20 * BLOCK_SIZE);
   const std::string out = path("OUT.TIR");
   int failed = with_file_size_limit(5000, [&]() {
@@ -190,30 +192,33 @@ TEST_F(LinuxFileWindowTest, FullDiskAtAStoreLeavesAPrefix) {
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 5000));
 }
 
-TEST_F(LinuxFileWindowTest, FullDiskAtTheStoreOfAFullWindow) {
-  const std::string bytes = pattern(WINDOW + 4 * BLOCK_SIZE);
+TEST_F(LinuxFileSlotTest, FullDiskAtTheStoreOfAFullSlot) {
+  const std::string bytes = pattern(SLOT + 4 * BLOCK_SIZE);
   const std::string out = path("OUT.TIR");
   int failed = with_file_size_limit(60000, [&]() {
     FileHandle h = -1;
     if (fs->open_output(out, &h) != 0) return 1;
-    for (size_t at = 0; at < bytes.size(); at += WINDOW) {
-      size_t length = std::min(WINDOW, bytes.size() - at);
-      if (write_at(h, at, bytes.data() + at, length) != ERROR_DISK_FULL) {
-        return 2;
-      }
+    // The full slot is stored behind: its failure comes back from the next
+    // call, and from every one after it.
+    if (write_at(h, 0, bytes.data(), SLOT) != 0) return 2;
+    if (write_at(h, SLOT, bytes.data() + SLOT, 4 * BLOCK_SIZE) !=
+        ERROR_DISK_FULL) {
+      return 3;
     }
+    if (number(FileCall::WRITE, fs->flush(h)) != ERROR_DISK_FULL) return 4;
     return fs->close(h) == 0 ? 0 : 5;
   });
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, 60000));
 }
 
-TEST_F(LinuxFileWindowTest, FullDiskInTheRecordLoopIsFatalSeven) {
+TEST_F(LinuxFileSlotTest, FullDiskInTheRecordLoopIsFatalSeven) {
   // Through the record files, as the run writes: the error comes back from
-  // the record write whose block filled the window.
+  // a record write after the store that failed, which is one of a slot
+  // filled by earlier records.
   const std::string out = "O.TIR";
   std::string expected;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 200000; ++i) {
     expected += "RECORD " + std::to_string(i) + "\r\n";
   }
   int failed = with_file_size_limit(100000, [&]() {
@@ -225,7 +230,7 @@ TEST_F(LinuxFileWindowTest, FullDiskInTheRecordLoopIsFatalSeven) {
     RecordFile file(*fs, table, name, record, nullptr);
     try {
       file.open_output();
-      for (int i = 0; i < 20000; ++i) {
+      for (int i = 0; i < 200000; ++i) {
         record.assign("RECORD " + std::to_string(i));
         file.write_record();
       }

@@ -1,0 +1,128 @@
+#include "recfile/write_behind.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "recfile/quiet_thread.h"
+
+namespace tirmo::recfile {
+
+WriteBehind::WriteBehind(int fd, size_t slot_size, int slots, size_t slack)
+    : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
+  for (Slot& slot : slots_) {
+    slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]());
+    if (!slot.bytes) usable_ = false;
+  }
+}
+
+WriteBehind::~WriteBehind() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    drain(lock);
+    quit_ = true;
+  }
+  work_.notify_one();
+  if (writer_.joinable()) writer_.join();
+}
+
+int WriteBehind::write_fully(const uint8_t* bytes, size_t length,
+                             uint64_t position) const {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = pwrite(fd_, bytes + done, length - done,
+                       static_cast<off_t>(position + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+void WriteBehind::write_on() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    if (jobs_.empty()) {
+      if (quit_) return;
+      work_.wait(lock);
+      continue;
+    }
+    const Job job = jobs_.front();
+    jobs_.pop_front();
+    if (failed_ == 0) {
+      storing_ = true;
+      lock.unlock();
+      const int error = write_fully(
+          slots_[static_cast<size_t>(job.slot)].bytes.get() + job.offset,
+          job.length, job.position);
+      lock.lock();
+      storing_ = false;
+      if (failed_ == 0) failed_ = error;
+    }
+    slots_[static_cast<size_t>(job.slot)].state = State::FREE;
+    done_.notify_all();
+  }
+}
+
+void WriteBehind::drain(std::unique_lock<std::mutex>& lock) {
+  while (!jobs_.empty() || storing_) done_.wait(lock);
+}
+
+void WriteBehind::space(uint64_t position, uint8_t** bytes, size_t* room) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (filling_ >= 0) {
+    Slot& slot = slots_[static_cast<size_t>(filling_)];
+    if (position >= slot.start && position < slot.start + slot_size_) {
+      const size_t offset = static_cast<size_t>(position - slot.start);
+      *bytes = slot.bytes.get() + offset;
+      *room = slot_size_ - offset;
+      return;
+    }
+    slot.state = State::FREE;
+    filling_ = -1;
+  }
+  Slot* slot = &slots_[static_cast<size_t>(next_)];
+  while (slot->state != State::FREE) done_.wait(lock);
+  filling_ = next_;
+  next_ = (next_ + 1) % static_cast<int>(slots_.size());
+  slot->state = State::FILLING;
+  slot->start = position;
+  *bytes = slot->bytes.get();
+  *room = slot_size_;
+}
+
+int WriteBehind::store(uint64_t position, size_t length) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failed_ != 0) return failed_;
+  if (filling_ < 0) return length == 0 ? 0 : EINVAL;
+  const Slot& slot = slots_[static_cast<size_t>(filling_)];
+  const size_t offset = static_cast<size_t>(position - slot.start);
+  const bool to_the_end = offset + length == slot_size_;
+  if (to_the_end && !tried_thread_) {
+    tried_thread_ = true;
+    threaded_ = start_quiet_thread([this] { write_on(); }, &writer_);
+  }
+  if (to_the_end && threaded_) {
+    jobs_.push_back(Job{filling_, offset, length, position});
+    slots_[static_cast<size_t>(filling_)].state = State::QUEUED;
+    filling_ = -1;
+    work_.notify_one();
+    return 0;
+  }
+  drain(lock);
+  if (failed_ != 0) return failed_;
+  failed_ = write_fully(slot.bytes.get() + offset, length, position);
+  return failed_;
+}
+
+int WriteBehind::flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  drain(lock);
+  return failed_;
+}
+
+}  // namespace tirmo::recfile

@@ -1,0 +1,92 @@
+// Writing a file through a small ring of large slots: a full slot is
+// stored by a thread of its own while the caller fills the next one.
+#ifndef TIRMO_RECFILE_WRITE_BEHIND_H_
+#define TIRMO_RECFILE_WRITE_BEHIND_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tirmo::recfile {
+
+class WriteBehind {
+ public:
+  // Writes the open file `fd` from slots of `slot_size` bytes, `slots` of
+  // them (at least 2), each followed by `slack` writable bytes that are
+  // never stored. No thread is started until a slot is stored full; when
+  // none can be started, every store is made on the caller's thread.
+  WriteBehind(int fd, size_t slot_size, int slots, size_t slack);
+  // Stores what is queued, then stops and joins the writer thread.
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // False when the slots could not be allocated.
+  bool usable() const { return usable_; }
+
+  // Where the file's bytes from `position` on are to be put: *room bytes at
+  // *bytes, to the end of a slot. When `position` lies in the slot being
+  // filled, the bytes put there from `position` on stay; otherwise a free
+  // slot begins at `position` (waiting, when every one is being stored).
+  void space(uint64_t position, uint8_t** bytes, size_t* room);
+
+  // Stores the `length` bytes put from `position` on, which lie in the slot
+  // being filled. Bytes that reach the slot's end are handed to the writer
+  // thread, and that slot is then no longer being filled; any other store
+  // first waits for those handed over, and is made at once. Returns 0, or
+  // the errno of a failed store: this one's, or that of one handed over
+  // before; ENOSPC when fewer bytes were stored than asked. Once a store
+  // has failed nothing more is stored, so that the file stays a prefix of
+  // what was put.
+  int store(uint64_t position, size_t length);
+
+  // Waits until every store handed over is made; their failure, if any.
+  int flush();
+
+ private:
+  enum class State : uint8_t { FREE, FILLING, QUEUED };
+  struct Slot {
+    std::unique_ptr<uint8_t[]> bytes;
+    State state = State::FREE;
+    uint64_t start = 0;
+  };
+  struct Job {
+    int slot;
+    size_t offset;
+    size_t length;
+    uint64_t position;
+  };
+
+  // Writes all `length` bytes at `position`; 0, or the errno, or ENOSPC.
+  int write_fully(const uint8_t* bytes, size_t length, uint64_t position) const;
+  // The writer thread's loop.
+  void write_on();
+  // Under the lock: waits until nothing is queued.
+  void drain(std::unique_lock<std::mutex>& lock);
+
+  const int fd_;
+  const size_t slot_size_;
+  bool usable_ = true;
+  std::vector<Slot> slots_;
+  int filling_ = -1;  // the slot being filled, or -1
+  int next_ = 0;      // the slot to fill after it
+  std::deque<Job> jobs_;
+  bool storing_ = false;  // the writer is making a store
+  int failed_ = 0;        // the first failure; sticks
+  bool quit_ = false;
+  bool threaded_ = false;
+  bool tried_thread_ = false;
+  std::mutex mutex_;
+  std::condition_variable work_;  // a job was queued
+  std::condition_variable done_;  // a job was done
+  std::thread writer_;
+};
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_WRITE_BEHIND_H_
