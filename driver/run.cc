@@ -3,6 +3,7 @@
 
 #include "convert/proper_case.h"
 #include "driver/driver.h"
+#include "recfile/clean_line_mover.h"
 #include "recfile/record_file.h"
 
 namespace tirmo::driver {
@@ -26,7 +27,8 @@ bool all_blank(const char* bytes, int length) {
 struct Run {
   explicit Run(recfile::FileSystem& file_system)
       : input(file_system, open_files, in_name, record, &in_status),
-        output(file_system, open_files, out_name, record, nullptr) {}
+        output(file_system, open_files, out_name, record, nullptr),
+        clean_lines(input, output, convert::convert_lines_into) {}
 
   char in_name[NAME_LENGTH];
   char out_name[NAME_LENGTH];
@@ -36,17 +38,8 @@ struct Run {
   recfile::OpenFileTable open_files;
   RecordFile input;
   RecordFile output;
+  recfile::CleanLineMover clean_lines;
 };
-
-// The bytes of the first `lines` lines of `text`, each ended by an LF.
-size_t length_of_lines(const char* text, size_t lines) {
-  const char* at = text;
-  for (size_t i = 0; i < lines; ++i) {
-    while (*at != recfile::LF) ++at;
-    ++at;
-  }
-  return static_cast<size_t>(at - text);
-}
 
 }  // namespace
 
@@ -88,22 +81,15 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // The clean lines at hand in the input go to the output in one piece,
   // converted on the way, each counted as the record it is: what reading,
   // converting and writing them one by one would have done, without the
-  // calls. Their bytes are their records' written form, since the output's
-  // lines end as the input's do. A stop noted after one of them moves the
-  // lines up to it and no more: false then.
+  // calls. A stop noted after one of them moves the lines up to it and no
+  // more: false then.
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
-    size_t room = 0;
-    char* to = run.output.room_for_lines(&room);
-    const recfile::LineStretch lines = run.input.clean_lines_at_hand(room);
-    if (lines.lines == 0) return true;
-    convert::convert_lines_into(lines.bytes, lines.length, to);
+    const size_t lines = run.clean_lines.convert_at_hand();
+    if (lines == 0) return true;
     const size_t counted =
-        count_records(run.record_count, lines.lines, events, noted_stop);
-    const size_t length =
-        counted == lines.lines ? lines.length : length_of_lines(to, counted);
-    run.input.take_lines(length);
-    run.output.put_lines(length);
+        count_records(run.record_count, lines, events, noted_stop);
+    run.clean_lines.hand_on(counted);
     return !stopping();
   };
 

@@ -1,6 +1,7 @@
 #include "recfile/quiet_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <exception>
@@ -22,6 +23,14 @@ bool start_quiet_thread(std::function<void()> body, std::thread* thread) {
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return started;
+}
+
+int usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? count : 1;
 }
 
 }  // namespace tirmo::recfile

@@ -14,6 +14,10 @@ namespace tirmo::recfile {
 // itself.
 bool start_quiet_thread(std::function<void()> body, std::thread* thread);
 
+// How many processors this process may run on (at least 1), so that no
+// more threads are kept busy than there are processors for them.
+int usable_processors();
+
 }  // namespace tirmo::recfile
 
 #endif  // TIRMO_RECFILE_QUIET_THREAD_H_

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "recfile/quiet_thread.h"
@@ -13,8 +14,14 @@ namespace tirmo::recfile {
 ReadAhead::ReadAhead(int fd, size_t slot_size, int slots, size_t slack)
     : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
   for (Slot& slot : slots_) {
-    slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]());
-    if (!slot.bytes) usable_ = false;
+    // Only the slack is cleared: the slot's pages are taken from the
+    // system as they are first filled, so that a small file costs few.
+    slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]);
+    if (!slot.bytes) {
+      usable_ = false;
+      return;
+    }
+    std::memset(slot.bytes.get() + slot_size, 0, slack);
   }
 }
 

@@ -96,15 +96,6 @@ struct RecordArea {
 
 enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
 
-// Whole lines of the input at hand, each of which is one record whose
-// written form is the line itself (clean_lines.h): `length` bytes at
-// `bytes`, line ends included, `lines` of them.
-struct LineStretch {
-  const char* bytes = nullptr;
-  size_t length = 0;
-  size_t lines = 0;
-};
-
 // One record file, bound for its whole life to the file system and the
 // open-file table of the run, its name field (NAME_LENGTH bytes, read at
 // every open), its record area and its status item. After every operation
@@ -140,16 +131,16 @@ class RecordFile {
   // Appends the record area as one line, trailing blanks dropped, bytes
   // below FIRST_DATA_BYTE after a NUL. The area is only read.
   FileStatus write_record();
-  // Input: the clean lines (clean_line_prefix) at the start of the bytes of
-  // the file at hand, at most `most` bytes of them, ended as line_end()
-  // says. There are some only for a disk file whose next read would begin a
-  // line in the span it holds: ready, no line end of a full record to take
-  // first, and the LF of the CR LF that ended the last line skipped when it
-  // is at hand (when it is not, there are none). Reads nothing from the file
-  // system; the bytes stay valid until the next operation on this file.
-  LineStretch clean_lines_at_hand(size_t most);
-  // Input: takes the first `length` bytes of the last clean_lines_at_hand's
-  // stretch, whole lines, as if read_next had delivered each of them.
+  // Input: the bytes of the file at hand from where the next read begins,
+  // *length of them, SPAN_SLACK more readable after them. There are some
+  // only for a disk file whose next read would begin a line in the span it
+  // holds: ready, no line end of a full record to take first, and the LF of
+  // the CR LF that ended the last line skipped when it is at hand (when it
+  // is not, there are none). Reads nothing from the file system; the bytes
+  // stay valid until the next operation on this file.
+  const char* bytes_at_hand(size_t* length);
+  // Input: takes the first `length` bytes of the last bytes_at_hand, whole
+  // clean lines (clean_lines.h), as if read_next had delivered each of them.
   void take_lines(size_t length);
   // Output: where the next bytes of a disk file go, and in *room how many
   // fit there without a store (0 for a device); the space may be written up

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "recfile/clean_lines.h"
 #include "recfile/data_run.h"
 #include "recfile/record_file.h"
 
@@ -354,10 +353,11 @@ done:
   return finish(p > 0 ? STATUS_OK : STATUS_END);
 }
 
-LineStretch RecordFile::clean_lines_at_hand(size_t most) {
+const char* RecordFile::bytes_at_hand(size_t* length) {
+  *length = 0;
   if (state_ != FileState::INPUT || !ready_ || line_end_pending_ ||
       device_ != Device::NONE || offset_ >= span_end_) {
-    return {};
+    return nullptr;
   }
   if (after_cr_) {
     // The LF of the last line's CR LF is that line's, not an empty line.
@@ -365,15 +365,13 @@ LineStretch RecordFile::clean_lines_at_hand(size_t most) {
       ++offset_;
       if (offset_ == span_end_) {
         after_cr_ = false;
-        return {};
+        return nullptr;
       }
     }
     after_cr_ = false;
   }
-  const char* bytes = reinterpret_cast<const char*>(span_ + offset_);
-  const CleanLines clean =
-      clean_line_prefix(bytes, std::min(span_end_ - offset_, most), line_end_);
-  return {bytes, clean.length, clean.lines};
+  *length = span_end_ - offset_;
+  return reinterpret_cast<const char*>(span_ + offset_);
 }
 
 void RecordFile::take_lines(size_t length) { offset_ += length; }
