@@ -1,12 +1,13 @@
 // The record loop moves the clean lines at hand in bulk; every run must end
 // exactly as it does with every record read and written one by one: the
 // same output bytes, counts, exit status and report, on the in-memory file
-// system's 512-byte blocks and on the Linux one's 64 KiB windows, with
-// unusual lines and line ends placed across the edges of both.
+// system's 512-byte blocks and on the Linux one's slots, with unusual lines
+// and line ends placed across the edges of both.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -97,6 +98,17 @@ std::string clean_lines(size_t length, const std::string& eol,
   return text;
 }
 
+// Clean lines of exactly `length` bytes in all, ended by `eol`.
+std::string clean_lines_of(size_t length, const std::string& eol,
+                           uint32_t seed = 1) {
+  std::string text = clean_lines(length - 100, eol, seed);
+  return text + std::string(length - text.size() - eol.size(), 'P') + eol;
+}
+
+size_t lines_in(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 // Inputs with each unusual line placed so that it starts `before` bytes
 // before byte `edge`, for every `before` in `befores`, between clean lines.
 std::vector<std::string> inputs_across(size_t edge,
@@ -107,9 +119,7 @@ std::vector<std::string> inputs_across(size_t edge,
       for (size_t before : befores) {
         // Clean lines to near the place (none is longer than 60 bytes),
         // the rest filled with one line of the right length.
-        const size_t place = edge - before;
-        std::string text = clean_lines(place - 100, eol, before);
-        text += std::string(place - text.size() - eol.size(), 'P') + eol;
+        std::string text = clean_lines_of(edge - before, eol, before);
         text += odd + clean_lines(edge / 2 + 700, eol, before + 7);
         inputs.push_back(text);
       }
@@ -222,8 +232,8 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
   }
 }
 
-// The same on real files, whose windows are 64 KiB: the driver runs in the
-// temporary directory.
+// The same on real files, read and written through the Linux file system's
+// slots: the driver runs in the temporary directory.
 class BulkPathLinuxTest : public recfile::TempDirectoryTest {
  protected:
   void SetUp() override {
@@ -248,19 +258,19 @@ class BulkPathLinuxTest : public recfile::TempDirectoryTest {
   char home_[4096];
 };
 
-constexpr size_t WINDOW = 64 * 1024;
+constexpr size_t SLOT = recfile::LINUX_SLOT_SIZE;
 
-TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossWindows) {
+TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
   for (const std::string& input :
-       inputs_across(WINDOW, {0, 1, 2, 3, 5, 9, 31, 64, 65})) {
+       inputs_across(SLOT, {0, 1, 2, 3, 5, 9, 31, 64, 65})) {
     const Result one_by_one = run_on_disk(input, true);
     ASSERT_EQ(run_on_disk(input, false), one_by_one)
-        << testing::PrintToString(input.substr(WINDOW - 100, 200));
+        << testing::PrintToString(input.substr(SLOT - 100, 200));
   }
 }
 
 TEST_F(BulkPathLinuxTest, StopMidStretch) {
-  const std::string input = clean_lines(3 * WINDOW, "\n");
+  const std::string input = clean_lines(3 * SLOT, "\n");
   for (size_t stop_after : {size_t{1}, size_t{3000}, size_t{5001}}) {
     const Result bulk = run_on_disk(input, false, stop_after);
     EXPECT_EQ(bulk, run_on_disk(input, true, stop_after)) << stop_after;
@@ -271,14 +281,14 @@ TEST_F(BulkPathLinuxTest, StopMidStretch) {
 // A file-size limit (ulimit -f) is a full disk to the run: error 7, the
 // same bytes kept.
 TEST_F(BulkPathLinuxTest, FileSizeLimitLeavesTheSameBytes) {
-  const std::string input = clean_lines(4 * WINDOW, "\r\n");
+  const std::string input = clean_lines(4 * SLOT, "\r\n");
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
   // The input is written first, before the limit is set.
   put("DATA.TXT", input);
-  for (rlim_t limit : {rlim_t{1000}, rlim_t{WINDOW}, rlim_t{WINDOW + 513},
-                       rlim_t{3 * WINDOW + 100}}) {
+  for (rlim_t limit : {rlim_t{1000}, rlim_t{SLOT}, rlim_t{SLOT + 513},
+                       rlim_t{3 * SLOT + 100}}) {
     Result results[2];
     for (bool one_by_one : {false, true}) {
       std::remove(path("DATA.TIR").c_str());
@@ -295,6 +305,92 @@ TEST_F(BulkPathLinuxTest, FileSizeLimitLeavesTheSameBytes) {
     EXPECT_EQ(results[0].reports, "\r\nRun time error number: 007") << limit;
   }
   std::signal(SIGXFSZ, old_handler);
+}
+
+// The edges of the slots, each case run in bulk and one by one: the same
+// outcome, the status it says, and an output that is the whole run's output
+// up to where it ended, with no hole.
+TEST_F(BulkPathLinuxTest, SlotEdges) {
+  const std::string one_slot = clean_lines_of(SLOT, "\r\n");
+  const std::string more = clean_lines(2 * SLOT + 300, "\r\n", 5);
+  const struct {
+    const char* name;
+    std::string input;
+    size_t stop_after;
+    rlim_t file_size_limit;
+    int status;
+  } cases[] = {
+      {"exactly one slot", one_slot, 0, 0, EXIT_NORMAL},
+      {"one slot and a last line without its end",
+       one_slot + "LAST WITHOUT END", 0, 0, EXIT_NORMAL},
+      {"a last line without its end astride the edge",
+       clean_lines_of(SLOT - 5, "\n") + "ABCDEFGHIJ", 0, 0, EXIT_NORMAL},
+      {"a line astride the edge",
+       clean_lines_of(SLOT - 20, "\n") + std::string(40, 'X') + "\n" + more, 0,
+       0, EXIT_NORMAL},
+      {"a break after the last line of the slot", one_slot + more,
+       lines_in(one_slot), 0, EXIT_USER_BREAK},
+      {"a break after the first line of the next slot", one_slot + more,
+       lines_in(one_slot) + 1, 0, EXIT_USER_BREAK},
+      {"a disk full in the middle of a slot", one_slot + more, 0,
+       SLOT + SLOT / 2 + 7, EXIT_FATAL},
+      {"a disk full at the edge of the first slot", one_slot + more, 0, SLOT,
+       EXIT_FATAL},
+      {"a disk full at the edge of the second slot", one_slot + more, 0,
+       2 * SLOT, EXIT_FATAL},
+  };
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result whole = run_on_disk(c.input, true);
+    ASSERT_EQ(whole.status, EXIT_NORMAL);
+    Result results[2];
+    for (bool one_by_one : {false, true}) {
+      put("DATA.TXT", c.input);
+      std::remove(path("DATA.TIR").c_str());
+      if (c.file_size_limit != 0) {
+        rlimit low = saved;
+        low.rlim_cur = c.file_size_limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+      }
+      auto linux_fs = recfile::new_linux_file_system(nullptr);
+      results[one_by_one] = run_on(*linux_fs, one_by_one, c.stop_after,
+                                   [&] { return get("DATA.TIR"); });
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0].status, c.status);
+    const std::string& output = results[0].output;
+    EXPECT_EQ(output, whole.output.substr(0, output.size()));
+    if (c.file_size_limit != 0) {
+      EXPECT_EQ(output.size(), c.file_size_limit);
+    } else if (c.stop_after != 0) {
+      EXPECT_EQ(lines_in(output), c.stop_after);
+    } else {
+      EXPECT_EQ(output, whole.output);
+    }
+  }
+  std::signal(SIGXFSZ, old_handler);
+}
+
+// Large inputs with unusual lines here and there, so that the parts a
+// stretch is converted in end at clean and unclean lines alike.
+TEST_F(BulkPathLinuxTest, SameRunAsOneByOneOnLargeRandomInputs) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 12; ++round) {
+    const std::string eol = round % 2 ? "\n" : "\r\n";
+    const std::vector<std::string> odd = unusual_lines(eol);
+    std::string input;
+    while (input.size() < 2 * SLOT) {
+      input += clean_lines(random() % (SLOT / 3), eol, random());
+      // Not the lines that end the data: the run is to go on.
+      input += odd[random() % (odd.size() - 4)];
+    }
+    const Result one_by_one = run_on_disk(input, true);
+    ASSERT_EQ(run_on_disk(input, false), one_by_one) << round;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 namespace tirmo::recfile {
 
 WriteBehind::WriteBehind(int fd, size_t slot_size, int slots, size_t slack)
-    : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
+    : fd_(fd),
+      slot_size_(slot_size),
+      lag_(static_cast<uint64_t>(slots - 1)),
+      slots_(static_cast<size_t>(slots)) {
   for (Slot& slot : slots_) {
     // Only the slack is cleared: the slot's pages are taken from the
     // system as they are first filled, so that a small file costs few.
@@ -60,7 +63,8 @@ void WriteBehind::write_on() {
     }
     const Job job = jobs_.front();
     jobs_.pop_front();
-    if (failed_ == 0) {
+    // After a failure nothing more is stored: the file stays a prefix.
+    if (first_failure_ == 0) {
       storing_ = true;
       lock.unlock();
       const int error = write_fully(
@@ -68,9 +72,13 @@ void WriteBehind::write_on() {
           job.length, job.position);
       lock.lock();
       storing_ = false;
-      if (failed_ == 0) failed_ = error;
+      if (error != 0 && first_failure_ == 0) {
+        first_failure_ = error;
+        failed_job_ = job.number;
+      }
     }
     slots_[static_cast<size_t>(job.slot)].state = State::FREE;
+    ++jobs_done_;
     done_.notify_all();
   }
 }
@@ -114,21 +122,39 @@ int WriteBehind::store(uint64_t position, size_t length) {
     threaded_ = start_quiet_thread([this] { write_on(); }, &writer_);
   }
   if (to_the_end && threaded_) {
-    jobs_.push_back(Job{filling_, offset, length, position});
+    // The store handed over LAG stores before this one is waited for and
+    // its failure reported here, so that a failure always comes back from
+    // the same store whatever the timing.
+    const uint64_t number = jobs_queued_;
+    if (number >= lag_) {
+      const uint64_t due = number - lag_;
+      while (jobs_done_ <= due) done_.wait(lock);
+      if (first_failure_ != 0 && failed_job_ <= due) {
+        failed_ = first_failure_;
+        return failed_;
+      }
+    }
+    jobs_.push_back(Job{filling_, offset, length, position, number});
+    ++jobs_queued_;
     slots_[static_cast<size_t>(filling_)].state = State::QUEUED;
     filling_ = -1;
     work_.notify_one();
     return 0;
   }
   drain(lock);
-  if (failed_ != 0) return failed_;
+  if (first_failure_ != 0) {
+    failed_ = first_failure_;
+    return failed_;
+  }
   failed_ = write_fully(slot.bytes.get() + offset, length, position);
+  first_failure_ = failed_;
   return failed_;
 }
 
 int WriteBehind::flush() {
   std::unique_lock<std::mutex> lock(mutex_);
   drain(lock);
+  if (first_failure_ != 0) failed_ = first_failure_;
   return failed_;
 }
 

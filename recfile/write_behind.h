@@ -37,10 +37,12 @@ class WriteBehind {
 
   // Stores the `length` bytes put from `position` on, which lie in the slot
   // being filled. Bytes that reach the slot's end are handed to the writer
-  // thread, and that slot is then no longer being filled; any other store
-  // first waits for those handed over, and is made at once. Returns 0, or
-  // the errno of a failed store: this one's, or that of one handed over
-  // before; ENOSPC when fewer bytes were stored than asked. Once a store
+  // thread, and that slot is then no longer being filled; such a store
+  // first waits for the one handed over `slots` - 1 before it and reports
+  // that one's failure, so that a failure comes back from the same store
+  // whatever the timing. Any other store first waits for all those handed
+  // over and is made at once. Returns 0, or the errno of a failed store;
+  // ENOSPC when fewer bytes were stored than asked. Once a store
   // has failed nothing more is stored, so that the file stays a prefix of
   // what was put.
   int store(uint64_t position, size_t length);
@@ -60,6 +62,7 @@ class WriteBehind {
     size_t offset;
     size_t length;
     uint64_t position;
+    uint64_t number;  // counts the stores handed over, from 0
   };
 
   // Writes all `length` bytes at `position`; 0, or the errno, or ENOSPC.
@@ -71,13 +74,18 @@ class WriteBehind {
 
   const int fd_;
   const size_t slot_size_;
+  const uint64_t lag_;  // stores in flight before the caller waits
   bool usable_ = true;
   std::vector<Slot> slots_;
   int filling_ = -1;  // the slot being filled, or -1
   int next_ = 0;      // the slot to fill after it
   std::deque<Job> jobs_;
-  bool storing_ = false;  // the writer is making a store
-  int failed_ = 0;        // the first failure; sticks
+  bool storing_ = false;      // the writer is making a store
+  int failed_ = 0;            // the failure reported; sticks
+  int first_failure_ = 0;     // the first failure of a store made
+  uint64_t failed_job_ = 0;   // the store handed over that made it
+  uint64_t jobs_queued_ = 0;  // stores handed over so far
+  uint64_t jobs_done_ = 0;    // of them, made (or skipped after a failure)
   bool quit_ = false;
   bool threaded_ = false;
   bool tried_thread_ = false;
