@@ -60,6 +60,33 @@ TEST_F(EndToEndTest, ConvertsTheExampleLines) {
             "JOHN SMITH III\r\n123 MAIN ST\r\nNEW YORK, NY 10001\r\n");
 }
 
+// Under a limit of address space (ulimit -v) too low for the stack of a
+// thread, or low enough for some threads and not others, a large file is
+// converted as without it: the work a thread cannot be started for is done
+// on the main thread.
+TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+#endif
+  std::string input, converted;
+  for (int i = 0; input.size() < 3 * 1024 * 1024; ++i) {
+    input += "JOHN SMITH III, " + std::to_string(i) + " MAIN ST\r\n";
+    converted += "John Smith III, " + std::to_string(i) + " Main St\r\n";
+  }
+  put("BIG.TXT", input);
+  for (const rlim_t mib : {10, 11, 12, 16, 48}) {
+    SCOPED_TRACE(mib);
+    std::remove(path("BIG.TIR").c_str());
+    Launch limited = launch({"BIG.TXT"});
+    limited.address_space_limit = mib * 1024 * 1024;
+    const Outcome o = run_tirmo(tirmo, limited);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(get("BIG.TIR") == converted);
+  }
+}
+
 // A new output has the input's permission bits less the umask, so that a
 // private list stays private; an output that exists keeps its own.
 TEST_F(EndToEndTest, OutputPermissionsFollowTheInput) {

@@ -97,6 +97,11 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
       struct rlimit limit = {launch.file_size_limit, launch.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (launch.address_space_limit != 0) {
+      struct rlimit limit = {launch.address_space_limit,
+                             launch.address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     if (!launch.work_directory.empty() &&
         chdir(launch.work_directory.c_str()) != 0) {
       _exit(99);

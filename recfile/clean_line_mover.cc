@@ -69,7 +69,7 @@ CleanLineMover::~CleanLineMover() {
     helper.changed.notify_all();
   }
   for (Helper& helper : helpers_) {
-    if (helper.thread.joinable()) helper.thread.join();
+    helper.thread.join();
   }
 }
 
@@ -97,10 +97,7 @@ void CleanLineMover::start_helpers() {
   const int wanted = std::min(HELPERS, usable_processors() - 3);
   for (int k = 0; k < wanted; ++k) {
     Helper& helper = helpers_[k];
-    if (!start_quiet_thread([this, &helper] { help(helper); },
-                            &helper.thread)) {
-      break;
-    }
+    if (!helper.thread.start([this, &helper] { help(helper); })) break;
     ++started_;
   }
 }

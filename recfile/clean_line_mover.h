@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
-#include <thread>
 
 #include "recfile/clean_lines.h"
+#include "recfile/quiet_thread.h"
 #include "recfile/record_file.h"
 
 namespace tirmo::recfile {
@@ -58,7 +58,7 @@ class CleanLineMover {
   // looked at for a moment before waiting on the condition, so that a
   // helper that is busy or just finished costs no sleep and wake.
   struct Helper {
-    std::thread thread;
+    QuietThread thread;
     Part part;
     std::atomic<bool> posted{false};
     std::atomic<bool> done{false};

@@ -1,28 +1,46 @@
 #include "recfile/quiet_thread.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 
-#include <exception>
 #include <utility>
 
 namespace tirmo::recfile {
+namespace {
 
-bool start_quiet_thread(std::function<void()> body, std::thread* thread) {
+// The threads read, write and convert with little on their stacks; a small
+// stack leaves address space to a process under a limit (ulimit -v).
+constexpr size_t STACK_SIZE = 256 * 1024;
+
+}  // namespace
+
+void* QuietThread::run(void* self) {
+  static_cast<QuietThread*>(self)->body_();
+  return nullptr;
+}
+
+bool QuietThread::start(std::function<void()> body) {
+  if (running_) return false;
+  body_ = std::move(body);
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_attr_setstacksize(&attributes, STACK_SIZE);
   // A new thread starts with its creator's signal mask: block everything
   // for the creation, and give the caller its own mask back after it.
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
-  bool started = true;
-  try {
-    *thread = std::thread(std::move(body));
-  } catch (const std::exception&) {  // std::system_error, or no memory
-    started = false;
-  }
+  running_ =
+      pthread_create(&thread_, &attributes, &QuietThread::run, this) == 0;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return started;
+  pthread_attr_destroy(&attributes);
+  return running_;
+}
+
+void QuietThread::join() {
+  if (!running_) return;
+  pthread_join(thread_, nullptr);
+  running_ = false;
 }
 
 int usable_processors() {

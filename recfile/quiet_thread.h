@@ -3,16 +3,36 @@
 #ifndef TIRMO_RECFILE_QUIET_THREAD_H_
 #define TIRMO_RECFILE_QUIET_THREAD_H_
 
+#include <pthread.h>
+
 #include <functional>
-#include <thread>
 
 namespace tirmo::recfile {
 
-// Starts `body` on a thread of its own with every signal blocked. Returns
-// false, with `*thread` left unjoinable, when the system cannot start one
-// (no memory for its stack, a process limit): the caller then does the work
-// itself.
-bool start_quiet_thread(std::function<void()> body, std::thread* thread);
+// A thread with every signal blocked and a small stack, joined by its
+// owner.
+class QuietThread {
+ public:
+  QuietThread() = default;
+  // Joins the thread when it runs: its owner must have told it to end.
+  ~QuietThread() { join(); }
+  QuietThread(const QuietThread&) = delete;
+  QuietThread& operator=(const QuietThread&) = delete;
+
+  // Starts `body` on the thread. False, with nothing started, when the
+  // system cannot start one (no memory for its stack, a process limit):
+  // the caller then does the work itself. At most once per object.
+  bool start(std::function<void()> body);
+  // Waits for the thread's end, when it was started and not joined yet.
+  void join();
+
+ private:
+  static void* run(void* self);
+
+  std::function<void()> body_;
+  pthread_t thread_{};
+  bool running_ = false;
+};
 
 // How many processors this process may run on (at least 1), so that no
 // more threads are kept busy than there are processors for them.

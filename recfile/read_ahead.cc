@@ -13,16 +13,18 @@ namespace tirmo::recfile {
 
 ReadAhead::ReadAhead(int fd, size_t slot_size, int slots, size_t slack)
     : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
+  // As many slots as there is memory for; with one, nothing is read ahead.
+  size_t obtained = 0;
   for (Slot& slot : slots_) {
     // Only the slack is cleared: the slot's pages are taken from the
     // system as they are first filled, so that a small file costs few.
     slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]);
-    if (!slot.bytes) {
-      usable_ = false;
-      return;
-    }
+    if (!slot.bytes) break;
     std::memset(slot.bytes.get() + slot_size, 0, slack);
+    ++obtained;
   }
+  slots_.resize(obtained);
+  usable_ = obtained > 0;
 }
 
 ReadAhead::~ReadAhead() {
@@ -31,7 +33,7 @@ ReadAhead::~ReadAhead() {
     quit_ = true;
   }
   work_.notify_one();
-  if (reader_.joinable()) reader_.join();
+  reader_.join();
 }
 
 void ReadAhead::fill_slot(Slot& slot, uint64_t position) const {
@@ -138,7 +140,7 @@ int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
       next_fill_ = next_take_;
       next_position_ = position + slot.fill;
       at_end_ = false;
-      threaded_ = start_quiet_thread([this] { read_on(); }, &reader_);
+      threaded_ = slots_.size() >= 2 && reader_.start([this] { read_on(); });
     }
     return hand_out(position, bytes, got);
   }

@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "recfile/quiet_thread.h"
 
 namespace tirmo::recfile {
 
 class ReadAhead {
  public:
   // Reads the open file `fd` in slots of `slot_size` bytes, `slots` of them
-  // (at least 2), each followed by `slack` readable bytes. No thread is
+  // (fewer when memory is short; with one, every read is made on the
+  // caller's thread), each followed by `slack` readable bytes. No thread is
   // started until a read has filled a whole slot, so that a file of one
   // slot costs none; when none can be started, the reads are made on the
   // caller's thread, with the same results.
@@ -72,7 +74,7 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;    // the reader has a slot to fill
   std::condition_variable filled_;  // a slot was filled
-  std::thread reader_;
+  QuietThread reader_;
 };
 
 }  // namespace tirmo::recfile

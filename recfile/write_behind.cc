@@ -11,20 +11,21 @@
 namespace tirmo::recfile {
 
 WriteBehind::WriteBehind(int fd, size_t slot_size, int slots, size_t slack)
-    : fd_(fd),
-      slot_size_(slot_size),
-      lag_(static_cast<uint64_t>(slots - 1)),
-      slots_(static_cast<size_t>(slots)) {
+    : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
+  // As many slots as there is memory for; with one, nothing is stored
+  // behind.
+  size_t obtained = 0;
   for (Slot& slot : slots_) {
     // Only the slack is cleared: the slot's pages are taken from the
     // system as they are first filled, so that a small file costs few.
     slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]);
-    if (!slot.bytes) {
-      usable_ = false;
-      return;
-    }
+    if (!slot.bytes) break;
     std::memset(slot.bytes.get() + slot_size, 0, slack);
+    ++obtained;
   }
+  slots_.resize(obtained);
+  usable_ = obtained > 0;
+  lag_ = obtained > 0 ? obtained - 1 : 0;
 }
 
 WriteBehind::~WriteBehind() {
@@ -34,7 +35,7 @@ WriteBehind::~WriteBehind() {
     quit_ = true;
   }
   work_.notify_one();
-  if (writer_.joinable()) writer_.join();
+  writer_.join();
 }
 
 int WriteBehind::write_fully(const uint8_t* bytes, size_t length,
@@ -119,7 +120,7 @@ int WriteBehind::store(uint64_t position, size_t length) {
   const bool to_the_end = offset + length == slot_size_;
   if (to_the_end && !tried_thread_) {
     tried_thread_ = true;
-    threaded_ = start_quiet_thread([this] { write_on(); }, &writer_);
+    threaded_ = slots_.size() >= 2 && writer_.start([this] { write_on(); });
   }
   if (to_the_end && threaded_) {
     // The store handed over LAG stores before this one is waited for and

@@ -9,15 +9,17 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "recfile/quiet_thread.h"
 
 namespace tirmo::recfile {
 
 class WriteBehind {
  public:
   // Writes the open file `fd` from slots of `slot_size` bytes, `slots` of
-  // them (at least 2), each followed by `slack` writable bytes that are
+  // them (fewer when memory is short; with one, every store is made on the
+  // caller's thread), each followed by `slack` writable bytes that are
   // never stored. No thread is started until a slot is stored full; when
   // none can be started, every store is made on the caller's thread.
   WriteBehind(int fd, size_t slot_size, int slots, size_t slack);
@@ -74,7 +76,7 @@ class WriteBehind {
 
   const int fd_;
   const size_t slot_size_;
-  const uint64_t lag_;  // stores in flight before the caller waits
+  uint64_t lag_ = 0;  // stores in flight before the caller waits
   bool usable_ = true;
   std::vector<Slot> slots_;
   int filling_ = -1;  // the slot being filled, or -1
@@ -92,7 +94,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable work_;  // a job was queued
   std::condition_variable done_;  // a job was done
-  std::thread writer_;
+  QuietThread writer_;
 };
 
 }  // namespace tirmo::recfile
