@@ -18,7 +18,7 @@ ReadAhead::ReadAhead(int fd, size_t slot_size, int slots, size_t slack)
   for (Slot& slot : slots_) {
     // Only the slack is cleared: the slot's pages are taken from the
     // system as they are first filled, so that a small file costs few.
-    slot.bytes.reset(new (std::nothrow) uint8_t[slot_size + slack]);
+    slot.bytes = allocate_slot_memory(slot_size + slack);
     if (!slot.bytes) break;
     std::memset(slot.bytes.get() + slot_size, 0, slack);
     ++obtained;

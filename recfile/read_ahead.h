@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recfile/quiet_thread.h"
+#include "recfile/slot_memory.h"
 
 namespace tirmo::recfile {
 
@@ -42,7 +43,7 @@ class ReadAhead {
  private:
   enum class State : uint8_t { FREE, FILLING, FULL, HELD };
   struct Slot {
-    std::unique_ptr<uint8_t[]> bytes;
+    SlotMemory bytes;
     State state = State::FREE;
     uint64_t start = 0;
     size_t fill = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "recfile/quiet_thread.h"
+#include "recfile/slot_memory.h"
 
 namespace tirmo::recfile {
 
@@ -55,7 +56,7 @@ class WriteBehind {
  private:
   enum class State : uint8_t { FREE, FILLING, QUEUED };
   struct Slot {
-    std::unique_ptr<uint8_t[]> bytes;
+    SlotMemory bytes;
     State state = State::FREE;
     uint64_t start = 0;
   };
