@@ -209,7 +209,7 @@ TEST(BulkPathTest, DiskFullMidStretchLeavesTheSameBytes) {
   }
   for (int nth = 1; nth <= 9; ++nth) {
     const Faults faults = [&](MemoryFileSystem& fs) {
-      fs.fail_call(MemoryFileSystem::WRITE_BLOCK, nth,
+      fs.fail_call(MemoryFileSystem::STORE_SLOT, nth,
                    recfile::ERROR_DISK_FULL);
     };
     const Result bulk = run_in_memory(input, false, 0, faults);
@@ -224,7 +224,7 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
   const std::string input = clean_lines(6000, "\r\n");
   for (int nth = 2; nth <= 12; ++nth) {
     const Faults faults = [&](MemoryFileSystem& fs) {
-      fs.fail_call(MemoryFileSystem::READ_BLOCK, nth, recfile::ERROR_OTHER);
+      fs.fail_call(MemoryFileSystem::READ_SLOT, nth, recfile::ERROR_OTHER);
     };
     const Result bulk = run_in_memory(input, false, 0, faults);
     EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << nth;

@@ -24,8 +24,8 @@ bool all_blank(const char* bytes, int length) {
 // one record area: the record is converted where it was read and written
 // from there, which is what copying it to an output area first would give,
 // without the copy.
-struct Run {
-  explicit Run(recfile::FileSystem& file_system)
+struct RunFields {
+  explicit RunFields(recfile::FileSystem& file_system)
       : input(file_system, open_files, in_name, record, &in_status),
         output(file_system, open_files, out_name, record, nullptr),
         clean_lines(input, output, convert::convert_lines_into) {}
@@ -52,18 +52,18 @@ std::string fatal_report_text(int number) {
 int run(const std::string& command_tail, RunEnvironment& environment) {
   panel::ProgressEvents& events = *environment.events;
   const stop::Stop& noted_stop = *environment.stop;
-  Run run(*environment.file_system);
+  RunFields fields(*environment.file_system);
 
   auto end = [&](Ending ending) {
-    return end_program(ending, environment, &run.output, &run.input);
+    return end_program(ending, environment, &fields.output, &fields.input);
   };
   // An ending that is not an output failure first has the output's full
   // blocks stored, so that a disk that filled up before it ends the run as
   // the fatal error it is, as it would have at the write that filled it.
   auto end_after_flush = [&](Ending ending) {
-    if (run.output.state() == FileState::OUTPUT) {
+    if (fields.output.state() == FileState::OUTPUT) {
       try {
-        run.output.flush();
+        fields.output.flush();
       } catch (const recfile::FatalRunTimeError& error) {
         ending = Ending{EXIT_FATAL, error.number};
       }
@@ -75,8 +75,8 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   auto stopping = [&]() { return noted_stop.noted(); };
   auto stop = [&]() { return end_after_flush(Ending{noted_stop.status()}); };
   auto count_record = [&]() {
-    run.record_count.next();
-    events.record_counted(run.record_count.value());
+    fields.record_count.next();
+    events.record_counted(fields.record_count.value());
   };
   // The clean lines at hand in the input go to the output in one piece,
   // converted on the way, each counted as the record it is: what reading,
@@ -85,51 +85,52 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // more: false then.
   auto move_clean_lines = [&]() {
     if (environment.records_one_by_one) return true;
-    const size_t lines = run.clean_lines.convert_at_hand();
+    const size_t lines = fields.clean_lines.convert_at_hand();
     if (lines == 0) return true;
     const size_t counted =
-        count_records(run.record_count, lines, events, noted_stop);
-    run.clean_lines.hand_on(counted);
+        count_records(fields.record_count, lines, events, noted_stop);
+    fields.clean_lines.hand_on(counted);
     return !stopping();
   };
 
-  take_in_name(command_tail, run.in_name);
-  if (all_blank(run.in_name, NAME_LENGTH)) {
+  take_in_name(command_tail, fields.in_name);
+  if (all_blank(fields.in_name, NAME_LENGTH)) {
     events.bad_argument();
     return end(Ending{EXIT_NORMAL});
   }
-  run.input.open_input();
+  fields.input.open_input();
   if (stopping()) return stop();
-  if (!run.in_status.ok()) {
+  if (!fields.in_status.ok()) {
     events.bad_argument();
     return end(Ending{EXIT_NORMAL});
   }
-  derive_out_name(run.in_name, run.out_name);
-  events.run_started(run.in_name, run.out_name);
+  derive_out_name(fields.in_name, fields.out_name);
+  events.run_started(fields.in_name, fields.out_name);
 
   try {
     // The output mirrors the input's line ends, and a new one its
     // permissions, so that a private list stays private.
-    run.output.open_output(run.input.line_end(), run.input.permissions());
+    fields.output.open_output(fields.input.line_end(),
+                              fields.input.permissions());
     if (stopping()) return stop();
-    run.record_count = RecordCount();
+    fields.record_count = RecordCount();
     while (true) {
       if (!move_clean_lines()) return stop();
-      run.record.blank();
-      FileStatus status = run.input.read_next();
+      fields.record.blank();
+      FileStatus status = fields.input.read_next();
       if (stopping()) return stop();
       if (status.at_end()) break;
       // A console that is not a terminal says how its lines end only with
       // the first of them.
-      if (run.input.line_end() != run.output.line_end()) {
-        run.output.set_line_end(run.input.line_end());
+      if (fields.input.line_end() != fields.output.line_end()) {
+        fields.output.set_line_end(fields.input.line_end());
       }
       count_record();
       // After a read the extent is the position of the last non-blank.
-      if (run.record.extent > 0) {
-        convert::convert_record(run.record.text, run.record.extent);
+      if (fields.record.extent > 0) {
+        convert::convert_record(fields.record.text, fields.record.extent);
       }
-      run.output.write_record();
+      fields.output.write_record();
       if (stopping()) return stop();
       // A failed read still delivers what it read; then the run ends as
       // the failure it is rather than as a success.
@@ -138,11 +139,11 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
             Ending{EXIT_FATAL, recfile::error_number(status)});
       }
     }
-    run.output.flush();
+    fields.output.flush();
     events.run_finished();
-    run.input.close();
+    fields.input.close();
     if (stopping()) return stop();
-    run.output.close();
+    fields.output.close();
     if (stopping()) return stop();
     return end(Ending{EXIT_NORMAL});
   } catch (const recfile::FatalRunTimeError& error) {

@@ -35,10 +35,10 @@ class SignallingFileSystem : public MemoryFileSystem {
     maybe_signal(OPEN_INPUT);
     return MemoryFileSystem::open_input(path, h);
   }
-  int read_block(recfile::FileHandle h, uint64_t position,
+  int read_slot(recfile::FileHandle h, uint64_t position,
                  const uint8_t** bytes, size_t* got) override {
-    maybe_signal(READ_BLOCK);
-    return MemoryFileSystem::read_block(h, position, bytes, got);
+    maybe_signal(READ_SLOT);
+    return MemoryFileSystem::read_slot(h, position, bytes, got);
   }
   void maybe_signal(Call call) {
     if (call == signal_call && ++seen == signal_at) stop->note(signal);
@@ -209,7 +209,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
     events = EventLog();
     stop.clear();
     fs.seen = 0;
-    fs.signal_call = MemoryFileSystem::READ_BLOCK;
+    fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = c.signal ? 2 : 0;
     fs.signal = c.signal;
     fs.fail_call(MemoryFileSystem::FLUSH, 1, recfile::ERROR_DISK_FULL);
@@ -299,7 +299,7 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   for (int signal : {EXIT_USER_BREAK, EXIT_TERMINATED, EXIT_HANGUP}) {
     stop.clear();
     fs.seen = 0;
-    fs.signal_call = MemoryFileSystem::READ_BLOCK;
+    fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = 3;
     fs.signal = signal;
     events = EventLog();

@@ -39,7 +39,7 @@ using tirmo::recfile::RecordFile;
 constexpr uint8_t FAULT_CONTROL = 0xC0;
 constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
     MemoryFileSystem::OPEN_INPUT, MemoryFileSystem::OPEN_OUTPUT,
-    MemoryFileSystem::READ_BLOCK, MemoryFileSystem::WRITE_BLOCK,
+    MemoryFileSystem::READ_SLOT, MemoryFileSystem::STORE_SLOT,
     MemoryFileSystem::LENGTH,     MemoryFileSystem::SET_LENGTH,
     MemoryFileSystem::CLOSE,
 };

@@ -4,8 +4,8 @@
 // that means to a record file is error_number_for's one table.
 //
 // Bytes are read and written in place, in the file system's own memory:
-// read_block hands out the file's bytes from a position on, write_space the
-// memory where the next bytes are to be put and write_block stores them. A
+// read_slot hands out the file's bytes from a position on, slot_for_writing the
+// memory where the next bytes are to be put and store_slot stores them. A
 // Linux file system hands out a large slot at a time, so that the record
 // files cost few system calls and copy nothing twice; the in-memory one
 // hands out one 512-byte block at a time, so that tests see every block
@@ -27,9 +27,9 @@ namespace tirmo::recfile {
 // An open file of a FileSystem; only meaningful to the one that made it.
 using FileHandle = int;
 
-// Bytes after every span handed out that may be read (when reading) or
+// Bytes after every slot handed out that may be read (when reading) or
 // written (when writing) without being part of the file, so that a caller
-// can move 16 bytes at a time up to the span's end.
+// can move 16 bytes at a time up to the slot's end.
 constexpr size_t SPAN_SLACK = 16;
 
 // The permission bits a new file is created with when there is no input
@@ -66,26 +66,26 @@ class FileSystem {
   // at them and *got says how many, at least a block's worth unless the
   // file ends sooner, 0 at its end; SPAN_SLACK more bytes may be read. They
   // stay valid until the next call for `handle`.
-  virtual int read_block(FileHandle handle, uint64_t position,
-                         const uint8_t** bytes, size_t* got) = 0;
+  virtual int read_slot(FileHandle handle, uint64_t position,
+                        const uint8_t** bytes, size_t* got) = 0;
 
   // The memory where the file's bytes from `position` on (a multiple of
   // BLOCK_SIZE, the end of what is stored) are to be put: *room bytes at
   // *bytes, a whole number of blocks, followed by SPAN_SLACK bytes that may
-  // be written and are never stored. When `position` lies inside the space
+  // be written and are never stored. When `position` lies inside the slot
   // last given for `handle`, the bytes put there from `position` on stay.
-  virtual int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
-                          size_t* room) = 0;
+  virtual int slot_for_writing(FileHandle handle, uint64_t position,
+                               uint8_t** bytes, size_t* room) = 0;
 
-  // Stores the `length` bytes put in the space from `position` on at their
+  // Stores the `length` bytes put in the slot from `position` on at their
   // place in the file. Fewer bytes stored than asked is ENOSPC (or EFBIG at
   // a file-size limit). Once a store has failed, nothing more of the file
   // is stored, so that it stays a prefix of what was put. A store that
-  // reaches the end of the space may be made behind the caller's back: its
-  // failure then comes back from a later write_block or from flush, and its
-  // space is not to be written any more.
-  virtual int write_block(FileHandle handle, uint64_t position,
-                          size_t length) = 0;
+  // reaches the end of the slot may be made behind the caller's back: its
+  // failure then comes back from a later store_slot or from flush, and its
+  // slot is not to be written any more.
+  virtual int store_slot(FileHandle handle, uint64_t position,
+                         size_t length) = 0;
 
   // Has every byte stored so far for the file reach the file itself, the
   // stores made behind included; the failure of an earlier store comes back
@@ -116,8 +116,8 @@ class FileSystem {
 // What a file-system call was doing, which decides what its failure means.
 enum class FileCall : uint8_t {
   OPEN,   // open_input, open_output, and the length taken at the open
-  READ,   // read_block, read_console
-  WRITE,  // write_block, flush
+  READ,   // read_slot, read_console
+  WRITE,  // store_slot, flush
   CLOSE,  // set_length, close
 };
 

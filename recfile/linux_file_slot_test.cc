@@ -90,24 +90,24 @@ TEST_F(LinuxFileSlotTest, WritesReachTheDiskWhenStored) {
   ASSERT_EQ(fs->open_output(path("OUT.TIR"), &h), 0);
   uint8_t* space = nullptr;
   size_t room = 0;
-  ASSERT_EQ(fs->write_space(h, 0, &space, &room), 0);
+  ASSERT_EQ(fs->slot_for_writing(h, 0, &space, &room), 0);
   ASSERT_EQ(room, SLOT);
   std::memcpy(space, bytes.data(), SLOT);
   // Put, not yet stored.
   EXPECT_EQ(get("OUT.TIR").size(), 0u);
-  ASSERT_EQ(fs->write_block(h, 0, SLOT), 0);
+  ASSERT_EQ(fs->store_slot(h, 0, SLOT), 0);
   // A full slot is stored behind: on disk once flushed.
   ASSERT_EQ(fs->flush(h), 0);
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, SLOT));
   // A space stored in part: the rest of it stays put where it was.
-  ASSERT_EQ(fs->write_space(h, SLOT, &space, &room), 0);
+  ASSERT_EQ(fs->slot_for_writing(h, SLOT, &space, &room), 0);
   std::memcpy(space, bytes.data() + SLOT, BLOCK_SIZE + 100);
-  ASSERT_EQ(fs->write_block(h, SLOT, BLOCK_SIZE), 0);
+  ASSERT_EQ(fs->store_slot(h, SLOT, BLOCK_SIZE), 0);
   uint8_t* rest = nullptr;
-  ASSERT_EQ(fs->write_space(h, SLOT + BLOCK_SIZE, &rest, &room), 0);
+  ASSERT_EQ(fs->slot_for_writing(h, SLOT + BLOCK_SIZE, &rest, &room), 0);
   EXPECT_EQ(rest, space + BLOCK_SIZE);
   EXPECT_EQ(room, SLOT - BLOCK_SIZE);
-  ASSERT_EQ(fs->write_block(h, SLOT + BLOCK_SIZE, 100), 0);
+  ASSERT_EQ(fs->store_slot(h, SLOT + BLOCK_SIZE, 100), 0);
   ASSERT_EQ(fs->flush(h), 0);
   uint64_t length = 0;
   ASSERT_EQ(fs->length(h, &length), 0);
@@ -175,10 +175,10 @@ TEST_F(LinuxFileSlotTest, FullDiskAtAStoreLeavesAPrefix) {
     if (fs->open_output(out, &h) != 0) return 1;
     uint8_t* space = nullptr;
     size_t room = 0;
-    if (fs->write_space(h, 0, &space, &room) != 0) return 2;
+    if (fs->slot_for_writing(h, 0, &space, &room) != 0) return 2;
     // Put, not yet stored: no failure yet.
     std::memcpy(space, bytes.data(), bytes.size());
-    if (number(FileCall::WRITE, fs->write_block(h, 0, bytes.size())) !=
+    if (number(FileCall::WRITE, fs->store_slot(h, 0, bytes.size())) !=
         ERROR_DISK_FULL) {
       return 3;
     }

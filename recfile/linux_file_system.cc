@@ -132,19 +132,18 @@ class LinuxFileSystem : public FileSystem {
     return 0;
   }
 
-  int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
-                 size_t* got) override {
+  int read_slot(FileHandle handle, uint64_t position, const uint8_t** bytes,
+                size_t* got) override {
     return file(handle).reading->read(position, bytes, got);
   }
 
-  int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
-                  size_t* room) override {
+  int slot_for_writing(FileHandle handle, uint64_t position, uint8_t** bytes,
+                       size_t* room) override {
     file(handle).writing->space(position, bytes, room);
     return 0;
   }
 
-  int write_block(FileHandle handle, uint64_t position,
-                  size_t length) override {
+  int store_slot(FileHandle handle, uint64_t position, size_t length) override {
     return file(handle).writing->store(position, length);
   }
 

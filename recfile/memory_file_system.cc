@@ -125,9 +125,9 @@ int MemoryFileSystem::open_output(const std::string& path, uint32_t permissions,
   return 0;
 }
 
-int MemoryFileSystem::read_block(FileHandle handle, uint64_t position,
-                                 const uint8_t** bytes, size_t* got) {
-  if (int error = injected(READ_BLOCK)) return error;
+int MemoryFileSystem::read_slot(FileHandle handle, uint64_t position,
+                                const uint8_t** bytes, size_t* got) {
+  if (int error = injected(READ_SLOT)) return error;
   OpenFile& open = open_.at(handle);
   const std::string& file = *open.bytes;
   size_t n = 0;
@@ -145,8 +145,8 @@ int MemoryFileSystem::read_block(FileHandle handle, uint64_t position,
   return 0;
 }
 
-int MemoryFileSystem::write_space(FileHandle handle, uint64_t position,
-                                  uint8_t** bytes, size_t* room) {
+int MemoryFileSystem::slot_for_writing(FileHandle handle, uint64_t position,
+                                       uint8_t** bytes, size_t* room) {
   OpenFile& open = open_.at(handle);
   if (position != open.block_position) {
     open.block.assign(BLOCK_SIZE + SPAN_SLACK, 0);
@@ -157,9 +157,9 @@ int MemoryFileSystem::write_space(FileHandle handle, uint64_t position,
   return 0;
 }
 
-int MemoryFileSystem::write_block(FileHandle handle, uint64_t position,
-                                  size_t length) {
-  if (int error = injected(WRITE_BLOCK)) return error;
+int MemoryFileSystem::store_slot(FileHandle handle, uint64_t position,
+                                 size_t length) {
+  if (int error = injected(STORE_SLOT)) return error;
   OpenFile& open = open_.at(handle);
   const uint8_t* buffer = open.block.data() + (position - open.block_position);
   std::string& bytes = *open.bytes;

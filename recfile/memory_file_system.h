@@ -21,8 +21,8 @@ class MemoryFileSystem : public FileSystem {
   enum Call {
     OPEN_INPUT,
     OPEN_OUTPUT,
-    READ_BLOCK,
-    WRITE_BLOCK,
+    READ_SLOT,
+    STORE_SLOT,
     FLUSH,
     LENGTH,
     SET_LENGTH,
@@ -44,8 +44,8 @@ class MemoryFileSystem : public FileSystem {
 
   // The `nth` call of kind `call` from now on (1 = the next) fails with a
   // result that stands for error number `error`. Only one failure per kind
-  // is pending at a time. READ_BLOCK counts read_block calls, WRITE_BLOCK
-  // write_block calls (each a store).
+  // is pending at a time. READ_SLOT counts read_slot calls, STORE_SLOT
+  // store_slot calls (each a store).
   void fail_call(Call call, int nth, int error);
   // The total number of bytes all files may hold; a write past it stores
   // what fits and fails with error 7, as a full disk does.
@@ -67,11 +67,11 @@ class MemoryFileSystem : public FileSystem {
   using FileSystem::open_output;
   int open_output(const std::string& path, uint32_t permissions,
                   FileHandle* handle) override;
-  int read_block(FileHandle handle, uint64_t position, const uint8_t** bytes,
-                 size_t* got) override;
-  int write_space(FileHandle handle, uint64_t position, uint8_t** bytes,
-                  size_t* room) override;
-  int write_block(FileHandle handle, uint64_t position, size_t length) override;
+  int read_slot(FileHandle handle, uint64_t position, const uint8_t** bytes,
+                size_t* got) override;
+  int slot_for_writing(FileHandle handle, uint64_t position, uint8_t** bytes,
+                       size_t* room) override;
+  int store_slot(FileHandle handle, uint64_t position, size_t length) override;
   int flush(FileHandle handle) override;
   int permissions(FileHandle handle, uint32_t* permissions) override;
   int length(FileHandle handle, uint64_t* length) override;

@@ -9,92 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "recfile/fatal_run_time_error.h"
+#include "recfile/file_name.h"
+#include "recfile/file_state.h"
 #include "recfile/file_system.h"
+#include "recfile/line_end.h"
+#include "recfile/open_file_table.h"
+#include "recfile/record_area.h"
 #include "recfile/record_format.h"
 
 namespace tirmo::recfile {
-
-// Thrown by an operation on a file that has no status item when it fails:
-// the run must end through the fatal run-time error report with `number`.
-// This is the only unwinding in the program.
-struct FatalRunTimeError {
-  int number;
-};
-
-// A device a name can stand for instead of a disk file.
-enum class Device : uint8_t {
-  NONE,
-  CONSOLE,      // CON, KBD$: lines typed on standard input
-  EMPTY_INPUT,  // NUL, AUX, COM1, COM2, RDR, CLOCK$: read as empty
-  WRITE_ONLY,   // PRN, LPT, LST, LPT1-3, SCREEN$, POINTER$, PUN
-};
-
-// A name field taken apart: either a device, or a disk file with its
-// canonical name (drive, ':', path in capitals) and the path to open.
-struct FileName {
-  Device device = Device::NONE;
-  // True for NUL, CON, AUX, COM1 and COM2, which also allow writing.
-  bool device_writable = false;
-  char drive = 'C';
-  std::string canonical;
-  // The path as typed, with '/' separators, relative unless it began with
-  // a separator.
-  std::string path;
-};
-
-// Takes the 20-character name field apart: the name is its bytes up to the
-// first blank or NUL. Returns 0, or ERROR_ILLEGAL_NAME for an empty name or
-// one that breaks the path rules. `current_drive` fills in a missing drive.
-int parse_file_name(const char* name_field, char current_drive, FileName* name);
-
-// The canonical names of the run's open disk files with their modes, so
-// that a second open of one file is refused.
-struct OpenFileTable {
-  static constexpr int CAPACITY = 8;
-  struct Entry {
-    bool in_use = false;
-    bool for_input = false;
-    std::string canonical;
-  };
-  Entry entries[CAPACITY];
-};
-
-// How the lines of a text file end.
-enum class LineEnd : uint8_t {
-  CR_LF,  // DOS text: CR ends a line, LF alone is skipped
-  LF,     // Unix text: LF ends a line too, and CR LF is one line end
-};
-
-// A record area: RECORD_LENGTH characters, and how far the record in them
-// reaches, so that a record costs what its line costs, not RECORD_LENGTH.
-// A record file reads into it and writes from it; one area may serve an
-// input and an output file, as the run's does.
-struct RecordArea {
-  // The record; the bytes after RECORD_LENGTH are always blanks, so that
-  // the record can be read 16 bytes at a time to its end.
-  char text[RECORD_LENGTH + SPAN_SLACK];
-  // The 1-based position of the record's last non-blank, 0 when it is all
-  // blank: every position from this one on (0-based) holds a blank. A read
-  // and assign keep it so; a caller that changes the text in place keeps
-  // it so too (changing case does), for a write goes only this far.
-  int extent;
-  // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
-  // none needs the NUL escape when written. A read and assign set it;
-  // changing case keeps it true.
-  bool plain;
-
-  // An area of blanks.
-  RecordArea();
-  // Fills the area with blanks, at the cost of its extent.
-  void blank();
-  // Puts `record` (at most RECORD_LENGTH characters) in the area, blanks
-  // after it, as a caller that builds a record itself does.
-  void assign(std::string_view record);
-  // The RECORD_LENGTH characters of the record.
-  std::string_view record() const { return {text, RECORD_LENGTH}; }
-};
-
-enum class FileState : uint8_t { CLOSED, INPUT, OUTPUT };
 
 // One record file, bound for its whole life to the file system and the
 // open-file table of the run, its name field (NAME_LENGTH bytes, read at
@@ -143,12 +67,12 @@ class RecordFile {
   // clean lines (clean_lines.h), as if read_next had delivered each of them.
   void take_lines(size_t length);
   // Output: where the next bytes of a disk file go, and in *room how many
-  // fit there without a store (0 for a device); the space may be written up
+  // fit there without a store (0 for a device); the slot may be written up
   // to *room bytes on.
   char* room_for_lines(size_t* room);
   // Output: puts the `length` bytes (at most the room) placed at
   // room_for_lines as written: whole lines, each a record's written form
-  // ended as this file's records end. The space is stored at once when they
+  // ended as this file's records end. The slot is stored at once when they
   // fill it, and that store fails as a write_record does.
   FileStatus put_lines(size_t length);
   // Has every full block written so far stored now, so that a failure to
@@ -176,7 +100,7 @@ class RecordFile {
  private:
   // Copies the status into the status item and, for a file without one,
   // turns a failure into the fatal run-time error.
-  FileStatus finish(FileStatus status) {
+  FileStatus leave(FileStatus status) {
     if (status_item_ != nullptr) {
       *status_item_ = status;
     } else if (status.code[0] >= '3') {
@@ -191,7 +115,7 @@ class RecordFile {
   void release();
 
   // Reading (record_file_read.cc).
-  // Takes the next record when it is a short line in the span at hand (the
+  // Takes the next record when it is a short line in the slot at hand (the
   // common case, kept apart so that it costs little); false when the
   // general read must.
   bool read_short_line();
@@ -202,20 +126,20 @@ class RecordFile {
   // A console that is not a terminal and whose line end is not decided yet
   // takes it from the byte that ended its first line.
   void decide_console_line_end(uint8_t line_end_byte);
-  // No span in hand: the next read starts from the file's start.
-  void forget_span();
-  // Makes the next bytes of the input the current span, when the current
+  // No slot in hand: the next read starts from the file's start.
+  void forget_slot();
+  // Makes the next bytes of the input the current slot, when the current
   // one is used up: false at the end of the data, or on failure (*error).
   bool refill(int* error);
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
 
   // Writing (record_file_write.cc).
-  // Puts `count` bytes after what the output holds, storing each space as
+  // Puts `count` bytes after what the output holds, storing each slot as
   // soon as it is full.
   int emit(const uint8_t* bytes, size_t count);
-  // Stores the full space and takes the next one.
-  int store_space();
+  // Stores the full slot and takes the next one.
+  int store_out_slot();
 
   FileSystem& file_system_;
   OpenFileTable& open_files_;
@@ -238,24 +162,24 @@ class RecordFile {
   // belongs to it.
   bool line_end_pending_ = false;
 
-  // Input: the span of bytes being read, span_[offset_] the next one, and
-  // span_end_ the bytes of it that are data (the file's length measured at
+  // Input: the slot of bytes being read, slot_[offset_] the next one, and
+  // slot_end_ the bytes of it that are data (the file's length measured at
   // the open decides where the data ends).
-  const uint8_t* span_ = nullptr;
-  size_t span_end_ = 0;
+  const uint8_t* slot_ = nullptr;
+  size_t slot_end_ = 0;
   size_t offset_ = 0;
-  uint64_t span_position_ = 0;
+  uint64_t slot_position_ = 0;
   uint64_t data_length_ = 0;
   // Console: the buffer the typed bytes are read into.
   std::unique_ptr<uint8_t[]> console_buffer_;
   // A console that is not a terminal, before its first line end.
   bool line_end_undecided_ = false;
 
-  // Output: the space being filled, put_ bytes of it put so far.
-  uint8_t* space_ = nullptr;
+  // Output: the slot being filled, put_ bytes of it put so far.
+  uint8_t* out_slot_ = nullptr;
   size_t room_ = 0;
   size_t put_ = 0;
-  uint64_t space_position_ = 0;
+  uint64_t out_slot_position_ = 0;
 };
 
 }  // namespace tirmo::recfile

@@ -43,7 +43,7 @@ RecordFile::RecordFile(FileSystem& file_system, OpenFileTable& open_files,
       status_item_(status_item) {}
 
 FileStatus RecordFile::fail(uint8_t number) {
-  return finish(failure_status(number));
+  return leave(failure_status(number));
 }
 
 FileStatus RecordFile::open_input() {
@@ -68,14 +68,14 @@ FileStatus RecordFile::open_device(const FileName& name, bool for_input) {
   ready_ = true;
   after_cr_ = false;
   line_end_pending_ = false;
-  span_ = console_buffer_.get();
-  span_end_ = 0;
+  slot_ = console_buffer_.get();
+  slot_end_ = 0;
   offset_ = 0;
   // What a terminal sends is typed, and its lines are DOS lines; a pipe or
   // a file says with its first line end.
   line_end_undecided_ = name.device == Device::CONSOLE && for_input &&
                         !file_system_.console_is_terminal();
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 FileStatus RecordFile::open(bool for_input, LineEnd line_end,
@@ -103,11 +103,12 @@ FileStatus RecordFile::open(bool for_input, LineEnd line_end,
   if (result) return fail(error_number_for(FileCall::OPEN, result));
 
   uint64_t length = 0;
-  uint8_t* space = nullptr;
+  uint8_t* first_slot = nullptr;
   size_t room = 0;
   uint32_t bits = permissions;
-  result = for_input ? file_system_.length(handle, &length)
-                     : file_system_.write_space(handle, 0, &space, &room);
+  result = for_input
+               ? file_system_.length(handle, &length)
+               : file_system_.slot_for_writing(handle, 0, &first_slot, &room);
   if (!result && for_input) result = file_system_.permissions(handle, &bits);
   if (result) {
     file_system_.close(handle);
@@ -127,14 +128,14 @@ FileStatus RecordFile::open(bool for_input, LineEnd line_end,
   after_cr_ = false;
   line_end_undecided_ = false;
   data_length_ = length;
-  forget_span();
-  space_ = space;
+  forget_slot();
+  out_slot_ = first_slot;
   room_ = room;
-  space_position_ = 0;
+  out_slot_position_ = 0;
   put_ = 0;
   line_end_ = line_end;
   if (for_input) find_line_end();
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 void RecordFile::release() {
@@ -143,8 +144,8 @@ void RecordFile::release() {
   table_slot_ = -1;
   handle_ = -1;
   permissions_ = NEW_FILE_PERMISSIONS;
-  span_ = nullptr;
-  space_ = nullptr;
+  slot_ = nullptr;
+  out_slot_ = nullptr;
   console_buffer_.reset();
   device_ = Device::NONE;
   state_ = FileState::CLOSED;
@@ -154,7 +155,7 @@ FileStatus RecordFile::close() {
   if (state_ == FileState::CLOSED) return fail(ERROR_CLOSE_NOT_OPEN);
   if (device_ != Device::NONE) {
     release();
-    return finish(STATUS_OK);
+    return leave(STATUS_OK);
   }
   int result = 0;
   if (state_ == FileState::OUTPUT) {
@@ -163,23 +164,23 @@ FileStatus RecordFile::close() {
     // ends the close at once, with the file still open.
     if (put_ > 0) {
       if (int error =
-              file_system_.write_block(handle_, space_position_, put_)) {
+              file_system_.store_slot(handle_, out_slot_position_, put_)) {
         return fail(error_number_for(FileCall::WRITE, error));
       }
-      space_position_ += put_;
+      out_slot_position_ += put_;
       put_ = 0;
       room_ = 0;
     }
     if (int error = file_system_.flush(handle_)) {
       return fail(error_number_for(FileCall::WRITE, error));
     }
-    result = file_system_.set_length(handle_, space_position_);
+    result = file_system_.set_length(handle_, out_slot_position_);
   }
   int close_result = file_system_.close(handle_);
   if (!result) result = close_result;
   release();
   if (result) return fail(error_number_for(FileCall::CLOSE, result));
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 }  // namespace tirmo::recfile

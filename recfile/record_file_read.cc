@@ -90,14 +90,14 @@ bool RecordFile::refill(int* error) {
     }
     // The slack after the typed bytes is read by the scans: keep it quiet.
     std::memset(console_buffer_.get() + got, ' ', SPAN_SLACK);
-    span_end_ = got;
+    slot_end_ = got;
     offset_ = 0;
     return got > 0;
   }
-  uint64_t position = span_position_ + span_end_;
+  uint64_t position = slot_position_ + slot_end_;
   if (position >= data_length_) return false;
   const uint8_t* bytes = nullptr;
-  if (int result = file_system_.read_block(handle_, position, &bytes, &got)) {
+  if (int result = file_system_.read_slot(handle_, position, &bytes, &got)) {
     *error = error_number_for(FileCall::READ, result);
     return false;
   }
@@ -107,9 +107,9 @@ bool RecordFile::refill(int* error) {
     *error = ERROR_OTHER;
     return false;
   }
-  span_ = bytes;
-  span_position_ = position;
-  span_end_ = static_cast<size_t>(std::min<uint64_t>(got, rest));
+  slot_ = bytes;
+  slot_position_ = position;
+  slot_end_ = static_cast<size_t>(std::min<uint64_t>(got, rest));
   offset_ = 0;
   return true;
 }
@@ -119,14 +119,14 @@ void RecordFile::find_line_end() {
   int error = 0;
   // The data ending with no LF, or a read that fails, leaves DOS text, read
   // as it always was; a failure is met again where the reading finds it.
-  while (refill(&error) && !finder.scan(span_, span_end_)) {
+  while (refill(&error) && !finder.scan(slot_, slot_end_)) {
   }
   line_end_ = finder.line_end();
-  // Back to the start; the span in hand serves again when it holds it.
-  if (span_ != nullptr && span_position_ == 0) {
+  // Back to the start; the slot in hand serves again when it holds it.
+  if (slot_ != nullptr && slot_position_ == 0) {
     offset_ = 0;
   } else {
-    forget_span();
+    forget_slot();
   }
 }
 
@@ -136,10 +136,10 @@ void RecordFile::decide_console_line_end(uint8_t line_end_byte) {
   line_end_ = line_end_byte == LF ? LineEnd::LF : LineEnd::CR_LF;
 }
 
-void RecordFile::forget_span() {
-  span_ = nullptr;
-  span_position_ = 0;
-  span_end_ = 0;
+void RecordFile::forget_slot() {
+  slot_ = nullptr;
+  slot_position_ = 0;
+  slot_end_ = 0;
   offset_ = 0;
 }
 
@@ -155,8 +155,8 @@ void RecordFile::end_record(int stored, bool plain) {
 }
 
 bool RecordFile::read_short_line() {
-  const uint8_t* at = span_ + offset_;
-  const uint8_t* end = span_ + span_end_;
+  const uint8_t* at = slot_ + offset_;
+  const uint8_t* end = slot_ + slot_end_;
   // The LF of a CR LF that ended the last line is skipped, when it is at
   // hand, before the line after it is looked at.
   if (after_cr_ && at < end && *at == LF) {
@@ -173,7 +173,7 @@ bool RecordFile::read_short_line() {
   if (b != CR && !(b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
     return false;
   }
-  // The last non-blank, found in the span rather than in the bytes just
+  // The last non-blank, found in the slot rather than in the bytes just
   // stored, which the processor would have to wait for.
   int last = static_cast<int>(k);
   while (last > 0 && at[last - 1] == ' ') --last;
@@ -193,11 +193,11 @@ bool RecordFile::read_short_line() {
 
 FileStatus RecordFile::read_next() {
   // Most lines: shorter than SHORT_LINE, with nothing to escape, expand or
-  // skip, and in the span at hand.
+  // skip, and in the slot at hand.
   if (state_ == FileState::INPUT && ready_ && !line_end_pending_ &&
       !line_end_undecided_ && device_ != Device::EMPTY_INPUT &&
       read_short_line()) {
-    return finish(STATUS_OK);
+    return leave(STATUS_OK);
   }
   return read_record();
 }
@@ -207,9 +207,9 @@ FileStatus RecordFile::read_record() {
   if (state_ == FileState::OUTPUT) return fail(ERROR_READ_OUTPUT);
   if (device_ == Device::EMPTY_INPUT) {
     area_.blank();
-    return finish(STATUS_END);
+    return leave(STATUS_END);
   }
-  if (!ready_) return finish(STATUS_END);
+  if (!ready_) return leave(STATUS_END);
   ready_ = false;
 
   const bool console = device_ == Device::CONSOLE;
@@ -223,8 +223,8 @@ FileStatus RecordFile::read_record() {
   if (line_end_pending_) {
     // The last record filled the area: the line end right after it is its.
     line_end_pending_ = false;
-    if (offset_ < span_end_ || refill(&error)) {
-      uint8_t b = span_[offset_];
+    if (offset_ < slot_end_ || refill(&error)) {
+      uint8_t b = slot_[offset_];
       if (b == CR || b == LF) {
         ++offset_;
         after_cr_ = b == CR;
@@ -239,14 +239,14 @@ FileStatus RecordFile::read_record() {
   }
 
   {
-    // The span in locals: stores into the record may alias any member.
-    const uint8_t* at = span_ + offset_;
-    const uint8_t* end = span_ + span_end_;
+    // The slot in locals: stores into the record may alias any member.
+    const uint8_t* at = slot_ + offset_;
+    const uint8_t* end = slot_ + slot_end_;
     auto more = [&]() {
-      offset_ = static_cast<size_t>(at - span_);
+      offset_ = static_cast<size_t>(at - slot_);
       if (!refill(&error)) return false;
-      at = span_ + offset_;
-      end = span_ + span_end_;
+      at = slot_ + offset_;
+      end = slot_ + slot_end_;
       return true;
     };
     while (true) {
@@ -325,7 +325,7 @@ FileStatus RecordFile::read_record() {
         record[p++] = static_cast<char>(b);
       }
     }
-    offset_ = static_cast<size_t>(at - span_);
+    offset_ = static_cast<size_t>(at - slot_);
   }
 
 done:
@@ -338,11 +338,11 @@ done:
       return fail(static_cast<uint8_t>(error));
     case Outcome::NUL_AT_END:
       end_record(p, plain);
-      return finish(failure_status(ERROR_NUL_AT_END));
+      return leave(failure_status(ERROR_NUL_AT_END));
     case Outcome::LINE:
       end_record(p, plain);
       ready_ = true;
-      return finish(STATUS_OK);
+      return leave(STATUS_OK);
     case Outcome::DATA_ENDS:
       break;
   }
@@ -350,28 +350,28 @@ done:
   // A last line without a line end, ended by the end of the data or by SUB,
   // is still a line: deliver it. The data has ended, so the ready flag stays
   // clear and the next read reports the end.
-  return finish(p > 0 ? STATUS_OK : STATUS_END);
+  return leave(p > 0 ? STATUS_OK : STATUS_END);
 }
 
 const char* RecordFile::bytes_at_hand(size_t* length) {
   *length = 0;
   if (state_ != FileState::INPUT || !ready_ || line_end_pending_ ||
-      device_ != Device::NONE || offset_ >= span_end_) {
+      device_ != Device::NONE || offset_ >= slot_end_) {
     return nullptr;
   }
   if (after_cr_) {
     // The LF of the last line's CR LF is that line's, not an empty line.
-    if (span_[offset_] == LF) {
+    if (slot_[offset_] == LF) {
       ++offset_;
-      if (offset_ == span_end_) {
+      if (offset_ == slot_end_) {
         after_cr_ = false;
         return nullptr;
       }
     }
     after_cr_ = false;
   }
-  *length = span_end_ - offset_;
-  return reinterpret_cast<const char*>(span_ + offset_);
+  *length = slot_end_ - offset_;
+  return reinterpret_cast<const char*>(slot_ + offset_);
 }
 
 void RecordFile::take_lines(size_t length) { offset_ += length; }

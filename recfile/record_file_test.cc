@@ -353,7 +353,7 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   fs.put("IN2.TXT", two_blocks + "\r\n");
   TestFile in2(fs, table, "IN2.TXT");
   in2.file.open_input();
-  fs.fail_call(Call::READ_BLOCK, 2, ERROR_OTHER);
+  fs.fail_call(Call::READ_SLOT, 2, ERROR_OTHER);
   EXPECT_EQ(status_text(in2.file.read_next()), "00");
   in2.area.assign(std::string(RECORD_LENGTH, '#'));
   EXPECT_EQ(status_text(in2.file.read_next()), "9/24");
@@ -379,8 +379,8 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
   } cases[] = {
       {Call::OPEN_OUTPUT, 1, ERROR_ACCESS_DENIED, 0, false},
       {Call::OPEN_OUTPUT, 1, ERROR_WRITE_PROTECTED, 0, false},
-      {Call::WRITE_BLOCK, 1, ERROR_OTHER, 100, false},
-      {Call::WRITE_BLOCK, 1, ERROR_OTHER, 1, true},
+      {Call::STORE_SLOT, 1, ERROR_OTHER, 100, false},
+      {Call::STORE_SLOT, 1, ERROR_OTHER, 1, true},
       {Call::SET_LENGTH, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
       {Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
   };
@@ -448,7 +448,7 @@ TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
   out.file.open_output();
   out.area.assign(record_with(std::string(300, 'A')));
   out.file.write_record();  // 302 bytes: block 0 is not full yet
-  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);
+  EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);
   // 210 more bytes fill block 0 exactly, line end included.
   out.area.assign(record_with(std::string(208, 'B')));
   try {
@@ -457,7 +457,7 @@ TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
-  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 1);
+  EXPECT_EQ(fs.calls(Call::STORE_SLOT), 1);
 }
 
 TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
@@ -472,7 +472,7 @@ TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
-  EXPECT_EQ(fs.calls(Call::WRITE_BLOCK), 0);  // the partial block stays
+  EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);  // the partial block stays
   TestFile in(fs, table, "IN.TXT");
   EXPECT_EQ(status_text(in.file.flush()), "9/2");
 }

@@ -1,5 +1,5 @@
 // Writing records: trailing blanks dropped, the NUL escape before every
-// byte below FIRST_DATA_BYTE, the line end, straight into the space the file
+// byte below FIRST_DATA_BYTE, the line end, straight into the slot the file
 // system gives.
 #include <algorithm>
 #include <cstring>
@@ -9,15 +9,16 @@
 
 namespace tirmo::recfile {
 
-int RecordFile::store_space() {
-  if (int result = file_system_.write_block(handle_, space_position_, room_)) {
+int RecordFile::store_out_slot() {
+  if (int result =
+          file_system_.store_slot(handle_, out_slot_position_, room_)) {
     return error_number_for(FileCall::WRITE, result);
   }
-  space_position_ += room_;
+  out_slot_position_ += room_;
   put_ = 0;
   room_ = 0;
-  if (int result =
-          file_system_.write_space(handle_, space_position_, &space_, &room_)) {
+  if (int result = file_system_.slot_for_writing(handle_, out_slot_position_,
+                                                 &out_slot_, &room_)) {
     return error_number_for(FileCall::WRITE, result);
   }
   return 0;
@@ -25,18 +26,18 @@ int RecordFile::store_space() {
 
 int RecordFile::emit(const uint8_t* bytes, size_t count) {
   while (count > 0) {
-    // A space whose store failed is still full: it is tried again first.
+    // A slot whose store failed is still full: it is tried again first.
     if (put_ == room_) {
-      if (int error = store_space()) return error;
+      if (int error = store_out_slot()) return error;
     }
     size_t n = std::min(count, room_ - put_);
-    std::memcpy(space_ + put_, bytes, n);
+    std::memcpy(out_slot_ + put_, bytes, n);
     put_ += n;
     bytes += n;
     count -= n;
     // Stored by the write that fills it, so that a full disk is met there.
     if (put_ == room_) {
-      if (int error = store_space()) return error;
+      if (int error = store_out_slot()) return error;
     }
   }
   return 0;
@@ -45,7 +46,7 @@ int RecordFile::emit(const uint8_t* bytes, size_t count) {
 FileStatus RecordFile::write_record() {
   if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
   if (state_ == FileState::INPUT) return fail(ERROR_WRITE_INPUT);
-  if (device_ != Device::NONE) return finish(STATUS_OK);
+  if (device_ != Device::NONE) return leave(STATUS_OK);
   const uint8_t* record = reinterpret_cast<const uint8_t*>(area_.text);
   // The extent is the position of the last non-blank.
   const size_t n = static_cast<size_t>(area_.extent);
@@ -57,23 +58,23 @@ FileStatus RecordFile::write_record() {
       room_ - put_ > SHORT_LINE) {
     // A short line goes in as one piece of SHORT_LINE bytes; what lies past
     // its end is written over by the next line, and never stored before.
-    uint8_t* to = space_ + put_;
+    uint8_t* to = out_slot_ + put_;
     copy_short_line(to, record);
     to[n] = line_end[0];
     if (line_end_length == 2) to[n + 1] = line_end[1];
     put_ += n + line_end_length;
-    return finish(STATUS_OK);
+    return leave(STATUS_OK);
   }
   if (area_.plain && room_ - put_ > n + line_end_length) {
-    // Nothing to escape and the line does not fill the space: it goes in
+    // Nothing to escape and the line does not fill the slot: it goes in
     // whole, 16 bytes at a time; what goes past its end lands in the slack
     // and the room after it, which nothing stores before it is written.
-    uint8_t* to = space_ + put_;
+    uint8_t* to = out_slot_ + put_;
     copy_line(to, record, n);
     to[n] = line_end[0];
     if (line_end_length == 2) to[n + 1] = line_end[1];
     put_ += n + line_end_length;
-    return finish(STATUS_OK);
+    return leave(STATUS_OK);
   }
 
   // Runs of data bytes go out as they are; a control byte goes out behind
@@ -89,34 +90,35 @@ FileStatus RecordFile::write_record() {
     ++i;
   }
   if (int error = emit(line_end, line_end_length)) return fail(error);
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 FileStatus RecordFile::flush() {
   if (state_ == FileState::CLOSED) return fail(ERROR_NOT_OPEN);
   if (state_ == FileState::INPUT) return fail(ERROR_WRITE_INPUT);
-  if (device_ != Device::NONE) return finish(STATUS_OK);
+  if (device_ != Device::NONE) return leave(STATUS_OK);
   if (put_ == room_) {
-    if (int error = store_space()) return fail(error);
+    if (int error = store_out_slot()) return fail(error);
   }
   // The full blocks put so far are stored; the partial one stays where it
-  // is, in the space that goes on from there.
+  // is, in the slot that goes on from there.
   size_t full = put_ / BLOCK_SIZE * BLOCK_SIZE;
   if (full > 0) {
-    if (int result = file_system_.write_block(handle_, space_position_, full)) {
+    if (int result =
+            file_system_.store_slot(handle_, out_slot_position_, full)) {
       return fail(error_number_for(FileCall::WRITE, result));
     }
-    space_position_ += full;
+    out_slot_position_ += full;
     put_ -= full;
-    if (int result = file_system_.write_space(handle_, space_position_, &space_,
-                                              &room_)) {
+    if (int result = file_system_.slot_for_writing(handle_, out_slot_position_,
+                                                   &out_slot_, &room_)) {
       return fail(error_number_for(FileCall::WRITE, result));
     }
   }
   if (int result = file_system_.flush(handle_)) {
     return fail(error_number_for(FileCall::WRITE, result));
   }
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 FileStatus RecordFile::store_all() {
@@ -139,18 +141,18 @@ char* RecordFile::room_for_lines(size_t* room) {
     return nullptr;
   }
   *room = room_ - put_;
-  return reinterpret_cast<char*>(space_ + put_);
+  return reinterpret_cast<char*>(out_slot_ + put_);
 }
 
 FileStatus RecordFile::put_lines(size_t length) {
-  if (length == 0) return finish(STATUS_OK);
+  if (length == 0) return leave(STATUS_OK);
   put_ += length;
   // Stored by the lines that fill it, as emit does, so that a full disk is
   // met after the same records.
   if (put_ == room_) {
-    if (int error = store_space()) return fail(error);
+    if (int error = store_out_slot()) return fail(error);
   }
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 }  // namespace tirmo::recfile

@@ -47,7 +47,7 @@ class TempDirectoryTest : public ::testing::Test {
   int read_at(FileHandle h, uint64_t at, uint8_t* buffer, size_t length,
               size_t* got) {
     const uint8_t* bytes = nullptr;
-    int result = fs->read_block(h, at, &bytes, got);
+    int result = fs->read_slot(h, at, &bytes, got);
     if (result == 0) {
       *got = std::min(*got, length);
       std::memcpy(buffer, bytes, *got);
@@ -58,11 +58,11 @@ class TempDirectoryTest : public ::testing::Test {
   int write_at(FileHandle h, uint64_t at, const void* buffer, size_t length) {
     uint8_t* space = nullptr;
     size_t room = 0;
-    if (int result = fs->write_space(h, at, &space, &room)) {
+    if (int result = fs->slot_for_writing(h, at, &space, &room)) {
       return number(FileCall::WRITE, result);
     }
     std::memcpy(space, buffer, length);
-    return number(FileCall::WRITE, fs->write_block(h, at, length));
+    return number(FileCall::WRITE, fs->store_slot(h, at, length));
   }
 
   std::string dir;

@@ -1,0 +1,38 @@
+// File names: a name field taken apart into a device or a disk file.
+#ifndef TIRMO_RECFILE_FILE_NAME_H_
+#define TIRMO_RECFILE_FILE_NAME_H_
+
+#include <cstdint>
+#include <string>
+
+namespace tirmo::recfile {
+
+// A device a name can stand for instead of a disk file.
+enum class Device : uint8_t {
+  NONE,
+  CONSOLE,      // CON, KBD$: lines typed on standard input
+  EMPTY_INPUT,  // NUL, AUX, COM1, COM2, RDR, CLOCK$: read as empty
+  WRITE_ONLY,   // PRN, LPT, LST, LPT1-3, SCREEN$, POINTER$, PUN
+};
+
+// A name field taken apart: either a device, or a disk file with its
+// canonical name (drive, ':', path in capitals) and the path to open.
+struct FileName {
+  Device device = Device::NONE;
+  // True for NUL, CON, AUX, COM1 and COM2, which also allow writing.
+  bool device_writable = false;
+  char drive = 'C';
+  std::string canonical;
+  // The path as typed, with '/' separators, relative unless it began with
+  // a separator.
+  std::string path;
+};
+
+// Takes the 20-character name field apart: the name is its bytes up to the
+// first blank or NUL. Returns 0, or ERROR_ILLEGAL_NAME for an empty name or
+// one that breaks the path rules. `current_drive` fills in a missing drive.
+int parse_file_name(const char* name_field, char current_drive, FileName* name);
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_FILE_NAME_H_

@@ -1,0 +1,43 @@
+// The record area a record file reads into and writes from.
+#ifndef TIRMO_RECFILE_RECORD_AREA_H_
+#define TIRMO_RECFILE_RECORD_AREA_H_
+
+#include <string_view>
+
+#include "recfile/file_system.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::recfile {
+
+// A record area: RECORD_LENGTH characters, and how far the record in them
+// reaches, so that a record costs what its line costs, not RECORD_LENGTH.
+// A record file reads into it and writes from it; one area may serve an
+// input and an output file, as the run's does.
+struct RecordArea {
+  // The record; the bytes after RECORD_LENGTH are always blanks, so that
+  // the record can be read 16 bytes at a time to its end.
+  char text[RECORD_LENGTH + SPAN_SLACK];
+  // The 1-based position of the record's last non-blank, 0 when it is all
+  // blank: every position from this one on (0-based) holds a blank. A read
+  // and assign keep it so; a caller that changes the text in place keeps
+  // it so too (changing case does), for a write goes only this far.
+  int extent;
+  // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
+  // none needs the NUL escape when written. A read and assign set it;
+  // changing case keeps it true.
+  bool plain;
+
+  // An area of blanks.
+  RecordArea();
+  // Fills the area with blanks, at the cost of its extent.
+  void blank();
+  // Puts `record` (at most RECORD_LENGTH characters) in the area, blanks
+  // after it, as a caller that builds a record itself does.
+  void assign(std::string_view record);
+  // The RECORD_LENGTH characters of the record.
+  std::string_view record() const { return {text, RECORD_LENGTH}; }
+};
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_RECORD_AREA_H_
