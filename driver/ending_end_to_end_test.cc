@@ -118,7 +118,7 @@ TEST_F(EndingEndToEndTest, OutputFileIsNoStandardDescriptor) {
   }
   ASSERT_GT(child, 0);
   close(typed[0]);
-  const std::string line = "JANE DOE\n";
+  const std::string line = "JANE DOE\r\n";
   ASSERT_EQ(write(typed[1], line.data(), line.size()),
             static_cast<ssize_t>(line.size()));
   // Once the line is taken, the output is open and the run waits for more.
@@ -158,7 +158,7 @@ TEST_F(EndingEndToEndTest, SignalsDeliveredTogetherEndWithTheFirst) {
   for (const auto& c : cases) {
     TirmoProcess child(tirmo, Launch{{"CON"}, dir.root().string(), 0});
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.type("JANE DOE\n"));
+    ASSERT_TRUE(child.type("JANE DOE\r\n"));
     child.wait_until_drained();
     child.signal(SIGSTOP);
     int status = 0;

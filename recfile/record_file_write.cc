@@ -126,13 +126,14 @@ FileStatus RecordFile::store_all() {
   if (!full_blocks.ok() || device_ != Device::NONE || put_ == 0) {
     return full_blocks;
   }
-  if (int result = file_system_.write_block(handle_, space_position_, put_)) {
+  if (int result =
+          file_system_.store_slot(handle_, out_slot_position_, put_)) {
     return fail(error_number_for(FileCall::WRITE, result));
   }
   if (int result = file_system_.flush(handle_)) {
     return fail(error_number_for(FileCall::WRITE, result));
   }
-  return finish(STATUS_OK);
+  return leave(STATUS_OK);
 }
 
 char* RecordFile::room_for_lines(size_t* room) {
