@@ -14,7 +14,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 tirmo="$(realpath "${1:-$here/../build-release/driver/tirmo}")"
-rounds="${2:-11}"
+rounds="${2:-9}"
 big_lines="${BIG_LINES:-64000000}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tirmo-throughput-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
