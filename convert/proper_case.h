@@ -5,12 +5,12 @@
 #include <cstddef>
 
 #include "cpu/kept_codes.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::convert {
 
 // A record is a record area of the record files.
-using recfile::RECORD_LENGTH;
+using format::RECORD_LENGTH;
 
 // The two-capital codes that stay in capitals, and the test whether two
 // capitals are one of them (cpu/kept_codes.h, their one home).

@@ -15,7 +15,7 @@
 
 namespace tirmo::cpu {
 
-using recfile::RECORD_LENGTH;
+using format::RECORD_LENGTH;
 namespace {
 
 // Bytes whose mix brings the rules out: the letters of III and MC, the

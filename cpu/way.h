@@ -12,20 +12,27 @@
 #include <string>
 
 #include "cpu/features.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::cpu {
 
 // The last 0-based position of a record at which a run of capitals can
 // begin with an exception: the rules look at the two bytes after it only
 // up to position 498.
-constexpr size_t LAST_EXCEPTION_START = recfile::RECORD_LENGTH - 3;
+constexpr size_t LAST_EXCEPTION_START = format::RECORD_LENGTH - 3;
 
 // The most data bytes a clean line has: a record less its last three
 // positions, so that the line is one record, it is not cut, and no run of
 // capitals can begin in the two positions where the conversion's
 // exceptions are not tested.
-constexpr size_t LONGEST_CLEAN_LINE = recfile::RECORD_LENGTH - 3;
+constexpr size_t LONGEST_CLEAN_LINE = format::RECORD_LENGTH - 3;
+
+// The bytes a way takes at a time as bit masks, one bit a byte.
+constexpr size_t STRIDE = 64;
+
+// The line-end bytes of the record format, as the chars the scans read.
+constexpr char LF_CHAR = static_cast<char>(format::LF);
+constexpr char CR_CHAR = static_cast<char>(format::CR);
 
 // Most lines are shorter than this: the record files read and write them
 // as one piece of this many bytes, so that their length costs no branch.
@@ -41,14 +48,17 @@ using SpanConversion = void (*)(const char* from, char* to, size_t length,
                                 size_t readable, size_t last_start);
 
 // The clean lines at the start of the `length` bytes at `bytes`, each
-// ended by the scan's own line end, as recfile::clean_line_prefix defines
-// them: returns their length, line ends included, and stores how many
+// ended by the scan's own line end: lines with no byte below
+// format::FIRST_DATA_BYTE but their line end (no TAB, NUL, SUB, lone CR,
+// lone LF with CR LF ends, CR at all with LF ends), at most
+// LONGEST_CLEAN_LINE data bytes, and no blank right before the line end.
+// Returns their length, line ends included, and stores how many
 // there are in *lines. Reads bytes[0] to bytes[length - 1] only.
 using CleanLineScan = size_t (*)(const char* bytes, size_t length,
                                  size_t* lines);
 
 // The helpers the record files use on runs of data bytes (bytes from
-// recfile::FIRST_DATA_BYTE up); recfile/data_run.h states their contracts.
+// format::FIRST_DATA_BYTE up); recfile/data_run.h states their contracts.
 struct RecordHelpers {
   size_t (*data_run)(const uint8_t* bytes, size_t limit);
   size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);

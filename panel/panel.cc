@@ -6,7 +6,7 @@
 
 #include "panel/counts_until_stop.h"
 #include "panel/usage_lines.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::panel {
 namespace {
@@ -45,7 +45,7 @@ constexpr uint16_t line_position(int line) {
 constexpr int LABEL_OFFSET = 3;
 constexpr int LABEL_LENGTH = 19;
 constexpr int FIELD_OFFSET = LABEL_OFFSET + LABEL_LENGTH;
-static_assert(FIELD_OFFSET + recfile::NAME_LENGTH + 2 <= LINE_LENGTH - 1,
+static_assert(FIELD_OFFSET + format::NAME_LENGTH + 2 <= LINE_LENGTH - 1,
               "a name field and two blanks fit inside the frame");
 
 // The lines that hold fields.
@@ -148,9 +148,9 @@ void ProgressPanel::run_started(const char* in_name, const char* out_name) {
   for (std::string& line : lines) line = frame_line(VERTICAL, ' ', VERTICAL);
   lines[0] = title_line();
   lines[IN_NAME_LINE] =
-      field_line("Input File is......", in_name, recfile::NAME_LENGTH);
+      field_line("Input File is......", in_name, format::NAME_LENGTH);
   lines[OUT_NAME_LINE] =
-      field_line("New File is........", out_name, recfile::NAME_LENGTH);
+      field_line("New File is........", out_name, format::NAME_LENGTH);
   lines[COUNT_LINE] =
       field_line("Records Processed..", blank_count, COUNT_LENGTH);
   lines[PANEL_LINE_COUNT - 1] =

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 #include "stop/stop.h"
 
 namespace tirmo::panel {
@@ -18,7 +18,7 @@ namespace tirmo::panel {
 class ProgressEvents {
  public:
   virtual ~ProgressEvents() = default;
-  // Both names are recfile::NAME_LENGTH-character fields, blank padded, as
+  // Both names are format::NAME_LENGTH-character fields, blank padded, as
   // the driver holds them.
   virtual void run_started(const char* in_name, const char* out_name) = 0;
   // `count` is the record count, 0 to 99,999.

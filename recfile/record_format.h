@@ -1,31 +1,27 @@
-// The record format shared by every part of the program: the sizes of the
-// fields, the block, the control bytes of a text file and the error numbers
-// a failure status carries. Each is defined here and nowhere else.
+// The record files' view of the record format: its sizes and control bytes
+// (defined in format/record_format.h), the error numbers a failure status
+// carries and the status itself. Each is defined here and nowhere else.
 #ifndef TIRMO_RECFILE_RECORD_FORMAT_H_
 #define TIRMO_RECFILE_RECORD_FORMAT_H_
 
 #include <cstddef>
 #include <cstdint>
 
+#include "format/record_format.h"
+
 namespace tirmo::recfile {
 
-// Characters in a record area.
-constexpr int RECORD_LENGTH = 500;
-// Characters in a file name field.
-constexpr int NAME_LENGTH = 20;
-// Bytes in a block: files are read and written in blocks of this size, and
-// block k covers bytes k * BLOCK_SIZE to (k + 1) * BLOCK_SIZE - 1.
-constexpr size_t BLOCK_SIZE = 512;
-
-// Control bytes of a text file. Bytes from FIRST_DATA_BYTE up are data.
-constexpr uint8_t NUL = 0x00;  // the next byte is data, whatever it is
-constexpr uint8_t TAB = 0x09;  // blanks up to the next multiple of 8
-constexpr uint8_t LF = 0x0A;
-constexpr uint8_t CR = 0x0D;
-constexpr uint8_t SUB = 0x1A;  // ends the data of a file
-constexpr uint8_t FIRST_DATA_BYTE = 0x1B;
-// A TAB stores blanks up to the next position that is a multiple of this.
-constexpr int TAB_WIDTH = 8;
+// The sizes and bytes of the format, from format/record_format.h.
+using format::BLOCK_SIZE;
+using format::CR;
+using format::FIRST_DATA_BYTE;
+using format::LF;
+using format::NAME_LENGTH;
+using format::NUL;
+using format::RECORD_LENGTH;
+using format::SUB;
+using format::TAB;
+using format::TAB_WIDTH;
 
 // Error numbers, the second byte of a failure status.
 enum ErrorNumber : uint8_t {

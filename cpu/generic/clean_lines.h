@@ -20,17 +20,12 @@
 
 #include "cpu/generic/stride.h"
 #include "cpu/way.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::cpu::TIRMO_WAY {
 namespace clean_lines {
 
-constexpr size_t STRIDE = 64;
-
-// The line-end bytes of the record format, as the chars the scan reads.
-constexpr char LF_CHAR = static_cast<char>(recfile::LF);
-constexpr char CR_CHAR = static_cast<char>(recfile::CR);
-constexpr char BLANK = ' ';
+using format::BLANK;
 
 // The last position, counted from the start of a line, where the LF that
 // ends a clean line may stand.
@@ -134,7 +129,7 @@ inline Classified<Bytes> classify(const char* stride) {
   using S = Stride<Bytes>;
   const S v = S::load(stride);
   const S next = S::load(stride + 1);
-  const S control = at_most(v, static_cast<char>(recfile::FIRST_DATA_BYTE - 1));
+  const S control = at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1));
   const S blank_at_end = (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
   const S is_lf = v == LF_CHAR;
   Classified<Bytes> c{{(control | blank_at_end).bits(), is_lf.bits(), 0},

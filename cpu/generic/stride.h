@@ -14,11 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpu/way.h"
+
 namespace tirmo::cpu::TIRMO_WAY {
 
 template <typename Bytes>
 struct Stride {
-  static constexpr size_t SIZE = 64;
+  static constexpr size_t SIZE = STRIDE;
   static constexpr size_t PARTS = SIZE / Bytes::WIDTH;
   Bytes part[PARTS];
 

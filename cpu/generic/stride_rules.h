@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cpu/way.h"
+
 namespace tirmo::cpu::TIRMO_WAY {
 
-// Bytes are taken in strides of STRIDE; deciding a stride looks at the
-// LOOKAHEAD bytes after it.
-constexpr size_t STRIDE = 64;
+// Deciding a stride of STRIDE bytes looks at the LOOKAHEAD bytes after it.
 constexpr size_t LOOKAHEAD = 2;
 
 // One stride as bit masks.

@@ -10,19 +10,19 @@
 #include <cstring>
 
 #include "cpu/way.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::cpu::portable {
 
 inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
-  while (n < limit && bytes[n] >= recfile::FIRST_DATA_BYTE) ++n;
+  while (n < limit && bytes[n] >= format::FIRST_DATA_BYTE) ++n;
   return n;
 }
 
 inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   size_t n = 0;
-  while (n < limit && bytes[n] >= recfile::FIRST_DATA_BYTE) {
+  while (n < limit && bytes[n] >= format::FIRST_DATA_BYTE) {
     to[n] = static_cast<char>(bytes[n]);
     ++n;
   }

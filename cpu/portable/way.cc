@@ -9,7 +9,7 @@
 
 #include "cpu/kept_codes.h"
 #include "cpu/portable/record_helpers.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::cpu {
 namespace portable {
@@ -63,9 +63,7 @@ void convert_span(const char* from, char* to, size_t length,
   }
 }
 
-constexpr char LF_CHAR = static_cast<char>(recfile::LF);
-constexpr char CR_CHAR = static_cast<char>(recfile::CR);
-constexpr char BLANK = ' ';
+using format::BLANK;
 
 template <bool CR_LF>
 size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
@@ -74,7 +72,7 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   size_t line_start = 0;
   for (size_t at = 0; at < length; ++at) {
     const char b = bytes[at];
-    if (static_cast<uint8_t>(b) >= recfile::FIRST_DATA_BYTE) {
+    if (static_cast<uint8_t>(b) >= format::FIRST_DATA_BYTE) {
       if (at - line_start >= LONGEST_CLEAN_LINE) [[unlikely]]
         break;
       continue;

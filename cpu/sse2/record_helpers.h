@@ -1,8 +1,8 @@
 // The SSE2 way's helpers for the record files, 16 bytes at a time: inline,
 // for the record files of an x86-64 build to use without a call, and
 // behind cpu/way.h's RecordHelpers for the tests. Each reads up to 15
-// bytes past the limit it is given, which spans and record areas leave
-// room for (recfile::SPAN_SLACK).
+// bytes past the limit it is given, which the record files' slots and
+// record areas leave room for.
 #ifndef TIRMO_CPU_SSE2_RECORD_HELPERS_H_
 #define TIRMO_CPU_SSE2_RECORD_HELPERS_H_
 
@@ -13,14 +13,14 @@
 #include <cstring>
 
 #include "cpu/way.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace tirmo::cpu::sse2 {
 
 // A bit for each of the 16 bytes of `v` that is below FIRST_DATA_BYTE.
 inline unsigned control_bits(__m128i v) {
   const __m128i first =
-      _mm_set1_epi8(static_cast<char>(recfile::FIRST_DATA_BYTE));
+      _mm_set1_epi8(static_cast<char>(format::FIRST_DATA_BYTE));
   // A byte is data when the unsigned maximum of it and 0x1B is itself.
   return ~static_cast<unsigned>(
              _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, first), v))) &
