@@ -27,7 +27,7 @@ std::string version_line() {
 
 std::string help_text() {
   // One exit status with what it means, aligned after the number.
-  auto status_line = [](int status, const char* meaning) {
+  auto status_line = [](int status, const std::string& meaning) {
     std::string number = std::to_string(status);
     return "  " + number + std::string(5 - number.size(), ' ') + meaning + "\n";
   };
@@ -57,7 +57,8 @@ std::string help_text() {
                      "converted; also when FILE is missing or cannot be "
                      "opened (no .TIR)") +
          status_line(EXIT_NOT_80_COLUMNS,
-                     "the terminal is narrower than 80 columns (error 197)") +
+                     "the terminal is narrower than 80 columns (error " +
+                         std::to_string(ERROR_NOT_80_COLUMNS) + ")") +
          status_line(EXIT_FATAL,
                      "fatal error, reported as \"Run time error number: "
                      "NNN\"") +

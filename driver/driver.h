@@ -15,12 +15,21 @@
 
 namespace tirmo::driver {
 
+// Characters in the two name fields the driver owns.
 using recfile::NAME_LENGTH;
+// The most characters of the command tail the program is given.
 constexpr int COMMAND_TAIL_LIMIT = 127;
 
+// Exit status of a normal end, and of the bad-argument end.
 constexpr int EXIT_NORMAL = 0;
+// Exit status of a fatal run-time error, after its report.
 constexpr int EXIT_FATAL = 32;
+// Exit status when the terminal is narrower than 80 columns, after the
+// report of ERROR_NOT_80_COLUMNS.
 constexpr int EXIT_NOT_80_COLUMNS = 1;
+// The error number reported when the terminal is narrower than 80 columns.
+constexpr int ERROR_NOT_80_COLUMNS = 197;
+// Exit statuses of the endings a signal asks for (stop/stop.h).
 using stop::EXIT_HANGUP;
 using stop::EXIT_QUIT;
 using stop::EXIT_TERMINATED;

@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
   static stop::Stop& noted_stop = *new stop::Stop;
   driver::install_signal_handlers(&noted_stop);
 
-  // Drawing or headless is decided here, once, from what the console is;
-  // the run gets the events and the display that fit.
+  // open_console decides, once, whether the run draws or is headless,
+  // from what the console is; the run gets the events and the display that
+  // fit its answer, and nothing asks again.
   std::unique_ptr<screen::Screen> screen;
   const screen::ConsoleState console =
       screen::open_console(&screen, noted_stop);
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     // Refused before anything is drawn.
     UntouchedDisplay untouched(noted_stop);
     environment.display = &untouched;
-    return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS, 197},
+    return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS,
+                                              driver::ERROR_NOT_80_COLUMNS},
                                environment);
   }
   const bool drawing = console == screen::ConsoleState::DRAWING;
