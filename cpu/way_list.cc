@@ -4,7 +4,7 @@
 namespace tirmo::cpu {
 
 extern const Way PORTABLE_WAY;
-#if defined(__x86_64__)
+#if defined(TIRMO_X86_WAYS)
 extern const Way SSE2_WAY;
 extern const Way AVX2_WAY;
 #endif
@@ -14,7 +14,7 @@ namespace {
 // The plainest first: the chooser takes the last the machine runs.
 constexpr const Way* ALL[] = {
     &PORTABLE_WAY,
-#if defined(__x86_64__)
+#if defined(TIRMO_X86_WAYS)
     &SSE2_WAY,
     &AVX2_WAY,
 #endif
