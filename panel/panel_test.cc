@@ -186,7 +186,7 @@ TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,234");
 
   // A stop already noted: the first record is counted, and no more.
-  stop.note(150);
+  stop.note(stop::EXIT_USER_BREAK);
   EXPECT_EQ(panel.records_counted(1235, 10, stop), 1u);
   EXPECT_EQ(text_at(grid, 10, 39, COUNT_LENGTH), "  1,235");
   EXPECT_EQ(panel.records_counted(1236, 0, stop), 0u);

@@ -9,7 +9,8 @@
 namespace tirmo::screen {
 namespace {
 
-constexpr uint8_t PANEL_ATTRIBUTE = 0x1F;
+// An attribute other than the cleared screen's, so that writes show.
+constexpr uint8_t WHITE_ON_BLUE = 0x1F;
 
 // 2000 distinct-looking bytes to write from: byte i is 'A' + i % 26.
 std::vector<uint8_t> letters() {
@@ -92,18 +93,18 @@ TEST(WriteScreenTest, StartOffsetPicksFirstByte) {
 
 TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
   Screen screen;
-  const uint8_t attributes[3] = {PANEL_ATTRIBUTE, PANEL_ATTRIBUTE,
-                                 PANEL_ATTRIBUTE};
+  const uint8_t attributes[3] = {WHITE_ON_BLUE, WHITE_ON_BLUE,
+                                 WHITE_ON_BLUE};
   const uint8_t text[3] = {'a', 'b', 'c'};
   const uint8_t red[3] = {0x4E, 0x4E, 0x4E};
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(3, 11, 1),
                       attributes);
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(3, 11, 1), text);
   for (int i = 10; i < 13; ++i) {
-    EXPECT_EQ(screen.grid().cell(i).attribute, PANEL_ATTRIBUTE);
+    EXPECT_EQ(screen.grid().cell(i).attribute, WHITE_ON_BLUE);
   }
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(2, 12, 1), red);
-  EXPECT_EQ(screen.grid().cell(10).attribute, PANEL_ATTRIBUTE);
+  EXPECT_EQ(screen.grid().cell(10).attribute, WHITE_ON_BLUE);
   EXPECT_EQ(screen.grid().cell(11).attribute, 0x4E);
   EXPECT_EQ(screen.grid().cell(12).attribute, 0x4E);
   EXPECT_EQ(std::string(1, screen.grid().cell(10).character) +
@@ -139,7 +140,7 @@ TEST(ClearScreenTest, BlanksEveryCellAndKeepsCursor) {
   for (uint8_t row : {uint8_t{3}, uint8_t{25}}) {
     Screen screen;
     const std::vector<uint8_t> source = letters();
-    const std::vector<uint8_t> attributes(CELLS, PANEL_ATTRIBUTE);
+    const std::vector<uint8_t> attributes(CELLS, WHITE_ON_BLUE);
     screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(0, 1, 1),
                         source.data());
     screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(0, 1, 1),
@@ -207,7 +208,7 @@ class WriteAtCursorTest : public testing::TestWithParam<WriteAtCursorCase> {};
 TEST_P(WriteAtCursorTest, StoresAndAdvances) {
   const WriteAtCursorCase& c = GetParam();
   Screen screen;
-  const std::vector<uint8_t> attributes(CELLS, PANEL_ATTRIBUTE);
+  const std::vector<uint8_t> attributes(CELLS, WHITE_ON_BLUE);
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(0, 1, 1),
                       attributes.data());
   const uint8_t place[2] = {c.row, c.column};
@@ -218,7 +219,7 @@ TEST_P(WriteAtCursorTest, StoresAndAdvances) {
                                         : std::vector<int>{c.written_cell};
   EXPECT_EQ(written_cells(screen.grid()), expected);
   if (c.written_cell >= 0) {
-    EXPECT_EQ(screen.grid().cell(c.written_cell).attribute, PANEL_ATTRIBUTE);
+    EXPECT_EQ(screen.grid().cell(c.written_cell).attribute, WHITE_ON_BLUE);
   }
   EXPECT_EQ(screen.grid().cursor_row, c.row_after);
   EXPECT_EQ(screen.grid().cursor_column, c.column_after);
