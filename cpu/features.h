@@ -14,6 +14,7 @@ enum Feature : uint32_t {
   BMI1 = 1u << 2,
   POPCNT = 1u << 3,
 };
+// A set of features: the Feature bits it holds, or'ed together.
 using Features = uint32_t;
 
 // The features this machine has, found at the first call (also during the

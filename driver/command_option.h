@@ -8,6 +8,8 @@
 
 namespace tirmo::driver {
 
+// What a command tail asks of the program: a file to convert, or one of the
+// two answers it gives instead.
 enum class CommandOption {
   NONE,     // the tail names the input file, as always
   HELP,     // the whole tail is the word --help

@@ -7,6 +7,8 @@
 
 namespace tirmo::driver {
 
+// The screen as the endings see it: the moments the terminal must be
+// brought up to date. A run with no terminal gets one that does nothing.
 class Display {
  public:
   virtual ~Display() = default;

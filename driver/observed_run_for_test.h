@@ -17,14 +17,21 @@
 
 namespace tirmo::driver {
 
+// What one run of the driver showed; two runs are alike when all of it is.
 struct ObservedRun {
+  // The exit status run() returned.
   int status = -1;
+  // The output file's bytes after the run.
   std::string output;
+  // Every count the events were given, in order (none for a headless run).
   std::vector<uint32_t> counts;
+  // The texts of the fatal reports written, joined.
   std::string reports;
+  // Field by field.
   bool operator==(const ObservedRun&) const = default;
 };
 
+// A summary for a failure message: status, counts, output size and reports.
 inline std::ostream& operator<<(std::ostream& out, const ObservedRun& run) {
   return out << "status " << run.status << ", " << run.counts.size()
              << " records, " << run.output.size() << " bytes out, report ["
@@ -57,6 +64,8 @@ class CountingEvents : public panel::ProgressEvents {
   stop::Stop* stop = nullptr;
 };
 
+// A display for a run with no terminal: every moment passes and nothing is
+// drawn.
 class NoDisplay : public Display {
  public:
   void before_output(int) override {}

@@ -72,6 +72,9 @@ struct Launch {
 // error are pipes held by the test.
 class TirmoProcess {
  public:
+  // Starts `binary` as `launch` says, with limits and working directory
+  // set in the child before the exec (exit status 99: the directory could
+  // not be entered; 98: the exec failed). Does not wait for it.
   TirmoProcess(const std::string& binary, const Launch& launch);
   // Kills and reaps the process if finish() was not called.
   ~TirmoProcess();

@@ -39,6 +39,8 @@ void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 // uses HeadlessProgress instead, which skips the grid.
 class ProgressPanel : public ProgressEvents {
  public:
+  // Draws on `screen`, which outlives the panel; draws nothing until the
+  // first event.
   explicit ProgressPanel(screen::Screen& screen);
   void run_started(const char* in_name, const char* out_name) override;
   // Two grid writes: the edited count and its attributes.

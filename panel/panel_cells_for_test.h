@@ -11,6 +11,8 @@
 
 namespace tirmo::panel {
 
+// A pane's cells as TmuxPane::capture gives them: rows of cells, row 0
+// first.
 using PaneCells = std::vector<std::vector<screen::PaneCell>>;
 
 // The colours tmux shows cells in, as the screen shows their attributes:

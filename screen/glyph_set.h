@@ -9,6 +9,9 @@
 
 namespace tirmo::screen {
 
+// The bytes that show each code page 437 byte on one terminal, either as
+// UTF-8 or in its line-drawing set with ASCII look-alikes. A value: copied
+// freely, never changed after it is made.
 class GlyphSet {
  public:
   // Every glyph as UTF-8, exactly (the default).
@@ -42,6 +45,7 @@ class GlyphSet {
   // rewritten).
   int plain_size(uint8_t byte) const;
 
+  // True when every glyph is spelled as UTF-8.
   bool utf8() const { return utf8_; }
 
  private:

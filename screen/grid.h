@@ -11,8 +11,12 @@
 
 namespace tirmo::screen {
 
+// The grid's rows: the height of the PC text screen the program draws on.
 constexpr int ROWS = 25;
+// The grid's columns: the width of that screen.
 constexpr int COLUMNS = 80;
+// The number of cells in the grid, numbered 0 to CELLS - 1 in row-major
+// order.
 constexpr int CELLS = ROWS * COLUMNS;
 
 // Light grey on black: what CLEAR-SCREEN gives every cell.

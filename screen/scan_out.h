@@ -15,6 +15,9 @@
 
 namespace tirmo::screen {
 
+// Keeps one terminal showing one grid: draws a frame when one is due, before
+// the program waits for the console or writes text of its own, and at the
+// end; acts on the stop, continue and resize signals noted in between.
 class ScanOut {
  public:
   // Shows `grid` (not owned, outlives this) through `output` on a terminal
@@ -29,6 +32,8 @@ class ScanOut {
   // signals and brings the terminal up to date.
   void draw_frame();
 
+  // The first row below everything drawn, where text of the process's own
+  // and the shell's prompt go (-1, the default: wherever the cursor is).
   void set_text_row(int row) { text_row_ = row; }
 
   // Acts on noted signals, then updates the terminal fully.

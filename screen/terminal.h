@@ -12,6 +12,8 @@
 
 namespace tirmo::screen {
 
+// What one terminal is known to show, and the bytes that bring it to show a
+// grid: each update goes out in a single write through a TerminalOutput.
 class Terminal {
  public:
   // Draws through `output` (not owned) on a terminal of `rows` x `columns`

@@ -25,6 +25,8 @@ struct PaneCursor {
   bool visible = false;
 };
 
+// One tmux server of the test's own with one pane running a command; the
+// server and its private directory go when this does.
 class TmuxPane {
  public:
   // True when a tmux program can be run.
@@ -60,6 +62,7 @@ class TmuxPane {
   // The pane's cells, `rows` lists of `columns` cells.
   std::vector<std::vector<PaneCell>> capture();
 
+  // Where tmux's cursor stands in the pane now, and whether it is shown.
   PaneCursor cursor();
 
   // Types `text` into the pane, then Enter, as a user at its keyboard would.
@@ -82,6 +85,7 @@ class TmuxPane {
     }
   }
 
+  // Sleeps the calling thread for `milliseconds`.
   static void sleep_ms(int milliseconds);
 
   // The text of `length` cells of `row` from `column`, glyphs joined.

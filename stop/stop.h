@@ -50,7 +50,10 @@ sigset_t stop_signal_set();
 // safe in a signal handler and from any thread; so is asking.
 class Stop {
  public:
+  // Nothing noted; makes the wake pipe behind wake_fd (non-blocking, closed
+  // on exec).
   Stop();
+  // Closes the wake pipe.
   ~Stop();
   Stop(const Stop&) = delete;
   Stop& operator=(const Stop&) = delete;

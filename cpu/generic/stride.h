@@ -18,10 +18,15 @@
 
 namespace tirmo::cpu::TIRMO_WAY {
 
+// SIZE bytes held as PARTS vectors of the way; byte i of the stride is
+// byte i % Bytes::WIDTH of part[i / Bytes::WIDTH]. A value, copied freely.
 template <typename Bytes>
 struct Stride {
+  // The bytes of a stride: one for each bit of the mask bits() gives.
   static constexpr size_t SIZE = STRIDE;
+  // The vectors of a stride.
   static constexpr size_t PARTS = SIZE / Bytes::WIDTH;
+  // The vectors, lowest bytes first.
   Bytes part[PARTS];
 
   // Reads at[0] to at[SIZE - 1].
@@ -59,7 +64,9 @@ struct Stride {
     return sum;
   }
 
-  // Byte by byte, against another stride or one byte value everywhere.
+  // Byte by byte, against another stride or one byte value everywhere:
+  // part i of the result is op(a.part[i], b.part[i]), or op(a.part[i], c
+  // in every byte).
   template <typename Op>
   static Stride each(const Stride& a, const Stride& b, Op op) {
     Stride s;
@@ -74,21 +81,29 @@ struct Stride {
     return s;
   }
 
+  // The operators work byte by byte; each result byte depends only on the
+  // bytes at the same place in the operands.
+  // 0xFF where the byte is `c`, 0 elsewhere.
   friend Stride operator==(const Stride& a, char c) {
     return each(a, c, [](Bytes x, Bytes y) { return x == y; });
   }
+  // The bits set in both.
   friend Stride operator&(const Stride& a, const Stride& b) {
     return each(a, b, [](Bytes x, Bytes y) { return x & y; });
   }
+  // The bits of each byte that are set in `c` too.
   friend Stride operator&(const Stride& a, char c) {
     return each(a, c, [](Bytes x, Bytes y) { return x & y; });
   }
+  // The bits set in either.
   friend Stride operator|(const Stride& a, const Stride& b) {
     return each(a, b, [](Bytes x, Bytes y) { return x | y; });
   }
+  // The sum of the two bytes, modulo 256.
   friend Stride operator+(const Stride& a, const Stride& b) {
     return each(a, b, [](Bytes x, Bytes y) { return x + y; });
   }
+  // The byte less `c`, modulo 256.
   friend Stride operator-(const Stride& a, char c) {
     return each(a, c, [](Bytes x, Bytes y) { return x - y; });
   }

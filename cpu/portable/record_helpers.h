@@ -14,12 +14,15 @@
 
 namespace tirmo::cpu::portable {
 
+// RecordHelpers::data_run, a byte at a time.
 inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n < limit && bytes[n] >= format::FIRST_DATA_BYTE) ++n;
   return n;
 }
 
+// RecordHelpers::copy_data_run: each byte is copied once it is known to be
+// data.
 inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n < limit && bytes[n] >= format::FIRST_DATA_BYTE) {
@@ -29,16 +32,20 @@ inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   return n;
 }
 
+// RecordHelpers::first_control, as the data run of a short line.
 inline size_t first_control(const uint8_t* bytes) {
   return data_run(bytes, SHORT_LINE);
 }
 
+// RecordHelpers::copy_short_line_blanked; reads only `length` bytes of
+// `from`.
 inline void copy_short_line_blanked(char* to, const uint8_t* from,
                                     size_t length) {
   std::memcpy(to, from, length);
   std::memset(to + length, ' ', SHORT_LINE - length);
 }
 
+// RecordHelpers::copy_line, copying exactly `length` bytes.
 inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   std::memcpy(to, from, length);
 }

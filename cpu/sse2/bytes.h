@@ -10,17 +10,26 @@
 
 namespace tirmo::cpu::sse2 {
 
+// WIDTH bytes in one SSE2 register, with the operations generic/stride.h
+// asks of a vector. A value, copied freely.
 struct Bytes {
+  // The bytes of one vector.
   static constexpr size_t WIDTH = 16;
+  // The bytes, byte 0 lowest.
   __m128i v;
 
+  // Reads WIDTH bytes from `at`, which need not be aligned.
   static Bytes load(const char* at) {
     return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))};
   }
+  // Writes the WIDTH bytes to `at`, which need not be aligned.
   void store(char* at) const {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
   }
+  // Every byte `c`.
   static Bytes splat(char c) { return {_mm_set1_epi8(c)}; }
+  // The mask of the low WIDTH bits of `bits`: byte i is 0xFF where bit i
+  // is set, else 0.
   static Bytes from_bits(uint64_t bits) {
     const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
                                       16, 32, 64, -128);
@@ -31,15 +40,23 @@ struct Bytes {
     x = _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 1, 0, 0));
     return {_mm_cmpeq_epi8(_mm_and_si128(x, bit), bit)};
   }
+  // The top bit of each byte, byte i as bit i; the rest 0.
   uint64_t bits() const { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
 
+  // A mask: 0xFF in each byte where `a` and `b` agree.
   friend Bytes operator==(Bytes a, Bytes b) {
     return {_mm_cmpeq_epi8(a.v, b.v)};
   }
+  // The bits set in both.
   friend Bytes operator&(Bytes a, Bytes b) { return {_mm_and_si128(a.v, b.v)}; }
+  // The bits set in either.
   friend Bytes operator|(Bytes a, Bytes b) { return {_mm_or_si128(a.v, b.v)}; }
+  // Each byte a + b, wrapping past 255.
   friend Bytes operator+(Bytes a, Bytes b) { return {_mm_add_epi8(a.v, b.v)}; }
+  // Each byte a - b, wrapping below 0.
   friend Bytes operator-(Bytes a, Bytes b) { return {_mm_sub_epi8(a.v, b.v)}; }
+  // A mask: 0xFF in each byte where `a` is no more than `limit`, both read
+  // as unsigned.
   friend Bytes at_most(Bytes a, Bytes limit) {
     return {_mm_cmpeq_epi8(_mm_min_epu8(a.v, limit.v), a.v)};
   }

@@ -27,6 +27,7 @@ inline unsigned control_bits(__m128i v) {
          0xFFFFu;
 }
 
+// The 16 bytes from `at`, which need not be aligned.
 inline __m128i load16(const uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
@@ -52,6 +53,7 @@ inline void copy_short(char* to, const uint8_t* from, size_t n) {
   }
 }
 
+// RecordHelpers::data_run, reading whole groups of 16 bytes.
 inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n < limit) {
@@ -64,6 +66,8 @@ inline size_t data_run(const uint8_t* bytes, size_t limit) {
   return limit;
 }
 
+// RecordHelpers::copy_data_run: whole groups of 16 data bytes are stored
+// as they are read, and the rest of the run by copy_short.
 inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n + 16 <= limit) {
@@ -88,6 +92,8 @@ inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   return n;
 }
 
+// RecordHelpers::first_control, from the control bits of all SHORT_LINE
+// bytes at once.
 inline size_t first_control(const uint8_t* bytes) {
   uint64_t bits = 0;
   for (size_t i = 0; i < SHORT_LINE; i += 16) {
@@ -96,6 +102,9 @@ inline size_t first_control(const uint8_t* bytes) {
   return bits == 0 ? SHORT_LINE : static_cast<size_t>(__builtin_ctzll(bits));
 }
 
+// RecordHelpers::copy_short_line_blanked: reads all SHORT_LINE bytes of
+// `from` and makes one store per 16 bytes, none overlapping, so that loads
+// of the same bytes soon after are served from the stores.
 inline void copy_short_line_blanked(char* to, const uint8_t* from,
                                     size_t length) {
   const __m128i blanks = _mm_set1_epi8(' ');
@@ -113,6 +122,7 @@ inline void copy_short_line_blanked(char* to, const uint8_t* from,
   }
 }
 
+// RecordHelpers::copy_line, in whole groups of 16 bytes.
 inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   for (size_t i = 0; i < length; i += 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load16(from + i));
