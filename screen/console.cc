@@ -128,10 +128,10 @@ class TerminalFileOutput : public TerminalOutput {
     sigset_t block, previous;
     sigemptyset(&block);
     sigaddset(&block, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &block, &previous);
+    pthread_sigmask(SIG_BLOCK, &block, &previous);
     while (tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
     }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   static bool same_modes(const struct termios& a, const struct termios& b) {

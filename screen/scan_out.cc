@@ -46,9 +46,9 @@ void ScanOut::act_on_signals() {
     terminal_.forget();
     redraw_pending_ = true;
   }
-  if (signals_->stop) {
-    const int signal_number = signals_->stop;
-    signals_->stop = 0;
+  if (signals_->suspend) {
+    const int signal_number = signals_->suspend;
+    signals_->suspend = 0;
     stop(signal_number);
   }
 }

@@ -1,5 +1,7 @@
 #include "screen/terminal_signals.h"
 
+#include <signal.h>
+
 namespace tirmo::screen {
 namespace {
 
@@ -9,12 +11,12 @@ void note_terminal_signal(int signal_number) {
   switch (signal_number) {
     case SIGTSTP:
     case SIGTTOU:
-      noted.stop = signal_number;
+      noted.suspend = signal_number;
       break;
     case SIGCONT:
       // As the system drops a pending stop at a continue, so is a noted
       // one: the job was continued before the process got to stop.
-      noted.stop = 0;
+      noted.suspend = 0;
       noted.continued = 1;
       break;
     case SIGWINCH:
@@ -25,10 +27,10 @@ void note_terminal_signal(int signal_number) {
 
 constexpr int HANDLED[] = {SIGTSTP, SIGTTOU, SIGCONT, SIGWINCH};
 
-bool stop_noted() { return noted.stop != 0; }
+bool suspend_noted() { return noted.suspend != 0; }
 
 bool any_noted() {
-  return noted.stop != 0 || noted.continued != 0 || noted.resized != 0;
+  return noted.suspend != 0 || noted.continued != 0 || noted.resized != 0;
 }
 
 stop::WakeSignals wake_on(bool (*noted_test)()) {
@@ -52,7 +54,7 @@ void install(void (*handler)(int), int signal_number) {
 TerminalSignals& noted_terminal_signals() { return noted; }
 
 const stop::WakeSignals& terminal_stop_wake() {
-  static const stop::WakeSignals wake = wake_on(stop_noted);
+  static const stop::WakeSignals wake = wake_on(suspend_noted);
   return wake;
 }
 
@@ -73,9 +75,9 @@ void stop_process(int signal_number) {
   sigset_t only, previous;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
-  sigprocmask(SIG_UNBLOCK, &only, &previous);
+  pthread_sigmask(SIG_UNBLOCK, &only, &previous);
   raise(signal_number);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   install(note_terminal_signal, signal_number);
 }
 

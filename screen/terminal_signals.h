@@ -15,9 +15,9 @@ namespace tirmo::screen {
 struct TerminalSignals {
   // SIGTSTP or SIGTTOU, when one asks the process to stop: the screen gives
   // the terminal back, then stops the process with that signal.
-  volatile sig_atomic_t stop = 0;
+  volatile sig_atomic_t suspend = 0;
   // SIGCONT: the process went on after a stop, its own or another's. It
-  // clears a noted stop.
+  // clears a noted suspend.
   volatile sig_atomic_t continued = 0;
   // SIGWINCH: the terminal's size may have changed.
   volatile sig_atomic_t resized = 0;

@@ -371,7 +371,7 @@ TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
   take();
   EXPECT_EQ(take_events(), Events{"take modes"});
   write_text("AB", 82);  // not yet shown when the stop is noted
-  signals_.stop = SIGTSTP;
+  signals_.suspend = SIGTSTP;
   screen_->bring_up_to_date();
   EXPECT_EQ(take_events(),
             (Events{"give back modes", "stop " + std::to_string(SIGTSTP),
@@ -384,7 +384,7 @@ TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
   EXPECT_EQ(writes[2].substr(0, 18), "\033[0;37;40m\033[2J\033[H ");
   EXPECT_NE(writes[2].find("AB"), std::string::npos);
   EXPECT_EQ(writes[2].substr(writes[2].size() - 6), "\033[?25l");
-  EXPECT_EQ(signals_.stop, 0);
+  EXPECT_EQ(signals_.suspend, 0);
 }
 
 // In the background only modes still as the run set them are given back:
@@ -394,7 +394,7 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   fake_.in_foreground = false;
   write_text("AB", 82);
   EXPECT_EQ(take(), Writes{});
-  signals_.stop = SIGTTOU;  // a write of the background job, with tostop
+  signals_.suspend = SIGTTOU;  // a write of the background job, with tostop
   screen_->bring_up_to_date();
   EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
                                    "stop " + std::to_string(SIGTTOU)}));
