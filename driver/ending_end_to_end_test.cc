@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/tirmo_process_for_test.h"
+#include "stop/stop_signal_pairs_for_test.h"
 
 namespace tirmo::driver {
 namespace {
@@ -145,17 +146,7 @@ TEST_F(EndingEndToEndTest, OutputFileIsNoStandardDescriptor) {
 // when it goes on: the first one delivered decides the status, however
 // many come after it.
 TEST_F(EndingEndToEndTest, SignalsDeliveredTogetherEndWithTheFirst) {
-  const struct {
-    int first;
-    int second;
-    int status;
-  } cases[] = {
-      {SIGINT, SIGTERM, 150},
-      {SIGTERM, SIGINT, 150},
-      {SIGTERM, SIGHUP, 129},
-      {SIGQUIT, SIGTERM, 131},
-  };
-  for (const auto& c : cases) {
+  for (const stop::StopSignalPair& c : stop::STOP_SIGNAL_PAIRS) {
     TirmoProcess child(tirmo, Launch{{"CON"}, dir.root().string(), 0});
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.type("JANE DOE\r\n"));

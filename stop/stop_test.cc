@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <string>
 
+#include "stop/stop_signal_pairs_for_test.h"
+
 namespace tirmo::stop {
 namespace {
 
@@ -68,29 +70,18 @@ TEST(StopTest, OfTwoSignalsPendingTogetherTheFirstDeliveredWins) {
   // Held back and then let in together, both are delivered at once; the
   // kernel delivers the lower-numbered first. A handler that the second
   // interrupted would note the second first.
-  const struct {
-    int first_raised;
-    int second_raised;
-    int status;
-  } cases[] = {
-      {SIGINT, SIGTERM, 150},
-      {SIGTERM, SIGINT, 150},
-      {SIGTERM, SIGHUP, 129},
-      {SIGQUIT, SIGTERM, 131},
-  };
-  for (const auto& c : cases) {
+  for (const StopSignalPair& c : STOP_SIGNAL_PAIRS) {
     Stop stop;
     install_stop_handlers(&stop);
     sigset_t both, previous;
     sigemptyset(&both);
-    sigaddset(&both, c.first_raised);
-    sigaddset(&both, c.second_raised);
+    sigaddset(&both, c.first);
+    sigaddset(&both, c.second);
     pthread_sigmask(SIG_BLOCK, &both, &previous);
-    raise(c.first_raised);
-    raise(c.second_raised);
+    raise(c.first);
+    raise(c.second);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    EXPECT_EQ(stop.status(), c.status)
-        << c.first_raised << " then " << c.second_raised;
+    EXPECT_EQ(stop.status(), c.status) << c.first << " then " << c.second;
   }
 }
 
