@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "screen/tmux_pane_for_test.h"
@@ -18,14 +17,8 @@ namespace tirmo::driver {
 namespace {
 
 using screen::PaneCursor;
+using screen::read_file;
 using screen::TmuxPane;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
 
 // The number of the system call `pid` is blocked in, or -1 when it runs or
 // is gone.
@@ -41,19 +34,25 @@ bool waits_in_poll_or_write(const std::string& pid) {
   return call == 7 /* poll */ || call == 271 /* ppoll */ || call == 1;
 }
 
-class EndingTmuxTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const char* binary = std::getenv("TIRMO_BINARY");
-    if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
-      GTEST_SKIP() << "TIRMO_BINARY does not name the program";
-    }
-    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    tirmo_ = TmuxPane::quote(binary);
-  }
+// Stops the pane's terminal as a user would (Ctrl-S), then lets the pane's
+// command start its run by making the file `go`, and waits until that run,
+// whose process id the command writes to pid.txt, is blocked in a wait or
+// a write; *pid is then that process id.
+void start_run_on_stopped_terminal(TmuxPane& pane, std::string* pid) {
+  const std::string dir = pane.directory();
+  pane.press("C-s");
+  TmuxPane::sleep_ms(200);  // for tmux to pass the key on
+  std::ofstream(dir + "/go").put('\n');
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    return read_file(dir + "/pid.txt").find('\n') != std::string::npos;
+  }));
+  *pid = read_file(dir + "/pid.txt");
+  pid->pop_back();
+  ASSERT_TRUE(
+      TmuxPane::wait_until([&] { return waits_in_poll_or_write(*pid); }));
+}
 
-  std::string tirmo_;
-};
+class EndingTmuxTest : public screen::TirmoInTmuxTest {};
 
 // While nothing is noted, a run waits for a terminal the user stopped, as
 // any program writing to it does. From the moment a signal is noted it
@@ -89,16 +88,8 @@ TEST_F(EndingTmuxTest, StoppedTerminalHoldsTheEndingOnlyUntilASignal) {
                       " 2> shell.txt");
     ASSERT_TRUE(pane.started());
     const std::string dir = pane.directory();
-    pane.press("C-s");
-    TmuxPane::sleep_ms(200);  // for tmux to pass the key on
-    std::ofstream(dir + "/go").put('\n');
-    ASSERT_TRUE(TmuxPane::wait_until([&] {
-      return read_file(dir + "/pid.txt").find('\n') != std::string::npos;
-    }));
-    std::string pid = read_file(dir + "/pid.txt");
-    pid.pop_back();
-    ASSERT_TRUE(
-        TmuxPane::wait_until([&] { return waits_in_poll_or_write(pid); }));
+    std::string pid;
+    ASSERT_NO_FATAL_FAILURE(start_run_on_stopped_terminal(pane, &pid));
     EXPECT_EQ(read_file(dir + "/status.txt"), "") << "ended on its own";
     ASSERT_EQ(kill(std::atoi(pid.c_str()), c.signal_number), 0);
     // A run that still waits is caught here: the terminal stays stopped.
@@ -121,16 +112,8 @@ TEST_F(EndingTmuxTest, BreakTypedAtAStoppedTerminalLeavesTheReportInSight) {
                     tirmo_ + "; echo $? > status.txt");
   ASSERT_TRUE(pane.started());
   const std::string dir = pane.directory();
-  pane.press("C-s");
-  TmuxPane::sleep_ms(200);  // for tmux to pass the key on
-  std::ofstream(dir + "/go").put('\n');
-  ASSERT_TRUE(TmuxPane::wait_until([&] {
-    return read_file(dir + "/pid.txt").find('\n') != std::string::npos;
-  }));
-  std::string pid = read_file(dir + "/pid.txt");
-  pid.pop_back();
-  ASSERT_TRUE(
-      TmuxPane::wait_until([&] { return waits_in_poll_or_write(pid); }));
+  std::string pid;
+  ASSERT_NO_FATAL_FAILURE(start_run_on_stopped_terminal(pane, &pid));
   pane.press("C-c");
   ASSERT_TRUE(TmuxPane::wait_until(
       [&] { return !read_file(dir + "/status.txt").empty(); }, 10000));

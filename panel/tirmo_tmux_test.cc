@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "panel/panel_cells_for_test.h"
@@ -19,6 +18,7 @@ namespace tirmo::panel {
 namespace {
 
 using screen::PaneCursor;
+using screen::read_file;
 using screen::TmuxPane;
 
 // The three-line input, each line ended by CR LF, written in the pane's
@@ -27,28 +27,9 @@ const std::string MAKE_INPUT =
     "printf 'JOHN SMITH III\\r\\n123 MAIN ST\\r\\nNEW YORK, NY 10001\\r\\n' "
     "> DATA.TXT; ";
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class TirmoTmuxTest : public testing::Test {
- protected:
-  void SetUp() override {
-    const char* binary = std::getenv("TIRMO_BINARY");
-    if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
-      GTEST_SKIP() << "TIRMO_BINARY does not name the program";
-    }
-    if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-    tirmo_ = TmuxPane::quote(binary);
-  }
-
-  std::string tirmo_;
-};
+class TirmoTmuxTest : public screen::TirmoInTmuxTest {};
 
 TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 24}}) {

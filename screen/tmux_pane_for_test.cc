@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -266,6 +268,22 @@ std::string TmuxPane::quote(const std::string& text) {
     }
   }
   return quoted + "'";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void TirmoInTmuxTest::SetUp() {
+  const char* binary = std::getenv("TIRMO_BINARY");
+  if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
+    GTEST_SKIP() << "TIRMO_BINARY does not name the program";
+  }
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
+  tirmo_ = TmuxPane::quote(binary);
 }
 
 }  // namespace tirmo::screen
