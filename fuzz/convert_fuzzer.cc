@@ -39,7 +39,7 @@ void check_lines_in_bulk(const uint8_t* data, size_t size) {
         lf == nullptr
             ? size
             : static_cast<size_t>(static_cast<const char*>(lf) - text);
-    if (end - start > cpu::LONGEST_CLEAN_LINE) return;
+    if (end - start > tirmo::cpu::LONGEST_CLEAN_LINE) return;
     char record[RECORD_LENGTH];
     std::memset(record, ' ', RECORD_LENGTH);
     std::memcpy(record, text + start, end - start);
