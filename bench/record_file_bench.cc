@@ -17,16 +17,15 @@
 namespace tirmo::bench {
 namespace {
 
-using recfile::RecordFile;
-
 constexpr int LINES = 100000;
 
-// A record file with its own name field and record area.
+// A record reader or writer with its own name field and record area.
+template <class File>
 struct BenchFile {
   char name[recfile::NAME_LENGTH];
   recfile::RecordArea area;
   recfile::FileStatus status = recfile::STATUS_OK;
-  RecordFile file;
+  File file;
 
   BenchFile(recfile::FileSystem& fs, recfile::OpenFileTable& table,
             const std::string& file_name)
@@ -47,8 +46,8 @@ std::string address_text(bool unix_text) {
 // Reads every record, blanking the area before each read as the run does.
 int64_t read_all(recfile::FileSystem& fs, const std::string& name) {
   recfile::OpenFileTable table;
-  BenchFile in(fs, table, name);
-  in.file.open_input();
+  BenchFile<recfile::RecordReader> in(fs, table, name);
+  in.file.open();
   int64_t records = 0;
   while (true) {
     in.area.blank();
@@ -107,8 +106,8 @@ void BM_WriteRecords(benchmark::State& state) {
   for (auto _ : state) {
     recfile::MemoryFileSystem fs;
     recfile::OpenFileTable table;
-    BenchFile out(fs, table, "OUT.TIR");
-    out.file.open_output();
+    BenchFile<recfile::RecordWriter> out(fs, table, "OUT.TIR");
+    out.file.open();
     for (const std::string& line : lines) {
       out.area.assign(line);
       out.file.write_record();

@@ -97,8 +97,8 @@ struct Ending {
 // failure of those closes or of that store, so that what was written
 // reaches the disk; then display->at_ending(). Returns the exit status.
 int end_program(const Ending& ending, RunEnvironment& environment,
-                recfile::RecordFile* output = nullptr,
-                recfile::RecordFile* input = nullptr);
+                recfile::RecordWriter* output = nullptr,
+                recfile::RecordReader* input = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
 // exit status, through end_program.

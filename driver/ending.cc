@@ -6,10 +6,10 @@
 namespace tirmo::driver {
 
 int end_program(const Ending& ending, RunEnvironment& environment,
-                recfile::RecordFile* output, recfile::RecordFile* input) {
+                recfile::RecordWriter* output, recfile::RecordReader* input) {
   // Whatever waits on the terminal or on standard output below, a process
   // killed meanwhile has lost no record.
-  if (output != nullptr && output->state() == recfile::FileState::OUTPUT) {
+  if (output != nullptr && output->is_open()) {
     try {
       output->store_all();
     } catch (const recfile::FatalRunTimeError&) {
@@ -22,14 +22,14 @@ int end_program(const Ending& ending, RunEnvironment& environment,
       environment.write_fatal_report(ending.error_number);
     }
   }
-  if (output != nullptr && output->state() != recfile::FileState::CLOSED) {
+  if (output != nullptr && output->is_open()) {
     try {
       output->close();
     } catch (const recfile::FatalRunTimeError&) {
       // Not reported: the ending is already decided.
     }
   }
-  if (input != nullptr && input->state() != recfile::FileState::CLOSED) {
+  if (input != nullptr && input->is_open()) {
     input->close();
   }
   environment.display->at_ending();

@@ -9,9 +9,7 @@
 namespace tirmo::driver {
 namespace {
 
-using recfile::FileState;
 using recfile::FileStatus;
-using recfile::RecordFile;
 
 bool all_blank(const char* bytes, int length) {
   for (int i = 0; i < length; ++i) {
@@ -36,8 +34,8 @@ struct RunFields {
   FileStatus in_status = recfile::STATUS_OK;
   RecordCount record_count;
   recfile::OpenFileTable open_files;
-  RecordFile input;
-  RecordFile output;
+  recfile::RecordReader input;
+  recfile::RecordWriter output;
   recfile::CleanLineMover clean_lines;
 };
 
@@ -61,7 +59,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   // blocks stored, so that a disk that filled up before it ends the run as
   // the fatal error it is, as it would have at the write that filled it.
   auto end_after_flush = [&](Ending ending) {
-    if (fields.output.state() == FileState::OUTPUT) {
+    if (fields.output.is_open()) {
       try {
         fields.output.flush();
       } catch (const recfile::FatalRunTimeError& error) {
@@ -98,7 +96,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     events.bad_argument();
     return end(Ending{EXIT_NORMAL});
   }
-  fields.input.open_input();
+  fields.input.open();
   if (stopping()) return stop();
   if (!fields.in_status.ok()) {
     events.bad_argument();
@@ -110,8 +108,7 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   try {
     // The output mirrors the input's line ends, and a new one its
     // permissions, so that a private list stays private.
-    fields.output.open_output(fields.input.line_end(),
-                              fields.input.permissions());
+    fields.output.open(fields.input.line_end(), fields.input.permissions());
     if (stopping()) return stop();
     fields.record_count = RecordCount();
     while (true) {

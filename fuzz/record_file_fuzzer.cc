@@ -34,12 +34,13 @@ using tirmo::recfile::NAME_LENGTH;
 using tirmo::recfile::OpenFileTable;
 using tirmo::recfile::RECORD_LENGTH;
 using tirmo::recfile::RecordArea;
-using tirmo::recfile::RecordFile;
+using tirmo::recfile::RecordReader;
+using tirmo::recfile::RecordWriter;
 
 constexpr uint8_t FAULT_CONTROL = 0xC0;
 constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
     MemoryFileSystem::OPEN_INPUT, MemoryFileSystem::OPEN_OUTPUT,
-    MemoryFileSystem::READ_SLOT, MemoryFileSystem::STORE_SLOT,
+    MemoryFileSystem::READ_SLOT,  MemoryFileSystem::STORE_SLOT,
     MemoryFileSystem::LENGTH,     MemoryFileSystem::SET_LENGTH,
     MemoryFileSystem::CLOSE,
 };
@@ -57,12 +58,13 @@ bool is(FileStatus status, char first, char second) {
 // A name field, record area and status item in heap blocks of their exact
 // sizes, so that AddressSanitizer sees any access beside them. The record
 // area may be another file's.
+template <class File>
 struct Areas {
   std::unique_ptr<char[]> name;
   std::unique_ptr<RecordArea> own_area{new RecordArea};
   RecordArea& area;
   std::unique_ptr<FileStatus> status{new FileStatus{{'?', '?'}}};
-  RecordFile file;
+  File file;
 
   Areas(MemoryFileSystem& fs, OpenFileTable& table, const char* file_name,
         bool with_status, RecordArea* shared_area = nullptr)
@@ -79,6 +81,8 @@ struct Areas {
   }
   std::string record_text() const { return std::string(area.record()); }
 };
+using InputAreas = Areas<RecordReader>;
+using OutputAreas = Areas<RecordWriter>;
 
 // The bytes a record is written as: trailing blanks dropped, bytes below
 // 1B hex after a NUL, then CR LF.
@@ -97,7 +101,7 @@ std::string line_of(const std::string& record) {
 // returns the records delivered: those of "00" and of a failed read, which
 // the run writes too. After the end, a further read is "10" again and
 // leaves the record area alone.
-std::vector<std::string> read_records(Areas& in, size_t byte_count,
+std::vector<std::string> read_records(InputAreas& in, size_t byte_count,
                                       bool faults) {
   std::vector<std::string> records;
   for (size_t reads = 0; reads <= byte_count + 1; ++reads) {
@@ -129,7 +133,7 @@ std::vector<std::string> read_records(Areas& in, size_t byte_count,
 // Every read must give what `records` (read with the whole area blanked
 // each time) holds, and leave blanks past its extent, which is the position
 // of the record's last non-blank.
-void copy_like_the_run(Areas& in, Areas& out,
+void copy_like_the_run(InputAreas& in, OutputAreas& out,
                        const std::vector<std::string>& records) {
   for (size_t i = 0; i <= records.size(); ++i) {
     in.area.blank();
@@ -179,13 +183,13 @@ void round_trip(const std::string& bytes) {
   MemoryFileSystem fs;
   OpenFileTable table;
   fs.put("IN.TXT", bytes);
-  Areas in(fs, table, "IN.TXT", true);
-  check(is(in.file.open_input(), '0', '0'));
+  InputAreas in(fs, table, "IN.TXT", true);
+  check(is(in.file.open(), '0', '0'));
   std::vector<std::string> records = read_records(in, bytes.size(), false);
   check(is(in.file.close(), '0', '0'));
 
-  Areas out(fs, table, "OUT.TIR", true);
-  check(is(out.file.open_output(), '0', '0'));
+  OutputAreas out(fs, table, "OUT.TIR", true);
+  check(is(out.file.open(), '0', '0'));
   std::string expected;
   for (const std::string& record : records) {
     out.area.assign(record);
@@ -196,17 +200,17 @@ void round_trip(const std::string& bytes) {
   check(is(out.file.close(), '0', '0'));
   check(fs.get("OUT.TIR") == expected);
 
-  Areas run_in(fs, table, "IN.TXT", true);
-  Areas run_out(fs, table, "RUN.TIR", true, &run_in.area);
-  check(is(run_in.file.open_input(), '0', '0'));
-  check(is(run_out.file.open_output(), '0', '0'));
+  InputAreas run_in(fs, table, "IN.TXT", true);
+  OutputAreas run_out(fs, table, "RUN.TIR", true, &run_in.area);
+  check(is(run_in.file.open(), '0', '0'));
+  check(is(run_out.file.open(), '0', '0'));
   copy_like_the_run(run_in, run_out, records);
   check(is(run_in.file.close(), '0', '0'));
   check(is(run_out.file.close(), '0', '0'));
   check(fs.get("RUN.TIR") == expected);
 
-  Areas again(fs, table, "OUT.TIR", true);
-  check(is(again.file.open_input(), '0', '0'));
+  InputAreas again(fs, table, "OUT.TIR", true);
+  check(is(again.file.open(), '0', '0'));
   for (const std::string& record : records) {
     again.area.assign("");
     check(is(again.file.read_next(), '0', '0'));
@@ -245,14 +249,14 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   };
   check_both_paths(bytes, fault, 0);
   fault(fs);
-  Areas in(fs, table, "IN.TXT", true);
-  Areas out(fs, table, "OUT.TIR", false, &in.area);
+  InputAreas in(fs, table, "IN.TXT", true);
+  OutputAreas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;
   try {
-    FileStatus status = in.file.open_input();
+    FileStatus status = in.file.open();
     check(sane(status));
     if (!status.ok()) return;
-    check(sane(out.file.open_output()));
+    check(sane(out.file.open()));
     std::vector<std::string> records;
     for (size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
       in.area.blank();
@@ -270,13 +274,13 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   } catch (const FatalRunTimeError& error) {
     check(error.number > 0 && error.number < 256);
     // The orderly exit: the output first, failures not reported.
-    if (out.file.state() != tirmo::recfile::FileState::CLOSED) {
+    if (out.file.is_open()) {
       try {
         out.file.close();
       } catch (const FatalRunTimeError&) {
       }
     }
-    if (in.file.state() != tirmo::recfile::FileState::CLOSED) {
+    if (in.file.is_open()) {
       check(sane(in.file.close()));
     }
   }

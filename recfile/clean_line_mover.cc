@@ -56,7 +56,7 @@ void raise(std::atomic<bool>& flag, std::mutex& mutex,
 
 }  // namespace
 
-CleanLineMover::CleanLineMover(RecordFile& input, RecordFile& output,
+CleanLineMover::CleanLineMover(RecordReader& input, RecordWriter& output,
                                ConvertLines convert)
     : input_(input), output_(output), convert_(convert) {}
 

@@ -12,7 +12,8 @@
 
 #include "recfile/clean_lines.h"
 #include "recfile/quiet_thread.h"
-#include "recfile/record_file.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 
 namespace tirmo::recfile {
 
@@ -27,7 +28,8 @@ class CleanLineMover {
   // scanned and converted at once: all but the last on helper threads of
   // their own, started at the first such stretch. A helper that cannot be
   // started leaves its part to the calling thread.
-  CleanLineMover(RecordFile& input, RecordFile& output, ConvertLines convert);
+  CleanLineMover(RecordReader& input, RecordWriter& output,
+                 ConvertLines convert);
   // Stops and joins the helpers.
   ~CleanLineMover();
   CleanLineMover(const CleanLineMover&) = delete;
@@ -73,8 +75,8 @@ class CleanLineMover {
   // Starts the helpers, once.
   void start_helpers();
 
-  RecordFile& input_;
-  RecordFile& output_;
+  RecordReader& input_;
+  RecordWriter& output_;
   const ConvertLines convert_;
   // The stretch convert_at_hand converted, and where to.
   CleanLines stretch_{0, 0};

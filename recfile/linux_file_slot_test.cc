@@ -127,8 +127,8 @@ TEST_F(LinuxFileSlotTest, RecordsRoundTripThroughTheSlots) {
   std::memset(out_name, ' ', NAME_LENGTH);
   std::memcpy(out_name, out_path.data(), out_path.size());
   std::memcpy(in_name, out_name, NAME_LENGTH);
-  RecordFile out(*fs, table, out_name, out_record, nullptr);
-  ASSERT_EQ(out.open_output().code[1], '0');
+  RecordWriter out(*fs, table, out_name, out_record, nullptr);
+  ASSERT_EQ(out.open().code[1], '0');
   for (int i = 0; i < 20000; ++i) {
     std::string line = "LINE " + std::to_string(i * 7919) + " OF THE FILE";
     out_record.assign(line);
@@ -139,8 +139,8 @@ TEST_F(LinuxFileSlotTest, RecordsRoundTripThroughTheSlots) {
   ASSERT_EQ(get("R.TIR"), lines);
 
   FileStatus status;
-  RecordFile in(*fs, table, in_name, in_record, &status);
-  ASSERT_EQ(in.open_input().code[1], '0');
+  RecordReader in(*fs, table, in_name, in_record, &status);
+  ASSERT_EQ(in.open().code[1], '0');
   std::string read_back;
   while (in.read_next().ok()) {
     int n = RECORD_LENGTH;
@@ -227,9 +227,9 @@ TEST_F(LinuxFileSlotTest, FullDiskInTheRecordLoopIsFatalSeven) {
     RecordArea record;
     std::memset(name, ' ', NAME_LENGTH);
     std::memcpy(name, out.data(), out.size());
-    RecordFile file(*fs, table, name, record, nullptr);
+    RecordWriter file(*fs, table, name, record, nullptr);
     try {
-      file.open_output();
+      file.open();
       for (int i = 0; i < 200000; ++i) {
         record.assign("RECORD " + std::to_string(i));
         file.write_record();

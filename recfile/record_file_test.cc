@@ -33,11 +33,12 @@ std::string status_text(FileStatus status) {
 
 // One record file of a test, with its own name field, record area and
 // status item.
+template <class File>
 struct TestFile {
   std::string name;
   RecordArea area;
   FileStatus status = make_status('?', '?');
-  RecordFile file;
+  File file;
 
   TestFile(MemoryFileSystem& fs, OpenFileTable& table, const std::string& n,
            bool with_status = true)
@@ -46,6 +47,8 @@ struct TestFile {
 
   std::string record() const { return std::string(area.record()); }
 };
+using TestInput = TestFile<RecordReader>;
+using TestOutput = TestFile<RecordWriter>;
 
 class RecordFileTest : public ::testing::Test {
  protected:
@@ -53,8 +56,8 @@ class RecordFileTest : public ::testing::Test {
   // status and record ("00:text" with trailing blanks dropped).
   std::vector<std::string> read_all(const std::string& bytes) {
     fs.put("IN.TXT", bytes);
-    TestFile in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(in.file.open_input()), "00");
+    TestInput in(fs, table, "IN.TXT");
+    EXPECT_EQ(status_text(in.file.open()), "00");
     std::vector<std::string> reads;
     for (int i = 0; i < 1000; ++i) {
       in.area.assign("");
@@ -71,8 +74,8 @@ class RecordFileTest : public ::testing::Test {
 
   // Writes each record and closes; returns the file's bytes.
   std::string write_all(const std::vector<std::string>& records) {
-    TestFile out(fs, table, "OUT.TIR");
-    EXPECT_EQ(status_text(out.file.open_output()), "00");
+    TestOutput out(fs, table, "OUT.TIR");
+    EXPECT_EQ(status_text(out.file.open()), "00");
     for (const std::string& r : records) {
       out.area.assign(record_with(r));
       EXPECT_EQ(status_text(out.file.write_record()), "00");
@@ -172,10 +175,10 @@ TEST_F(RecordFileTest, LineEndsOfDosAndUnixText) {
     RecordArea area;
     FileStatus in_status;
     const std::string in_name = field("IN.TXT"), out_name = field("OUT.TIR");
-    RecordFile in(fs, table, in_name.data(), area, &in_status);
-    RecordFile out(fs, table, out_name.data(), area, nullptr);
-    ASSERT_TRUE(in.open_input().ok());
-    out.open_output(in.line_end());
+    RecordReader in(fs, table, in_name.data(), area, &in_status);
+    RecordWriter out(fs, table, out_name.data(), area, nullptr);
+    ASSERT_TRUE(in.open().ok());
+    out.open(in.line_end());
     Reads reads;
     for (int i = 0; i < 100; ++i) {
       area.blank();
@@ -219,8 +222,8 @@ TEST_F(RecordFileTest, BlockBoundaries) {
 
 TEST_F(RecordFileTest, EndOfFileSticksAndLeavesTheRecordAlone) {
   fs.put("IN.TXT", "A\r\n");
-  TestFile in(fs, table, "IN.TXT");
-  in.file.open_input();
+  TestInput in(fs, table, "IN.TXT");
+  in.file.open();
   in.file.read_next();
   EXPECT_EQ(status_text(in.file.read_next()), "10");
   in.area.assign(record_with("UNTOUCHED"));
@@ -257,15 +260,15 @@ TEST_F(RecordFileTest, WrittenRecordsReadBackTheSame) {
 TEST_F(RecordFileTest, OpenRefusals) {
   fs.put("DATA.TIR", "x\r\n");
   fs.put("data.tir", "x\r\n");
-  TestFile in(fs, table, "data.tir");
-  ASSERT_EQ(status_text(in.file.open_input()), "00");
-  EXPECT_EQ(status_text(in.file.open_input()), "9/141");
+  TestInput in(fs, table, "data.tir");
+  ASSERT_EQ(status_text(in.file.open()), "00");
+  EXPECT_EQ(status_text(in.file.open()), "9/141");
 
-  TestFile same(fs, table, "DATA.TIR");
-  EXPECT_EQ(status_text(same.file.open_output()), "9/12");
-  TestFile second_reader(fs, table, "DATA.TIR");
+  TestOutput same(fs, table, "DATA.TIR");
+  EXPECT_EQ(status_text(same.file.open()), "9/12");
+  TestInput second_reader(fs, table, "DATA.TIR");
   fs.put("DATA.TIR", "x\r\n");
-  EXPECT_EQ(status_text(second_reader.file.open_input()), "00");
+  EXPECT_EQ(status_text(second_reader.file.open()), "00");
   second_reader.file.close();
 
   const struct {
@@ -279,30 +282,58 @@ TEST_F(RecordFileTest, OpenRefusals) {
       {"PRN", false, "9/27"},          {"KBD$", true, "9/27"},
   };
   for (const auto& c : cases) {
-    TestFile f(fs, table, c.name);
-    FileStatus status = c.output ? f.file.open_output() : f.file.open_input();
+    TestInput reader(fs, table, c.name);
+    TestOutput writer(fs, table, c.name);
+    FileStatus status = c.output ? writer.file.open() : reader.file.open();
     EXPECT_EQ(status_text(status), c.status) << c.name;
-    EXPECT_EQ(f.file.state(), FileState::CLOSED) << c.name;
+    EXPECT_FALSE(reader.file.is_open()) << c.name;
+    EXPECT_FALSE(writer.file.is_open()) << c.name;
   }
   EXPECT_EQ(fs.get("DATA.TIR"), "x\r\n");
 }
 
+// A read of a file open for output and a write of one open for input
+// cannot be written at all: each side has only its own operations.
+template <class File>
+concept CanRead = requires(File& file) {
+  file.read_next();
+};
+template <class File>
+concept CanWrite = requires(File& file) {
+  file.write_record();
+};
+static_assert(CanRead<RecordReader> && !CanWrite<RecordReader>);
+static_assert(CanWrite<RecordWriter> && !CanRead<RecordWriter>);
+
 TEST_F(RecordFileTest, OperationsInTheWrongState) {
-  TestFile f(fs, table, "X.TXT");
-  EXPECT_EQ(status_text(f.file.read_next()), "9/2");
-  EXPECT_EQ(status_text(f.file.write_record()), "9/2");
-  EXPECT_EQ(status_text(f.file.close()), "9/142");
-  ASSERT_EQ(status_text(f.file.open_output()), "00");
-  EXPECT_EQ(status_text(f.file.read_next()), "9/147");
-  f.file.close();
-  ASSERT_EQ(status_text(f.file.open_input()), "00");
-  EXPECT_EQ(status_text(f.file.write_record()), "9/148");
-  f.file.close();
+  fs.put("X.TXT", "x\r\n");
+  TestInput in(fs, table, "X.TXT");
+  TestOutput out(fs, table, "Y.TIR");
+  // Closed, before any open and again after a close.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(status_text(in.file.read_next()), "9/2") << round;
+    EXPECT_EQ(status_text(in.status), "9/2") << round;
+    EXPECT_EQ(status_text(out.file.write_record()), "9/2") << round;
+    EXPECT_EQ(status_text(out.file.close()), "9/142") << round;
+    EXPECT_EQ(status_text(in.file.close()), "9/142") << round;
+    ASSERT_EQ(status_text(in.file.open()), "00");
+    ASSERT_EQ(status_text(out.file.open()), "00");
+    // Open already: refused, and the file stays open as it was.
+    EXPECT_EQ(status_text(in.file.open()), "9/141");
+    EXPECT_EQ(status_text(out.file.open()), "9/141");
+    EXPECT_EQ(status_text(in.file.read_next()), "00");
+    EXPECT_EQ(in.record(), record_with("x"));
+    out.area.assign(in.record());
+    EXPECT_EQ(status_text(out.file.write_record()), "00");
+    EXPECT_EQ(status_text(in.file.close()), "00");
+    EXPECT_EQ(status_text(out.file.close()), "00");
+  }
+  EXPECT_EQ(fs.get("Y.TIR"), "x\r\n");
 }
 
 TEST_F(RecordFileTest, NulDeviceReadsEmpty) {
-  TestFile f(fs, table, "nul");
-  ASSERT_EQ(status_text(f.file.open_input()), "00");
+  TestInput f(fs, table, "nul");
+  ASSERT_EQ(status_text(f.file.open()), "00");
   f.area.assign(record_with("OLD"));
   EXPECT_EQ(status_text(f.file.read_next()), "10");
   EXPECT_EQ(f.record(), record_with(""));
@@ -330,8 +361,8 @@ TEST_F(RecordFileTest, ConsoleLines) {
   };
   for (const auto& c : cases) {
     fs.set_console(c.typed, 3);  // small reads: lines arrive in pieces
-    TestFile f(fs, table, "CON");
-    ASSERT_EQ(status_text(f.file.open_input()), "00");
+    TestInput f(fs, table, "CON");
+    ASSERT_EQ(status_text(f.file.open()), "00");
     Reads reads;
     for (int i = 0; i < 10; ++i) {
       f.area.assign("");
@@ -351,8 +382,8 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   // rest of the area is not blanked, and the next read is the end.
   std::string two_blocks(1000, 'q');
   fs.put("IN2.TXT", two_blocks + "\r\n");
-  TestFile in2(fs, table, "IN2.TXT");
-  in2.file.open_input();
+  TestInput in2(fs, table, "IN2.TXT");
+  in2.file.open();
   fs.fail_call(Call::READ_SLOT, 2, ERROR_OTHER);
   EXPECT_EQ(status_text(in2.file.read_next()), "00");
   in2.area.assign(std::string(RECORD_LENGTH, '#'));
@@ -363,8 +394,8 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
 
   // A file that shrank after the open fails rather than inventing bytes.
   fs.put("IN3.TXT", std::string(700, 'w'));
-  TestFile in3(fs, table, "IN3.TXT");
-  in3.file.open_input();
+  TestInput in3(fs, table, "IN3.TXT");
+  in3.file.open();
   fs.put("IN3.TXT", std::string(100, 'w'));
   EXPECT_EQ(status_text(in3.file.read_next()), "9/24");
 }
@@ -387,11 +418,11 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
   for (const auto& c : cases) {
     MemoryFileSystem mfs;
     OpenFileTable t;
-    TestFile out(mfs, t, "OUT.TIR", /*with_status=*/false);
+    TestOutput out(mfs, t, "OUT.TIR", /*with_status=*/false);
     mfs.fail_call(c.call, c.nth, c.error);
     int fatal = 0;
     try {
-      out.file.open_output();
+      out.file.open();
       out.area.assign(record_with("SOME RECORD TEXT"));
       for (int i = 0; i < c.records; ++i) out.file.write_record();
       out.file.close();
@@ -404,8 +435,8 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
 
 TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
   fs.set_capacity(700);
-  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open_output();
+  TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
+  out.file.open();
   std::string full;
   int fatal = 0;
   try {
@@ -428,8 +459,8 @@ TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
 
 TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
   fs.set_capacity(10);
-  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open_output();
+  TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
+  out.file.open();
   out.area.assign(record_with("ABCDEFGHIJKLMNOP"));
   out.file.write_record();
   try {
@@ -438,14 +469,14 @@ TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
   } catch (const FatalRunTimeError& e) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
-  EXPECT_EQ(out.file.state(), FileState::OUTPUT);  // stays open after step 3
+  EXPECT_TRUE(out.file.is_open());  // stays open after step 3
   EXPECT_EQ(fs.get("OUT.TIR"), "ABCDEFGHIJ");
 }
 
 TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
   fs.set_capacity(100);
-  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open_output();
+  TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
+  out.file.open();
   out.area.assign(record_with(std::string(300, 'A')));
   out.file.write_record();  // 302 bytes: block 0 is not full yet
   EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);
@@ -461,8 +492,8 @@ TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
 }
 
 TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
-  TestFile out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open_output();
+  TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
+  out.file.open();
   out.area.assign(record_with("X"));
   out.file.write_record();
   fs.fail_call(Call::FLUSH, 1, ERROR_DISK_FULL);
@@ -473,32 +504,32 @@ TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
     EXPECT_EQ(e.number, ERROR_DISK_FULL);
   }
   EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);  // the partial block stays
-  TestFile in(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(in.file.flush()), "9/2");
+  TestOutput closed(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(closed.file.flush()), "9/2");
 }
 
 TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
   fs.put("IN.TXT", "x\r\n");
-  TestFile in(fs, table, "IN.TXT");
-  in.file.open_input();
+  TestInput in(fs, table, "IN.TXT");
+  in.file.open();
   fs.fail_call(Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE);
   EXPECT_EQ(status_text(in.file.close()), "9/23");
-  EXPECT_EQ(in.file.state(), FileState::CLOSED);
+  EXPECT_FALSE(in.file.is_open());
   EXPECT_EQ(fs.open_handles(), 0);
-  TestFile out(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(out.file.open_output()), "00");
+  TestOutput out(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(out.file.open()), "00");
 }
 
 TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   fs.put("IN.TXT", "x\r\n");
   for (int error : {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
     fs.fail_call(Call::OPEN_INPUT, 1, error);
-    TestFile in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(in.file.open_input()), "9/" + std::to_string(error));
+    TestInput in(fs, table, "IN.TXT");
+    EXPECT_EQ(status_text(in.file.open()), "9/" + std::to_string(error));
   }
   fs.fail_call(Call::LENGTH, 1, ERROR_OTHER);
-  TestFile in(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(in.file.open_input()), "9/24");
+  TestInput in(fs, table, "IN.TXT");
+  EXPECT_EQ(status_text(in.file.open()), "9/24");
   EXPECT_EQ(fs.open_handles(), 0);
 }
 

@@ -1,0 +1,207 @@
+// The reading side's open and close, and how it gets its bytes: slots of
+// a disk file as far as the length measured at the open, or the lines typed
+// at the console.
+#include "recfile/record_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace tirmo::recfile {
+namespace {
+
+// Finds how the lines of a text end from its first bytes on, in order: the
+// first LF before any SUB that is not the data of a NUL escape decides;
+// right after a CR, or when there is none, the text is DOS text.
+class LineEndFinder {
+ public:
+  // Looks at the next `length` bytes; true once the kind is decided, and
+  // then the bytes after the deciding one are not looked at.
+  bool scan(const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i < length && !decided_; ++i) {
+      const uint8_t b = bytes[i];
+      if (escaped_) {
+        escaped_ = false;
+        after_cr_ = false;
+      } else if (b == NUL) {
+        escaped_ = true;
+        after_cr_ = false;
+      } else if (b == SUB) {
+        decided_ = true;
+      } else if (b == LF) {
+        if (!after_cr_) line_end_ = LineEnd::LF;
+        decided_ = true;
+      } else {
+        after_cr_ = b == CR;
+      }
+    }
+    return decided_;
+  }
+  // The kind found, DOS text while undecided.
+  LineEnd line_end() const { return line_end_; }
+
+ private:
+  bool escaped_ = false;
+  bool after_cr_ = false;
+  bool decided_ = false;
+  LineEnd line_end_ = LineEnd::CR_LF;
+};
+
+}  // namespace
+
+RecordReader::RecordReader(FileSystem& file_system, OpenFileTable& open_files,
+                           const char* name_field, RecordArea& record_area,
+                           FileStatus* status_item)
+    : file_(file_system, open_files, name_field, status_item),
+      area_(record_area) {}
+
+FileStatus RecordReader::open() {
+  if (int error = file_.open(Direction::INPUT, NEW_FILE_PERMISSIONS)) {
+    return file_.fail(static_cast<uint8_t>(error));
+  }
+  ready_ = true;
+  after_cr_ = false;
+  line_end_pending_ = false;
+  line_end_ = LineEnd::CR_LF;
+  permissions_ = NEW_FILE_PERMISSIONS;
+  forget_slot();
+  if (file_.device() != Device::NONE) {
+    if (file_.device() == Device::CONSOLE) {
+      console_buffer_.reset(new (std::nothrow)
+                                uint8_t[BLOCK_SIZE + SPAN_SLACK]);
+      if (!console_buffer_) {
+        file_.abandon();
+        return file_.fail(ERROR_NO_MEMORY);
+      }
+    }
+    slot_ = console_buffer_.get();
+    data_length_ = 0;
+    // What a terminal sends is typed, and its lines are DOS lines; a pipe
+    // or a file says with its first line end.
+    line_end_undecided_ = file_.device() == Device::CONSOLE &&
+                          !file_.file_system().console_is_terminal();
+    return file_.leave(STATUS_OK);
+  }
+
+  FileSystem& file_system = file_.file_system();
+  uint64_t length = 0;
+  uint32_t bits = NEW_FILE_PERMISSIONS;
+  int result = file_system.length(file_.handle(), &length);
+  if (!result) result = file_system.permissions(file_.handle(), &bits);
+  if (result) {
+    file_.abandon();
+    return file_.fail(error_number_for(FileCall::OPEN, result));
+  }
+  permissions_ = bits;
+  line_end_undecided_ = false;
+  data_length_ = length;
+  find_line_end();
+  return file_.leave(STATUS_OK);
+}
+
+FileStatus RecordReader::close() {
+  if (file_.is_open()) {
+    slot_ = nullptr;
+    console_buffer_.reset();
+    permissions_ = NEW_FILE_PERMISSIONS;
+  }
+  return file_.close();
+}
+
+bool RecordReader::refill(int* error) {
+  size_t got = 0;
+  if (file_.device() == Device::CONSOLE) {
+    if (int result = file_.file_system().read_console(console_buffer_.get(),
+                                                      BLOCK_SIZE, &got)) {
+      *error = error_number_for(FileCall::READ, result);
+      return false;
+    }
+    // The slack after the typed bytes is read by the scans: keep it quiet.
+    std::memset(console_buffer_.get() + got, ' ', SPAN_SLACK);
+    slot_end_ = got;
+    offset_ = 0;
+    return got > 0;
+  }
+  uint64_t position = slot_position_ + slot_end_;
+  if (position >= data_length_) return false;
+  const uint8_t* bytes = nullptr;
+  if (int result = file_.file_system().read_slot(file_.handle(), position,
+                                                 &bytes, &got)) {
+    *error = error_number_for(FileCall::READ, result);
+    return false;
+  }
+  uint64_t rest = data_length_ - position;
+  // The file shrank under us: the data measured at open is gone.
+  if (got < std::min<uint64_t>(BLOCK_SIZE, rest)) {
+    *error = ERROR_OTHER;
+    return false;
+  }
+  slot_ = bytes;
+  slot_position_ = position;
+  slot_end_ = static_cast<size_t>(std::min<uint64_t>(got, rest));
+  offset_ = 0;
+  return true;
+}
+
+bool RecordReader::next_bytes(const uint8_t*& at, const uint8_t*& end,
+                              int* error) {
+  offset_ = static_cast<size_t>(at - slot_);
+  if (!refill(error)) return false;
+  at = slot_ + offset_;
+  end = slot_ + slot_end_;
+  return true;
+}
+
+void RecordReader::find_line_end() {
+  LineEndFinder finder;
+  int error = 0;
+  // The data ending with no LF, or a read that fails, leaves DOS text, read
+  // as it always was; a failure is met again where the reading finds it.
+  while (refill(&error) && !finder.scan(slot_, slot_end_)) {
+  }
+  line_end_ = finder.line_end();
+  // Back to the start; the slot in hand serves again when it holds it.
+  if (slot_ != nullptr && slot_position_ == 0) {
+    offset_ = 0;
+  } else {
+    forget_slot();
+  }
+}
+
+void RecordReader::decide_console_line_end(uint8_t line_end_byte) {
+  if (!line_end_undecided_) return;
+  line_end_undecided_ = false;
+  line_end_ = line_end_byte == LF ? LineEnd::LF : LineEnd::CR_LF;
+}
+
+void RecordReader::forget_slot() {
+  slot_ = nullptr;
+  slot_position_ = 0;
+  slot_end_ = 0;
+  offset_ = 0;
+}
+
+const char* RecordReader::bytes_at_hand(size_t* length) {
+  *length = 0;
+  if (!file_.is_open() || !ready_ || line_end_pending_ ||
+      file_.device() != Device::NONE || offset_ >= slot_end_) {
+    return nullptr;
+  }
+  if (after_cr_) {
+    // The LF of the last line's CR LF is that line's, not an empty line.
+    if (slot_[offset_] == LF) {
+      ++offset_;
+      if (offset_ == slot_end_) {
+        after_cr_ = false;
+        return nullptr;
+      }
+    }
+    after_cr_ = false;
+  }
+  *length = slot_end_ - offset_;
+  return reinterpret_cast<const char*>(slot_ + offset_);
+}
+
+void RecordReader::take_lines(size_t length) { offset_ += length; }
+
+}  // namespace tirmo::recfile

@@ -1,0 +1,136 @@
+// The reading side of a line-sequential record file: a text file of lines
+// read as RECORD_LENGTH-character records, one per line.
+#ifndef TIRMO_RECFILE_RECORD_READER_H_
+#define TIRMO_RECFILE_RECORD_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "recfile/file_system.h"
+#include "recfile/line_end.h"
+#include "recfile/open_file.h"
+#include "recfile/open_file_table.h"
+#include "recfile/record_area.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::recfile {
+
+// A record file read into its record area, bound for its whole life to the
+// run's file system and open-file table, its name field (NAME_LENGTH bytes,
+// read at every open), the area and its status item. After every operation
+// the status is copied into the status item; a file without one (null)
+// ends the run at its first failure by throwing FatalRunTimeError.
+class RecordReader {
+ public:
+  RecordReader(FileSystem& file_system, OpenFileTable& open_files,
+               const char* name_field, RecordArea& record_area,
+               FileStatus* status_item);
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+  // Leaves an open file as it is: the run's orderly exit closes it.
+  ~RecordReader() = default;
+
+  // Opens the existing file named by the name field for reading, and finds
+  // out how its lines end: the first LF before any SUB that is not the
+  // data of a NUL escape decides; right after a CR, or when there is none,
+  // the file is DOS text.
+  FileStatus open();
+  // Fills the record area with the next record: "00", "10" at the end, or
+  // a failure, after which the area keeps what was stored before it and
+  // the next read is "10". A closed file: ERROR_NOT_OPEN.
+  FileStatus read_next();
+  // The bytes of the file at hand from where the next read begins,
+  // *length of them, SPAN_SLACK more readable after them. There are some
+  // only for a disk file whose next read would begin a line in the span it
+  // holds: ready, no line end of a full record to take first, and the LF of
+  // the CR LF that ended the last line skipped when it is at hand (when it
+  // is not, there are none). Reads nothing from the file system; the bytes
+  // stay valid until the next operation on this file.
+  const char* bytes_at_hand(size_t* length);
+  // Takes the first `length` bytes of the last bytes_at_hand, whole clean
+  // lines (clean_lines.h), as if read_next had delivered each of them.
+  void take_lines(size_t length);
+  // Closes the file.
+  FileStatus close();
+
+  bool is_open() const { return file_.is_open(); }
+  // The permission bits of the open disk file; NEW_FILE_PERMISSIONS for a
+  // device or a closed file.
+  uint32_t permissions() const { return permissions_; }
+  // How the lines of the open file end: for a disk file as open found; for
+  // a console that is not a terminal as the byte that ended its first line
+  // says (an LF alone: LF; CR_LF until then and after a CR); CR_LF for a
+  // terminal and the other devices.
+  LineEnd line_end() const { return line_end_; }
+
+ private:
+  // How the general read ends.
+  enum class Outcome : uint8_t;
+
+  // Getting the next bytes.
+  // Makes the next bytes of the input the current slot, when the current
+  // one is used up: false at the end of the data, or on failure (*error).
+  bool refill(int* error);
+  // With `at` and `end` the caller's copy of the slot in hand, at == end:
+  // the next bytes in them (the offset reached kept first), false when
+  // there are none (*error set on failure).
+  bool next_bytes(const uint8_t*& at, const uint8_t*& end, int* error);
+  // No slot in hand: the next read starts from the file's start.
+  void forget_slot();
+  // Finds how the lines of the input end, then goes back to its start.
+  void find_line_end();
+  // A console that is not a terminal and whose line end is not decided yet
+  // takes it from the byte that ended its first line.
+  void decide_console_line_end(uint8_t line_end_byte);
+
+  // The reading of a record (record_reader_read.cc).
+  // Takes the next record when it is a short line in the slot at hand (the
+  // common case, kept apart so that it costs little); false when the
+  // general read must.
+  bool read_short_line();
+  // Every read that read_short_line does not take.
+  FileStatus read_record();
+  // The line end that belongs to the full record read last, when it comes
+  // next, is taken: false when the data ends first (*error on failure).
+  bool take_pending_line_end(int* error);
+  // The bytes of one record, from the slot in hand on, into the area, by
+  // what each byte does: *stored positions, *plain when none needs an
+  // escape.
+  Outcome assemble(int* stored, bool* plain, int* error);
+  // Ends a read that stored `stored` positions.
+  void end_record(int stored, bool plain);
+  // The status a read with `outcome` leaves, the area ended to match.
+  FileStatus finish(Outcome outcome, int stored, bool plain, int error);
+
+  OpenFile file_;
+  RecordArea& area_;
+
+  LineEnd line_end_ = LineEnd::CR_LF;
+  uint32_t permissions_ = NEW_FILE_PERMISSIONS;
+  // Set by the open and by every read that delivers a record.
+  bool ready_ = false;
+  // The previous byte taken was a CR that ended a line, so that an LF
+  // right after it is part of that line end.
+  bool after_cr_ = false;
+  // Console: the last record filled the area; a line end right after it
+  // belongs to it.
+  bool line_end_pending_ = false;
+
+  // The slot of bytes being read, slot_[offset_] the next one, and
+  // slot_end_ the bytes of it that are data (the file's length measured at
+  // the open decides where the data ends).
+  const uint8_t* slot_ = nullptr;
+  size_t slot_end_ = 0;
+  size_t offset_ = 0;
+  uint64_t slot_position_ = 0;
+  uint64_t data_length_ = 0;
+  // Console: the buffer the typed bytes are read into.
+  std::unique_ptr<uint8_t[]> console_buffer_;
+  // A console that is not a terminal, before its first line end.
+  bool line_end_undecided_ = false;
+};
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_RECORD_READER_H_

@@ -1,0 +1,258 @@
+// Reading a record from disk files and from the console: one table of
+// byte actions and one loop serve both, so that TAB, NUL, SUB and the line
+// ends mean the same wherever the bytes come from. The bytes themselves
+// come from next_bytes (record_reader.cc); nothing here knows slots from
+// typed lines.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "recfile/data_run.h"
+#include "recfile/record_reader.h"
+
+namespace tirmo::recfile {
+namespace {
+
+// What a byte below FIRST_DATA_BYTE does to the record being read; bytes
+// from FIRST_DATA_BYTE up are stored as they are.
+enum class ByteAction : uint8_t {
+  STORE,      // any other control byte: stored as data
+  END_LINE,   // CR
+  LINE_FEED,  // LF: skipped in DOS text, a line end otherwise (not after CR)
+  END_DATA,   // SUB
+  ESCAPE,     // NUL: the next byte is stored, whatever it is
+  TAB_STOP,   // TAB: blanks up to the next multiple of 8
+};
+
+constexpr std::array<ByteAction, FIRST_DATA_BYTE> BYTE_ACTIONS = [] {
+  std::array<ByteAction, FIRST_DATA_BYTE> actions{};
+  actions.fill(ByteAction::STORE);
+  actions[CR] = ByteAction::END_LINE;
+  actions[LF] = ByteAction::LINE_FEED;
+  actions[SUB] = ByteAction::END_DATA;
+  actions[NUL] = ByteAction::ESCAPE;
+  actions[TAB] = ByteAction::TAB_STOP;
+  return actions;
+}();
+
+}  // namespace
+
+// How a read ends.
+enum class RecordReader::Outcome : uint8_t {
+  LINE,        // a line end, or a full record: "00"
+  DATA_ENDS,   // the data ended (or SUB): "10", or "00" for a last line
+  NUL_AT_END,  // a NUL escape with nothing after it
+  FAILED,      // the file system failed
+};
+
+void RecordReader::end_record(int stored, bool plain) {
+  char* record = area_.text;
+  if (area_.extent > stored) {
+    std::memset(record + stored, ' ',
+                static_cast<size_t>(area_.extent - stored));
+  }
+  while (stored > 0 && record[stored - 1] == ' ') --stored;
+  area_.extent = stored;
+  area_.plain = plain;
+}
+
+bool RecordReader::read_short_line() {
+  const uint8_t* at = slot_ + offset_;
+  const uint8_t* end = slot_ + slot_end_;
+  // The LF of a CR LF that ended the last line is skipped, when it is at
+  // hand, before the line after it is looked at.
+  if (after_cr_ && at < end && *at == LF) {
+    ++offset_;
+    ++at;
+    after_cr_ = false;
+  }
+  if (end - at < static_cast<ptrdiff_t>(SHORT_LINE)) return false;
+  size_t k = first_control(at);
+  if (k == SHORT_LINE) return false;
+  uint8_t b = at[k];
+  const bool lf_ends_lines =
+      file_.device() == Device::CONSOLE || line_end_ == LineEnd::LF;
+  if (b != CR && !(b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
+    return false;
+  }
+  // The last non-blank, found in the slot rather than in the bytes just
+  // stored, which the processor would have to wait for.
+  int last = static_cast<int>(k);
+  while (last > 0 && at[last - 1] == ' ') --last;
+  char* record = area_.text;
+  copy_short_line_blanked(record, at, k);
+  constexpr int BLANKED = static_cast<int>(SHORT_LINE);
+  if (area_.extent > BLANKED) {
+    std::memset(record + BLANKED, ' ',
+                static_cast<size_t>(area_.extent - BLANKED));
+  }
+  area_.extent = last;
+  area_.plain = true;
+  offset_ += k + 1;
+  after_cr_ = b == CR;
+  return true;
+}
+
+FileStatus RecordReader::read_next() {
+  // Most lines: shorter than SHORT_LINE, with nothing to escape, expand or
+  // skip, and in the slot at hand.
+  if (file_.is_open() && ready_ && !line_end_pending_ && !line_end_undecided_ &&
+      file_.device() != Device::EMPTY_INPUT && read_short_line()) {
+    return file_.leave(STATUS_OK);
+  }
+  return read_record();
+}
+
+FileStatus RecordReader::read_record() {
+  if (!file_.is_open()) return file_.fail(ERROR_NOT_OPEN);
+  if (file_.device() == Device::EMPTY_INPUT) {
+    area_.blank();
+    return file_.leave(STATUS_END);
+  }
+  if (!ready_) return file_.leave(STATUS_END);
+  ready_ = false;
+
+  int stored = 0;
+  bool plain = true;
+  int error = 0;
+  if (line_end_pending_ && !take_pending_line_end(&error)) {
+    return finish(error ? Outcome::FAILED : Outcome::DATA_ENDS, stored, plain,
+                  error);
+  }
+  const Outcome outcome = assemble(&stored, &plain, &error);
+  return finish(outcome, stored, plain, error);
+}
+
+bool RecordReader::take_pending_line_end(int* error) {
+  line_end_pending_ = false;
+  if (offset_ >= slot_end_ && !refill(error)) return false;
+  const uint8_t b = slot_[offset_];
+  if (b == CR || b == LF) {
+    ++offset_;
+    after_cr_ = b == CR;
+    decide_console_line_end(b);
+  }
+  return true;
+}
+
+RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
+                                             int* error) {
+  const bool console = file_.device() == Device::CONSOLE;
+  const bool lf_ends_lines = console || line_end_ == LineEnd::LF;
+  // The slot and the positions in locals: stores into the record may alias
+  // any member.
+  char* record = area_.text;
+  int p = 0;  // 0-based positions here
+  bool all_data = true;
+  const uint8_t* at = slot_ + offset_;
+  const uint8_t* end = slot_ + slot_end_;
+  Outcome outcome = Outcome::DATA_ENDS;
+  while (true) {
+    if (p == RECORD_LENGTH) {
+      // The record is full. A CR right after it belongs to it, and so does
+      // an LF where LF ends lines. The console does not wait for that byte
+      // to be typed: the next read takes it.
+      if (console) {
+        line_end_pending_ = true;
+        outcome = Outcome::LINE;
+        break;
+      }
+      if (at == end && !next_bytes(at, end, error)) {
+        // The data ends right after a full record.
+        if (*error) outcome = Outcome::FAILED;
+        break;
+      }
+      if (*at == CR || (*at == LF && lf_ends_lines)) {
+        after_cr_ = *at == CR;
+        ++at;
+      }
+      outcome = Outcome::LINE;
+      break;
+    }
+    if (at == end && !next_bytes(at, end, error)) {
+      if (*error) outcome = Outcome::FAILED;
+      break;
+    }
+    size_t limit = std::min(static_cast<size_t>(end - at),
+                            static_cast<size_t>(RECORD_LENGTH - p));
+    size_t run = copy_data_run(record + p, at, limit);
+    p += static_cast<int>(run);
+    at += run;
+    if (run == limit) {
+      if (run > 0) after_cr_ = false;
+      continue;
+    }
+    uint8_t b = *at++;
+    bool follows_cr = after_cr_ && run == 0;
+    after_cr_ = false;
+    ByteAction action = BYTE_ACTIONS[b];
+    if (action == ByteAction::END_LINE) [[likely]] {
+      after_cr_ = true;
+      decide_console_line_end(CR);
+      outcome = Outcome::LINE;
+      break;
+    }
+    if (action == ByteAction::LINE_FEED) {
+      if (lf_ends_lines && !follows_cr) {
+        decide_console_line_end(LF);
+        outcome = Outcome::LINE;
+        break;
+      }
+      continue;  // skipped
+    }
+    if (action == ByteAction::END_DATA) break;
+    if (action == ByteAction::ESCAPE) {
+      if (at == end && !next_bytes(at, end, error)) {
+        outcome = *error ? Outcome::FAILED : Outcome::NUL_AT_END;
+        break;
+      }
+      b = *at++;
+      if (b < FIRST_DATA_BYTE) all_data = false;
+      record[p++] = static_cast<char>(b);
+    } else if (action == ByteAction::TAB_STOP) {
+      do {
+        record[p++] = ' ';
+      } while (p % TAB_WIDTH != 0 && p < RECORD_LENGTH);
+      if (p == RECORD_LENGTH) {
+        // Full: the byte after the TAB is not looked at.
+        outcome = Outcome::LINE;
+        break;
+      }
+    } else {  // STORE
+      all_data = false;
+      record[p++] = static_cast<char>(b);
+    }
+  }
+  offset_ = static_cast<size_t>(at - slot_);
+  *stored = p;
+  *plain = all_data;
+  return outcome;
+}
+
+FileStatus RecordReader::finish(Outcome outcome, int stored, bool plain,
+                                int error) {
+  switch (outcome) {
+    case Outcome::FAILED:
+      // What was stored stays, and nothing else is blanked: the area still
+      // holds blanks only past the larger of the two extents.
+      area_.extent = std::max(area_.extent, stored);
+      end_record(area_.extent, false);
+      return file_.fail(static_cast<uint8_t>(error));
+    case Outcome::NUL_AT_END:
+      end_record(stored, plain);
+      return file_.leave(failure_status(ERROR_NUL_AT_END));
+    case Outcome::LINE:
+      end_record(stored, plain);
+      ready_ = true;
+      return file_.leave(STATUS_OK);
+    case Outcome::DATA_ENDS:
+      break;
+  }
+  end_record(stored, plain);
+  // A last line without a line end, ended by the end of the data or by SUB,
+  // is still a line: deliver it. The data has ended, so the ready flag stays
+  // clear and the next read reports the end.
+  return file_.leave(stored > 0 ? STATUS_OK : STATUS_END);
+}
+
+}  // namespace tirmo::recfile

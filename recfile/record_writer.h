@@ -1,0 +1,94 @@
+// The writing side of a line-sequential record file: RECORD_LENGTH-
+// character records written as the lines of a text file, one per record.
+#ifndef TIRMO_RECFILE_RECORD_WRITER_H_
+#define TIRMO_RECFILE_RECORD_WRITER_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "recfile/file_system.h"
+#include "recfile/line_end.h"
+#include "recfile/open_file.h"
+#include "recfile/open_file_table.h"
+#include "recfile/record_area.h"
+#include "recfile/record_format.h"
+
+namespace tirmo::recfile {
+
+// A record file written from its record area, bound for its whole life to
+// the run's file system and open-file table, its name field (NAME_LENGTH
+// bytes, read at every open), the area and its status item. After every
+// operation the status is copied into the status item; a file without one
+// (null) ends the run at its first failure by throwing FatalRunTimeError.
+class RecordWriter {
+ public:
+  RecordWriter(FileSystem& file_system, OpenFileTable& open_files,
+               const char* name_field, RecordArea& record_area,
+               FileStatus* status_item);
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  // Leaves an open file as it is: the run's orderly exit closes it.
+  ~RecordWriter() = default;
+
+  // Creates (or empties) the file named by the name field for writing;
+  // every record written to it ends with `line_end`. A file that is created
+  // gets the permission bits `permissions` less the umask; an existing one
+  // keeps its own.
+  FileStatus open(LineEnd line_end = LineEnd::CR_LF,
+                  uint32_t permissions = NEW_FILE_PERMISSIONS);
+  // The records written from now on end with `line_end`.
+  void set_line_end(LineEnd line_end) { line_end_ = line_end; }
+  // Appends the record area as one line, trailing blanks dropped, bytes
+  // below FIRST_DATA_BYTE after a NUL. The area is only read. A closed
+  // file: ERROR_NOT_OPEN.
+  FileStatus write_record();
+  // Where the next bytes of a disk file go, and in *room how many fit
+  // there without a store (0 for a device or a closed file); the slot may
+  // be written up to *room bytes on.
+  char* room_for_lines(size_t* room);
+  // Puts the `length` bytes (at most the room) placed at room_for_lines as
+  // written: whole lines, each a record's written form ended as this file's
+  // records end. The slot is stored at once when they fill it, and that
+  // store fails as a write_record does.
+  FileStatus put_lines(size_t length);
+  // Has every full block written so far stored now, so that a failure to
+  // store it is reported here rather than only at the close. The partial
+  // last block stays buffered. Does nothing for a device.
+  FileStatus flush();
+  // As flush, and the partial last block is stored too, so that everything
+  // written so far is on the disk; it also stays buffered, and the lines
+  // written next go on in it.
+  FileStatus store_all();
+  // Writes what is buffered, sets the file's length to the bytes written
+  // and closes it. A store that fails leaves the file open.
+  FileStatus close();
+
+  bool is_open() const { return file_.is_open(); }
+  // How the records written end.
+  LineEnd line_end() const { return line_end_; }
+
+ private:
+  // Puts `count` bytes after what the output holds, storing each slot as
+  // soon as it is full; 0 or the error number.
+  int emit(const uint8_t* bytes, size_t count);
+  // Stores the full slot and takes the next one; 0 or the error number.
+  int store_out_slot();
+  // Open for writing to a disk file.
+  bool on_disk() const {
+    return file_.is_open() && file_.device() == Device::NONE;
+  }
+
+  OpenFile file_;
+  RecordArea& area_;
+  LineEnd line_end_ = LineEnd::CR_LF;
+
+  // The slot being filled, put_ bytes of it put so far, room_ in all.
+  uint8_t* out_slot_ = nullptr;
+  size_t room_ = 0;
+  size_t put_ = 0;
+  uint64_t out_slot_position_ = 0;
+};
+
+}  // namespace tirmo::recfile
+
+#endif  // TIRMO_RECFILE_RECORD_WRITER_H_
