@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "cpu/way.h"
-#include "recfile/record_file.h"
+#include "recfile/line_end.h"
 
 namespace tirmo::recfile {
 
