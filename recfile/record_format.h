@@ -42,8 +42,6 @@ enum ErrorNumber : uint8_t {
   ERROR_ACCESS_DENIED = 65,
   ERROR_ALREADY_OPEN = 141,
   ERROR_CLOSE_NOT_OPEN = 142,
-  ERROR_READ_OUTPUT = 147,
-  ERROR_WRITE_INPUT = 148,
 };
 
 // The two-character status every operation leaves: "00" success, "10" end

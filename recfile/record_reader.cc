@@ -143,15 +143,6 @@ bool RecordReader::refill(int* error) {
   return true;
 }
 
-bool RecordReader::next_bytes(const uint8_t*& at, const uint8_t*& end,
-                              int* error) {
-  offset_ = static_cast<size_t>(at - slot_);
-  if (!refill(error)) return false;
-  at = slot_ + offset_;
-  end = slot_ + slot_end_;
-  return true;
-}
-
 void RecordReader::find_line_end() {
   LineEndFinder finder;
   int error = 0;

@@ -74,8 +74,15 @@ class RecordReader {
   bool refill(int* error);
   // With `at` and `end` the caller's copy of the slot in hand, at == end:
   // the next bytes in them (the offset reached kept first), false when
-  // there are none (*error set on failure).
-  bool next_bytes(const uint8_t*& at, const uint8_t*& end, int* error);
+  // there are none (*error set on failure). Inline, so that the caller's
+  // copy stays in registers.
+  bool next_bytes(const uint8_t*& at, const uint8_t*& end, int* error) {
+    offset_ = static_cast<size_t>(at - slot_);
+    if (!refill(error)) return false;
+    at = slot_ + offset_;
+    end = slot_ + slot_end_;
+    return true;
+  }
   // No slot in hand: the next read starts from the file's start.
   void forget_slot();
   // Finds how the lines of the input end, then goes back to its start.
