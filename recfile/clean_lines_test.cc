@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cpu/way.h"
+#include "recfile/record_format.h"
 
 namespace tirmo::recfile {
 namespace {
