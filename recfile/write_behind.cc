@@ -14,16 +14,7 @@ WriteBehind::WriteBehind(int fd, size_t slot_size, int slots, size_t slack)
     : fd_(fd), slot_size_(slot_size), slots_(static_cast<size_t>(slots)) {
   // As many slots as there is memory for; with one, nothing is stored
   // behind.
-  size_t obtained = 0;
-  for (Slot& slot : slots_) {
-    // Only the slack is cleared: the slot's pages are taken from the
-    // system as they are first filled, so that a small file costs few.
-    slot.bytes = allocate_slot_memory(slot_size + slack);
-    if (!slot.bytes) break;
-    std::memset(slot.bytes.get() + slot_size, 0, slack);
-    ++obtained;
-  }
-  slots_.resize(obtained);
+  const size_t obtained = allocate_slots(slots_, slot_size, slack);
   usable_ = obtained > 0;
   lag_ = obtained > 0 ? obtained - 1 : 0;
 }
