@@ -4,6 +4,7 @@
 // a prefix.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +117,33 @@ TEST_F(LinuxFileSlotTest, WritesReachTheDiskWhenStored) {
   ASSERT_EQ(fs->set_length(h, SLOT + BLOCK_SIZE + 50), 0);
   EXPECT_EQ(fs->close(h), 0);
   EXPECT_EQ(get("OUT.TIR"), bytes.substr(0, SLOT + BLOCK_SIZE + 50));
+}
+
+TEST_F(LinuxFileSlotTest, ALargeOutputIsWhatWasStoredAndTakesNoMoreDisk) {
+  // Disk space may be reserved ahead of the stores. The file's length is
+  // still only what was stored (a run killed outright leaves a prefix, not
+  // a tail of zeros), and what lies beyond it is freed at the close.
+  const size_t first = 9 * SLOT;
+  const std::string bytes = pattern(first + 3 * BLOCK_SIZE + 100);
+  FileHandle h = -1;
+  ASSERT_EQ(fs->open_output(path("OUT.TIR"), &h), 0);
+  // A slot at a time, as the record files put them.
+  auto put_from = [&](size_t from, size_t to) {
+    for (size_t at = from; at < to; at += std::min(SLOT, to - at)) {
+      ASSERT_EQ(write_at(h, at, bytes.data() + at, std::min(SLOT, to - at)), 0);
+    }
+  };
+  put_from(0, first);
+  ASSERT_EQ(fs->flush(h), 0);
+  EXPECT_EQ(fsys::file_size(path("OUT.TIR")), first);
+  put_from(first, bytes.size());
+  EXPECT_EQ(fs->close(h), 0);
+  EXPECT_TRUE(get("OUT.TIR") == bytes);
+  struct stat st;
+  ASSERT_EQ(stat(path("OUT.TIR").c_str(), &st), 0);
+  // Whole 4 KiB blocks, and one more for the file system's bookkeeping.
+  EXPECT_LE(static_cast<uint64_t>(st.st_blocks) * 512,
+            (bytes.size() + 4095) / 4096 * 4096 + 4096);
 }
 
 TEST_F(LinuxFileSlotTest, RecordsRoundTripThroughTheSlots) {

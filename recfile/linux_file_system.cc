@@ -34,7 +34,10 @@ constexpr rlim_t OPEN_FILE_LIMIT = 128;
 // file and so stores them. A disk filling up is noticed by a later store
 // or by the flush, which report it; from then on nothing more of that file
 // is written, so it stays a prefix of the output. And a reader sees the
-// input as it was when each slot was read.
+// input as it was when each slot was read. The output's disk space is
+// reserved ahead of its stores (write_behind.h), never changing its
+// length; what a process killed outright leaves reserved beyond the end
+// stays with the file until it is emptied or removed.
 constexpr int SLOTS = 4;
 
 bool directory_exists(const std::string& path) {

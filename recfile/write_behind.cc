@@ -1,7 +1,10 @@
 #include "recfile/write_behind.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -27,10 +30,39 @@ WriteBehind::~WriteBehind() {
   }
   work_.notify_one();
   writer_.join();
+  give_back_reserved();
+}
+
+void WriteBehind::reserve_before(uint64_t end) {
+  if (reserve_off_ || end <= reserved_end_ || end <= slot_size_) return;
+  const uint64_t piece =
+      std::clamp<uint64_t>(reserved_end_, RESERVE_LEAST, RESERVE_MOST);
+  const uint64_t want = std::max<uint64_t>(end, reserved_end_ + piece);
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_end_),
+                static_cast<off_t>(want - reserved_end_)) != 0) {
+    // Not supported, or the disk is too full: the stores go on without,
+    // and what a part of the piece may have got is given back at the end.
+    reserve_off_ = true;
+    reserved_end_ = std::max(reserved_end_, want);
+    return;
+  }
+  reserved_end_ = want;
+}
+
+void WriteBehind::give_back_reserved() const {
+  if (reserved_end_ == 0) return;
+  struct stat st;
+  if (fstat(fd_, &st) != 0 ||
+      static_cast<uint64_t>(st.st_size) >= reserved_end_)
+    return;
+  // A truncate to the length the file has frees the blocks beyond its end.
+  while (ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
+  }
 }
 
 int WriteBehind::write_fully(const uint8_t* bytes, size_t length,
-                             uint64_t position) const {
+                             uint64_t position) {
+  reserve_before(position + length);
   size_t done = 0;
   while (done < length) {
     ssize_t n = pwrite(fd_, bytes + done, length - done,

@@ -24,7 +24,8 @@ class WriteBehind {
   // never stored. No thread is started until a slot is stored full; when
   // none can be started, every store is made on the caller's thread.
   WriteBehind(int fd, size_t slot_size, int slots, size_t slack);
-  // Stores what is queued, then stops and joins the writer thread.
+  // Stores what is queued, stops and joins the writer thread, and frees
+  // the disk space reserved beyond the end of the file.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
@@ -69,7 +70,21 @@ class WriteBehind {
   };
 
   // Writes all `length` bytes at `position`; 0, or the errno, or ENOSPC.
-  int write_fully(const uint8_t* bytes, size_t length, uint64_t position) const;
+  // Called by one thread at a time (the writer thread, or the caller once
+  // nothing is queued), as are the two below.
+  int write_fully(const uint8_t* bytes, size_t length, uint64_t position);
+  // Reserves disk space, without changing the file's length, so that the
+  // file's first `end` bytes lie in it: ahead of the stores, in pieces that
+  // grow with the file from RESERVE_LEAST to RESERVE_MOST, so that the file
+  // system allocates once a piece instead of once a store. Nothing is
+  // reserved for a file of one slot. A hint: a reservation that fails ends
+  // the reserving and changes nothing else.
+  void reserve_before(uint64_t end);
+  // Frees what was reserved beyond the file's end.
+  void give_back_reserved() const;
+
+  static constexpr uint64_t RESERVE_LEAST = 4 << 20;
+  static constexpr uint64_t RESERVE_MOST = 16 << 20;
   // The writer thread's loop.
   void write_on();
   // Under the lock: waits until nothing is queued.
@@ -77,7 +92,9 @@ class WriteBehind {
 
   const int fd_;
   const size_t slot_size_;
-  uint64_t lag_ = 0;  // stores in flight before the caller waits
+  uint64_t lag_ = 0;           // stores in flight before the caller waits
+  uint64_t reserved_end_ = 0;  // disk space is reserved up to here
+  bool reserve_off_ = false;   // a reservation failed: no more are tried
   bool usable_ = true;
   std::vector<Slot> slots_;
   int filling_ = -1;  // the slot being filled, or -1
