@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "recfile/file_system.h"
+#include "recfile/quiet_thread.h"
 #include "recfile/read_ahead.h"
 #include "recfile/write_behind.h"
 
@@ -99,7 +100,7 @@ class LinuxFileSystem : public FileSystem {
     if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
     file(fd).reading =
-        std::make_unique<ReadAhead>(fd, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK);
+        std::make_unique<ReadAhead>(fd, LINUX_SLOT_SIZE, slots_, SPAN_SLACK);
     if (!file(fd).reading->usable()) {
       forget(fd);
       return ENOMEM;
@@ -121,7 +122,7 @@ class LinuxFileSystem : public FileSystem {
     }
     if (int error = hold(fd, LOCK_EX)) return error;
     file(fd).writing =
-        std::make_unique<WriteBehind>(fd, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK);
+        std::make_unique<WriteBehind>(fd, LINUX_SLOT_SIZE, slots_, SPAN_SLACK);
     if (!file(fd).writing->usable()) {
       forget(fd);
       return ENOMEM;
@@ -280,6 +281,10 @@ class LinuxFileSystem : public FileSystem {
 
   const stop::Stop* stop_;
   std::function<void()> before_console_wait_;
+  // On one processor, threads reading ahead and storing behind would only
+  // take turns with the record loop: each file then has one slot, and
+  // every read and store is made on the caller's thread.
+  const int slots_ = usable_processors() > 1 ? SLOTS : 1;
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<OpenFile>> open_files_;
 };
