@@ -4,9 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "panel/counts_until_stop.h"
-#include "panel/usage_lines.h"
 #include "format/record_format.h"
+#include "panel/usage_lines.h"
 
 namespace tirmo::panel {
 namespace {
@@ -204,8 +203,15 @@ void ProgressPanel::record_counted(uint32_t count) { show_count(count); }
 
 size_t ProgressPanel::records_counted(uint32_t first_count, size_t records,
                                       const stop::Stop& stop) {
-  return show_counts_until_stop(first_count, records, stop,
-                                [this](uint32_t count) { show_count(count); });
+  // The stretch's records are handed on together, and the grid is only
+  // ever looked at during a screen operation: writing each count in turn
+  // would show nothing that writing the last one does not, at a cost of
+  // two grid writes a record. A stop noted already ends the stretch after
+  // its first record, as it would between two records.
+  if (records == 0) return 0;
+  const size_t counted = stop.noted() ? 1 : records;
+  show_count(first_count + static_cast<uint32_t>(counted - 1));
+  return counted;
 }
 
 void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }

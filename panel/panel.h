@@ -45,7 +45,8 @@ class ProgressPanel : public ProgressEvents {
   void run_started(const char* in_name, const char* out_name) override;
   // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
-  // The same two writes for each record, in one loop.
+  // The same two writes, once: for the last record of the stretch, or for
+  // its first when `stop` is noted already.
   size_t records_counted(uint32_t first_count, size_t records,
                          const stop::Stop& stop) override;
   void run_finished() override;

@@ -26,12 +26,14 @@ class ProgressEvents {
   // The record counted event for `records` records one after another,
   // counted as `first_count`, `first_count` + 1, and so on (the driver
   // splits a stretch where the count wraps, so all of them are record
-  // counts), each as record_counted would show it, until `stop` is noted
-  // after one of them. Returns how many were counted: all of
-  // them, or the ones up to that stop. Events that show nothing of each
-  // count may count all of them at once whatever `stop` says, as
-  // they would had the stop been noted a moment later. By default,
-  // record_counted for each.
+  // counts), handed on together. Returns how many were counted: all of
+  // them, or, once `stop` is noted, the ones up to the record it came
+  // after. The last count shown is that of the last record counted.
+  // Events whose shown counts nobody can look at in between may show only
+  // that one and count the stretch whole unless `stop` is noted already;
+  // events that show nothing may count it whole whatever `stop` says: as
+  // they would had the stop come a moment later. By default,
+  // record_counted for each, until `stop` is noted after one of them.
   virtual size_t records_counted(uint32_t first_count, size_t records,
                                  const stop::Stop& stop);
   // After the last record, before the files are closed.
