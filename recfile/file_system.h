@@ -38,7 +38,7 @@ constexpr uint32_t NEW_FILE_PERMISSIONS = 0666;
 
 // The bytes a Linux file system hands out at a time, for reading and for
 // writing: a slot of a small ring per open file.
-constexpr size_t LINUX_SLOT_SIZE = 512 * 1024;
+constexpr size_t LINUX_SLOT_SIZE = 256 * 1024;
 
 class FileSystem {
  public:
