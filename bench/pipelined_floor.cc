@@ -6,12 +6,14 @@
 // no counting. It shows how close to a plain copy the conversion can come
 // on this machine; with `helpers` 0 and no threads (--serial) it is the
 // same work in one loop. With --copy nothing is converted: the floor of the
-// reading and writing alone.
+// reading and writing alone. The output's disk space is reserved for the
+// input's length first, as tirmo reserves it ahead of its stores.
 //
 // usage: tirmo_pipelined_floor [--serial] [--copy] [--helpers=N]
 //                              [--slot-kib=K] IN OUT
 // Exits with 2 when the input holds a line that is not clean.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -26,6 +28,7 @@
 
 #include "convert/proper_case.h"
 #include "recfile/clean_lines.h"
+#include "recfile/file_system.h"
 #include "recfile/slot_memory.h"
 
 namespace {
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
   bool serial = false;
   bool copy = false;
   int helpers = 0;
-  size_t slot_size = 512 * 1024;
+  size_t slot_size = tirmo::recfile::LINUX_SLOT_SIZE;
   int arg = 1;
   for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
     const std::string a = argv[arg];
@@ -134,6 +137,12 @@ int main(int argc, char** argv) {
   const int in = open(argv[arg], O_RDONLY);
   const int out = open(argv[arg + 1], O_WRONLY | O_CREAT, 0644);
   if (in < 0 || out < 0) return 1;
+  // The output's disk space reserved at once for the input's length, as
+  // tirmo reserves it in pieces: the cheapest the file system can make it.
+  struct stat input;
+  const bool reserved =
+      fstat(in, &input) == 0 &&
+      fallocate(out, FALLOC_FL_KEEP_SIZE, 0, input.st_size) == 0;
 
   Ring ring;
   ring.slots.resize(SLOTS);
@@ -222,6 +231,11 @@ int main(int argc, char** argv) {
     writing.join();
   }
   close(in);
+  struct stat written;
+  if (reserved && fstat(out, &written) == 0 &&
+      ftruncate(out, written.st_size) != 0) {
+    return 1;
+  }
   close(out);
   return unclean ? 2 : 0;
 }
