@@ -2,12 +2,12 @@
 # Times headless tirmo against three plain tools on a ~110 MB file of 4
 # million short address lines: `dd bs=128K` (a user-space copy), `tr A-Z a-z`
 # (a copy that looks at every byte) and `cat`. The runs are interleaved, one
-# of each per round, after a warm-up, with the output removed and the disk
-# synced before each; prints each median, the ratios tirmo/dd and
-# tirmo/tr, and the peak resident memory of tirmo. Then the same against
-# dd alone with both pinned to one core (taskset -c 0), and on a file of
-# 64 million lines (1.7 GB, made in the work directory and deleted after;
-# BIG_LINES=0 leaves it out).
+# of each per round, after a warm-up, with the output removed, the disk
+# synced and the input read into the cache before each; prints each
+# median, the ratios tirmo/dd and tirmo/tr, and the peak resident memory
+# of tirmo. Then the same against dd alone with both pinned to one core
+# (taskset -c 0), and on a file of 64 million lines (1.7 GB, made in the
+# work directory and deleted after; BIG_LINES=0 leaves it out).
 #
 # usage: [BIG_LINES=N] bench/throughput.sh [path/to/tirmo] [rounds] [input]
 #   input: an existing file to use instead of the generated one
@@ -51,8 +51,11 @@ output_of() { [[ "$1" == tirmo ]] && echo "$work/IN.TIR" || echo "$work/OUT.TXT"
 time_run() {
   rm -f "$(output_of "$1")"
   # The last run's output still on its way to the disk would slow this one
-  # by a varying amount, whichever tool it was.
+  # by a varying amount, whichever tool it was; and this machine's memory
+  # manager drops cold file pages, so the input is read once more to have
+  # every run start from it cached.
   sync
+  cat "$work/IN.TXT" >/dev/null
   local start end
   start=$(now_ns)
   "run_$1"
