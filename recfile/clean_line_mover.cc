@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "recfile/quiet_thread.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -94,7 +94,7 @@ void CleanLineMover::start_helpers() {
   started_ = 0;
   // The main thread, the reading ahead and the storing behind have a
   // processor each before a helper gets one.
-  const int wanted = std::min(HELPERS, usable_processors() - 3);
+  const int wanted = std::min(HELPERS, threads::usable_processors() - 3);
   for (int k = 0; k < wanted; ++k) {
     Helper& helper = helpers_[k];
     if (!helper.thread.start([this, &helper] { help(helper); })) break;

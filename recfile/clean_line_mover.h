@@ -11,9 +11,9 @@
 #include <mutex>
 
 #include "recfile/clean_lines.h"
-#include "recfile/quiet_thread.h"
 #include "recfile/record_reader.h"
 #include "recfile/record_writer.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 
@@ -60,7 +60,7 @@ class CleanLineMover {
   // looked at for a moment before waiting on the condition, so that a
   // helper that is busy or just finished costs no sleep and wake.
   struct Helper {
-    QuietThread thread;
+    threads::QuietThread thread;
     Part part;
     std::atomic<bool> posted{false};
     std::atomic<bool> done{false};

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "recfile/file_system.h"
-#include "recfile/quiet_thread.h"
 #include "recfile/read_ahead.h"
 #include "recfile/write_behind.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -284,7 +284,7 @@ class LinuxFileSystem : public FileSystem {
   // On one processor, threads reading ahead and storing behind would only
   // take turns with the record loop: each file then has one slot, and
   // every read and store is made on the caller's thread.
-  const int slots_ = usable_processors() > 1 ? SLOTS : 1;
+  const int slots_ = threads::usable_processors() > 1 ? SLOTS : 1;
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<OpenFile>> open_files_;
 };

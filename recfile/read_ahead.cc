@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "recfile/quiet_thread.h"
 #include "recfile/record_format.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 

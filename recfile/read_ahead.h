@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "recfile/quiet_thread.h"
 #include "recfile/slot_memory.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 
@@ -75,7 +75,7 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;    // the reader has a slot to fill
   std::condition_variable filled_;  // a slot was filled
-  QuietThread reader_;
+  threads::QuietThread reader_;
 };
 
 }  // namespace tirmo::recfile

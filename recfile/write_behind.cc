@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "recfile/quiet_thread.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <vector>
 
-#include "recfile/quiet_thread.h"
 #include "recfile/slot_memory.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::recfile {
 
@@ -112,7 +112,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable work_;  // a job was queued
   std::condition_variable done_;  // a job was done
-  QuietThread writer_;
+  threads::QuietThread writer_;
 };
 
 }  // namespace tirmo::recfile

@@ -1,28 +1,19 @@
 #include "screen/frame_ticker.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <chrono>
-#include <system_error>
 
 namespace tirmo::screen {
 
 FrameTicker::FrameTicker(std::atomic<bool>* due, int64_t period_ns)
     : due_(due), period_ns_(period_ns) {
-  // The thread starts with every signal blocked: a signal the program
-  // acts on must end the program's own waits, not land here.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  try {
-    thread_ = std::thread([this] { run(); });
-  } catch (const std::system_error&) {
+  // A signal the program acts on must end the program's own waits, not
+  // land on the ticker's thread.
+  threaded_ = thread_.start([this] { run(); });
+  if (!threaded_) {
     // The frames come from the clock instead.
     due_->store(true);
     last_frame_ = std::chrono::steady_clock::now();
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 FrameTicker::FrameTicker(std::atomic<bool>* due, int64_t period_ns, NoThread)
@@ -38,7 +29,7 @@ std::unique_ptr<FrameTicker> FrameTicker::without_thread(std::atomic<bool>* due,
 }
 
 FrameTicker::~FrameTicker() {
-  if (!thread_.joinable()) return;
+  if (!threaded_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -57,7 +48,7 @@ bool FrameTicker::clock_frame_come() {
 }
 
 void FrameTicker::looked_at() {
-  if (!thread_.joinable()) {
+  if (!threaded_) {
     due_->store(true);
     return;
   }

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+#include "threads/quiet_thread.h"
 
 namespace tirmo::screen {
 
@@ -44,7 +45,7 @@ class FrameTicker {
   // has passed since the last frame, the clock being read only at every
   // CALLS_PER_CLOCK_READ-th call (false at the others).
   bool frame_come() {
-    if (thread_.joinable()) return true;
+    if (threaded_) return true;
     return clock_frame_come();
   }
 
@@ -54,7 +55,7 @@ class FrameTicker {
   void looked_at();
 
   // True when the flag is raised by a thread.
-  bool has_thread() const { return thread_.joinable(); }
+  bool has_thread() const { return threaded_; }
 
  private:
   struct NoThread {};
@@ -69,7 +70,8 @@ class FrameTicker {
   bool stopping_ = false;  // under mutex_
   // True while the thread waits for the flag to be lowered.
   std::atomic<bool> waiting_{false};
-  std::thread thread_;
+  threads::QuietThread thread_;
+  bool threaded_ = false;
   // Without a thread: calls of frame_come since the clock was last read,
   // and when the last frame came.
   int calls_ = 0;

@@ -1,11 +1,11 @@
-#include "recfile/quiet_thread.h"
+#include "threads/quiet_thread.h"
 
 #include <sched.h>
 #include <signal.h>
 
 #include <utility>
 
-namespace tirmo::recfile {
+namespace tirmo::threads {
 namespace {
 
 // The threads read, write and convert with little on their stacks; a small
@@ -51,4 +51,4 @@ int usable_processors() {
   return count > 0 ? count : 1;
 }
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::threads

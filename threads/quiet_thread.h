@@ -1,13 +1,13 @@
 // Threads that never take a signal: the main thread alone is interrupted,
 // so that a noted break or signal is seen where the run looks for it.
-#ifndef TIRMO_RECFILE_QUIET_THREAD_H_
-#define TIRMO_RECFILE_QUIET_THREAD_H_
+#ifndef TIRMO_THREADS_QUIET_THREAD_H_
+#define TIRMO_THREADS_QUIET_THREAD_H_
 
 #include <pthread.h>
 
 #include <functional>
 
-namespace tirmo::recfile {
+namespace tirmo::threads {
 
 // A thread with every signal blocked and a small stack, joined by its
 // owner.
@@ -38,6 +38,6 @@ class QuietThread {
 // more threads are kept busy than there are processors for them.
 int usable_processors();
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::threads
 
-#endif  // TIRMO_RECFILE_QUIET_THREAD_H_
+#endif  // TIRMO_THREADS_QUIET_THREAD_H_
