@@ -61,9 +61,9 @@ TEST_F(EndToEndTest, ConvertsTheExampleLines) {
 }
 
 // Under a limit of address space (ulimit -v) too low for the stack of a
-// thread, or low enough for some threads and not others, a large file is
-// converted as without it: the work a thread cannot be started for is done
-// on the main thread.
+// thread, or low enough for some threads and not others, and on one
+// processor, where none is started, a large file is converted as without
+// them: the work a thread would do is done on the main thread.
 TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
@@ -85,6 +85,13 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(get("BIG.TIR") == converted);
   }
+  std::remove(path("BIG.TIR").c_str());
+  Launch pinned = launch({"BIG.TXT"});
+  pinned.one_processor = true;
+  const Outcome o = run_tirmo(tirmo, pinned);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(get("BIG.TIR") == converted);
 }
 
 // A new output has the input's permission bits less the umask, so that a

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -101,6 +102,19 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
       struct rlimit limit = {launch.address_space_limit,
                              launch.address_space_limit};
       setrlimit(RLIMIT_AS, &limit);
+    }
+    if (launch.one_processor) {
+      cpu_set_t allowed, first;
+      CPU_ZERO(&first);
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+          if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &first);
+            break;
+          }
+        }
+        sched_setaffinity(0, sizeof first, &first);
+      }
     }
     if (!launch.work_directory.empty() &&
         chdir(launch.work_directory.c_str()) != 0) {

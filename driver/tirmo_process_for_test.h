@@ -65,6 +65,7 @@ struct Launch {
   std::string work_directory;          // its working directory
   rlim_t file_size_limit = 0;          // RLIMIT_FSIZE in bytes; 0: none
   rlim_t address_space_limit = 0;      // RLIMIT_AS in bytes; 0: none
+  bool one_processor = false;          // runs on the first it may use
 };
 
 // The binary running in a session of its own, so that it has no
