@@ -38,8 +38,13 @@ void WriteBehind::reserve_before(uint64_t end) {
   const uint64_t piece =
       std::clamp<uint64_t>(reserved_end_, RESERVE_LEAST, RESERVE_MOST);
   const uint64_t want = std::max<uint64_t>(end, reserved_end_ + piece);
-  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_end_),
-                static_cast<off_t>(want - reserved_end_)) != 0) {
+  int result;
+  do {
+    result =
+        fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_end_),
+                  static_cast<off_t>(want - reserved_end_));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
     // Not supported, or the disk is too full: the stores go on without,
     // and what a part of the piece may have got is given back at the end.
     reserve_off_ = true;
@@ -53,9 +58,29 @@ void WriteBehind::give_back_reserved() const {
   if (reserved_end_ == 0) return;
   struct stat st;
   if (fstat(fd_, &st) != 0 ||
-      static_cast<uint64_t>(st.st_size) >= reserved_end_)
+      static_cast<uint64_t>(st.st_size) >= reserved_end_) {
     return;
-  // A truncate to the length the file has frees the blocks beyond its end.
+  }
+  const uint64_t block = st.st_blksize > 0 ? st.st_blksize : 4096;
+  const uint64_t used =
+      (static_cast<uint64_t>(st.st_size) + block - 1) / block * block;
+  // Punching out what lies beyond the last block frees it at once where the
+  // file system allows it (XFS, btrfs, tmpfs); a truncate there would first
+  // wait for the whole output to reach the disk.
+  if (used < reserved_end_) {
+    while (fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE,
+                     static_cast<off_t>(used),
+                     static_cast<off_t>(reserved_end_ - used)) != 0 &&
+           errno == EINTR) {
+    }
+  }
+  // ext4 punches nothing beyond the end of a file, but a truncate to the
+  // length the file has frees it there, cheaply. One block more than the
+  // data is the file system's own bookkeeping.
+  if (fstat(fd_, &st) != 0 ||
+      static_cast<uint64_t>(st.st_blocks) * 512 <= used + block) {
+    return;
+  }
   while (ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
   }
 }
