@@ -12,6 +12,7 @@
 
 #include "driver/command_option.h"
 #include "driver/tirmo_process_for_test.h"
+#include "threads/quiet_thread.h"
 
 namespace tirmo::driver {
 namespace {
@@ -61,12 +62,14 @@ TEST_F(EndToEndTest, ConvertsTheExampleLines) {
 }
 
 // Under a limit of address space (ulimit -v) too low for the stack of a
-// thread, or low enough for some threads and not others, and on one
-// processor, where none is started, a large file is converted as without
-// them: the work a thread would do is done on the main thread.
+// thread, or low enough for some threads and not others, with no thread to
+// be had at all, and on one processor, where none is asked for, a large
+// file is converted as without them: the work a thread would do is done on
+// the main thread.
 TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space, "
+                  "and its runtime must be loaded first";
 #endif
   std::string input, converted;
   for (int i = 0; input.size() < 3 * 1024 * 1024; ++i) {
@@ -74,24 +77,44 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
     converted += "John Smith III, " + std::to_string(i) + " Main St\r\n";
   }
   put("BIG.TXT", input);
-  for (const rlim_t mib : {10, 11, 12, 16, 48}) {
-    SCOPED_TRACE(mib);
+  const std::string refused = path("refused.txt");
+  struct Case {
+    const char* what;
+    rlim_t address_space_mib;
+    bool no_thread;
+    bool one_processor;
+  };
+  const Case cases[] = {
+      {"8 MiB", 8, false, false},           {"9 MiB", 9, false, false},
+      {"10 MiB", 10, false, false},         {"12 MiB", 12, false, false},
+      {"16 MiB", 16, false, false},         {"48 MiB", 48, false, false},
+      {"no thread at all", 0, true, false}, {"one processor", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::remove(path("BIG.TIR").c_str());
-    Launch limited = launch({"BIG.TXT"});
-    limited.address_space_limit = mib * 1024 * 1024;
-    const Outcome o = run_tirmo(tirmo, limited);
+    std::remove(refused.c_str());
+    Launch launched = launch({"BIG.TXT"});
+    launched.address_space_limit = c.address_space_mib * 1024 * 1024;
+    launched.one_processor = c.one_processor;
+    if (c.no_thread) {
+      launched.environment = {
+          std::string("LD_PRELOAD=") + REFUSE_THREADS_FOR_TEST,
+          "REFUSED_THREADS_FILE=" + refused};
+    }
+    const Outcome o = run_tirmo(tirmo, launched);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(get("BIG.TIR") == converted);
+    // Threads are asked for where there are processors for them, and only
+    // there.
+    if (c.one_processor) {
+      EXPECT_FALSE(fsys::exists(refused));
+    } else if (c.no_thread && threads::usable_processors() > 1) {
+      EXPECT_TRUE(fsys::exists(refused));
+    }
   }
-  std::remove(path("BIG.TIR").c_str());
-  Launch pinned = launch({"BIG.TXT"});
-  pinned.one_processor = true;
-  const Outcome o = run_tirmo(tirmo, pinned);
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, "");
-  EXPECT_TRUE(get("BIG.TIR") == converted);
 }
 
 // A new output has the input's permission bits less the umask, so that a

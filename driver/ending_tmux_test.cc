@@ -181,21 +181,20 @@ TEST_F(EndingTmuxTest, ClosedConsoleReadsEmptyAndTheModesComeBack) {
   EXPECT_EQ(read_file(pane.directory() + "/CON.TIR"), "");
 }
 
-// A process that cannot start the screen's thread (here: too little
-// address space for its stack) still draws the panel and converts the file
-// as a headless run does.
+// A process that cannot start any thread (pthread_create refused through a
+// preloaded library), the screen's frame clock's included, still draws the
+// panel and converts the file as a headless run does.
 TEST_F(EndingTmuxTest, RunWithoutItsThreadConvertsTheSame) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a sanitizer's runtime needs more address space";
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
 #else
   std::string command =
       "i=0; while [ $i -lt 3000 ]; do i=$((i+1)); "
       "printf 'JOHN SMITH %d\\r\\n' $i; done > A.TXT; "
       "TERM=dumb " +
-      tirmo_ +
-      " A.TXT && mv A.TIR HEADLESS.TIR && bash -c 'ulimit -v 12000; "
-      "exec " +
-      tirmo_ + " A.TXT' 2> err.txt; echo $? > status.txt";
+      tirmo_ + " A.TXT && mv A.TIR HEADLESS.TIR && LD_PRELOAD=" +
+      REFUSE_THREADS_FOR_TEST + " REFUSED_THREADS_FILE=refused.txt " + tirmo_ +
+      " A.TXT 2> err.txt; echo $? > status.txt";
   TmuxPane pane(80, 25, command);
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(TmuxPane::wait_until(
@@ -207,6 +206,8 @@ TEST_F(EndingTmuxTest, RunWithoutItsThreadConvertsTheSame) {
   EXPECT_EQ(read_file(pane.directory() + "/A.TIR"), headless);
   EXPECT_EQ(TmuxPane::text(pane.capture(), 10, 20, 26),
             "Records Processed..  3,000");
+  // The frame clock asked for its thread and did without.
+  EXPECT_FALSE(read_file(pane.directory() + "/refused.txt").empty());
 #endif
 }
 

@@ -84,6 +84,14 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    envp.push_back(*entry);
+  }
+  for (const std::string& entry : launch.environment) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -120,7 +128,7 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
         chdir(launch.work_directory.c_str()) != 0) {
       _exit(99);
     }
-    execv(binary.c_str(), argv.data());
+    execve(binary.c_str(), argv.data(), envp.data());
     _exit(98);
   }
   close(in_pipe[0]);

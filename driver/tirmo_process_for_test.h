@@ -61,11 +61,12 @@ struct Outcome {
 
 // How to start the binary.
 struct Launch {
-  std::vector<std::string> arguments;  // argv[1] onward
-  std::string work_directory;          // its working directory
-  rlim_t file_size_limit = 0;          // RLIMIT_FSIZE in bytes; 0: none
-  rlim_t address_space_limit = 0;      // RLIMIT_AS in bytes; 0: none
-  bool one_processor = false;          // runs on the first it may use
+  std::vector<std::string> arguments;         // argv[1] onward
+  std::string work_directory;                 // its working directory
+  rlim_t file_size_limit = 0;                 // RLIMIT_FSIZE in bytes; 0: none
+  rlim_t address_space_limit = 0;             // RLIMIT_AS in bytes; 0: none
+  bool one_processor = false;                 // runs on the first it may use
+  std::vector<std::string> environment = {};  // NAME=value, added to ours
 };
 
 // The binary running in a session of its own, so that it has no

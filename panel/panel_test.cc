@@ -166,8 +166,9 @@ TEST(ProgressPanelTest, EveryCountShowsAsEditedAnew) {
   }
 }
 
-// A stretch of records counted in one call shows each count in turn, as
-// record_counted would, and stops after the record that a stop follows.
+// A stretch of records counted in one call leaves the field showing the
+// last of its counts, as record_counted would; a stop noted already ends
+// the stretch after its first record.
 TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
   Screen screen;
   ProgressPanel panel(screen);
