@@ -1,5 +1,5 @@
 // The clean-line scan over address lines, alone and followed by the bulk
-// conversion, as a record reader would run both over a window of lines.
+// conversion, as a record reader would run both over a slot of lines.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -73,7 +73,7 @@ const bool SCANS_REGISTERED = [] {
   return true;
 }();
 
-// The whole fast path of a window: the clean prefix found in the input
+// The whole fast path of a slot: the clean prefix found in the input
 // and converted into the output.
 void BM_CleanLinesConvertedIntoOutput(benchmark::State& state) {
   const std::string text = address_text(recfile::LineEnd::CR_LF);

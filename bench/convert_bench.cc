@@ -71,19 +71,19 @@ BENCHMARK(BM_ConvertLinesInBulk);
 
 // Address lines, from a text into an output of its own, on each way this
 // machine runs, to weigh them against each other. The
-// text is many distinct lines (about 1.7 MB), taken 64 KiB at a time as a
-// reader's window holds them, so that the branch predictor cannot learn
+// text is many distinct lines (about 1.7 MB), taken 64 KiB at a time, a
+// piece of a reader's slot each, so that the branch predictor cannot learn
 // the lines by heart as it does a short text converted over and over: the
 // branches that depend on the letters cost here what they cost in a run.
 void BM_ConvertLinesInBulkByWay(benchmark::State& state,
                                 cpu::SpanConversion convert_span) {
-  constexpr size_t WINDOW = 64 * 1024;
+  constexpr size_t PIECE = 64 * 1024;
   const std::string text = as_record_file(address_lines(65536));
-  std::string output(WINDOW, ' ');
+  std::string output(PIECE, ' ');
   size_t at = 0;
   int64_t bytes = 0;
   for (auto _ : state) {
-    const size_t length = std::min(WINDOW, text.size() - at);
+    const size_t length = std::min(PIECE, text.size() - at);
     convert_span(text.data() + at, output.data(), length, length, SIZE_MAX);
     benchmark::DoNotOptimize(output.data());
     at = at + length == text.size() ? 0 : at + length;

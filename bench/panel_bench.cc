@@ -36,7 +36,7 @@ void count_records(benchmark::State& state, screen::Screen& screen) {
 }
 
 // Counts records as the run's bulk path does: a stretch of lines at once,
-// as many as one read window holds of typical address lines, through the
+// 2,400 typical address lines (about 64 KiB) at a time, through the
 // driver's count.
 void count_stretches(benchmark::State& state, screen::Screen& screen) {
   constexpr size_t STRETCH = 2400;

@@ -5,10 +5,11 @@
 //
 // The use: at a record start (nothing of a record taken, no NUL escape
 // pending, an LF that belongs to the last record's line end skipped), take
-// the clean prefix of the input window, at most as long as the output
-// window's room; convert_lines_into it from the input into the output
-// (output line ends are the input's, so the bytes need nothing else); then
-// count its lines, one record each, and take the next line by the rules.
+// the clean prefix of the bytes at hand in the input's slot, at most as
+// long as the room in the output's slot; convert_lines_into it from the
+// input into the output (output line ends are the input's, so the bytes
+// need nothing else); then count its lines, one record each, and take the
+// next line by the rules.
 #ifndef TIRMO_RECFILE_CLEAN_LINES_H_
 #define TIRMO_RECFILE_CLEAN_LINES_H_
 
