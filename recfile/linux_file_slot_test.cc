@@ -141,7 +141,8 @@ TEST_F(LinuxFileSlotTest, ALargeOutputIsWhatWasStoredAndTakesNoMoreDisk) {
   EXPECT_TRUE(get("OUT.TIR") == bytes);
   struct stat st;
   ASSERT_EQ(stat(path("OUT.TIR").c_str(), &st), 0);
-  // Whole 4 KiB blocks, and one more for the file system's bookkeeping.
+  // Whole 4 KiB units of allocation, and one more for the file system's
+  // bookkeeping.
   EXPECT_LE(static_cast<uint64_t>(st.st_blocks) * 512,
             (bytes.size() + 4095) / 4096 * 4096 + 4096);
 }

@@ -61,10 +61,11 @@ void WriteBehind::give_back_reserved() const {
       static_cast<uint64_t>(st.st_size) >= reserved_end_) {
     return;
   }
-  const uint64_t block = st.st_blksize > 0 ? st.st_blksize : 4096;
+  // The file system's unit of allocation.
+  const uint64_t unit = st.st_blksize > 0 ? st.st_blksize : 4096;
   const uint64_t used =
-      (static_cast<uint64_t>(st.st_size) + block - 1) / block * block;
-  // Punching out what lies beyond the last block frees it at once where the
+      (static_cast<uint64_t>(st.st_size) + unit - 1) / unit * unit;
+  // Punching out what lies beyond the last unit frees it at once where the
   // file system allows it (XFS, btrfs, tmpfs); a truncate there would first
   // wait for the whole output to reach the disk.
   if (used < reserved_end_) {
@@ -75,10 +76,11 @@ void WriteBehind::give_back_reserved() const {
     }
   }
   // ext4 punches nothing beyond the end of a file, but a truncate to the
-  // length the file has frees it there, cheaply. One block more than the
-  // data is the file system's own bookkeeping.
+  // length the file has frees it there, cheaply. One unit more than the
+  // data is the file system's own bookkeeping. stat counts the space a file
+  // takes in 512-byte units.
   if (fstat(fd_, &st) != 0 ||
-      static_cast<uint64_t>(st.st_blocks) * 512 <= used + block) {
+      static_cast<uint64_t>(st.st_blocks) * 512 <= used + unit) {
     return;
   }
   while (ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {
