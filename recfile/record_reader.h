@@ -108,7 +108,7 @@ class RecordReader {
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
   // The status a read with `outcome` leaves, the area ended to match.
-  FileStatus finish(Outcome outcome, int stored, bool plain, int error);
+  FileStatus leave_read(Outcome outcome, int stored, bool plain, int error);
 
   OpenFile file_;
   RecordArea& area_;

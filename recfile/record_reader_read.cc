@@ -116,11 +116,11 @@ FileStatus RecordReader::read_record() {
   bool plain = true;
   int error = 0;
   if (line_end_pending_ && !take_pending_line_end(&error)) {
-    return finish(error ? Outcome::FAILED : Outcome::DATA_ENDS, stored, plain,
-                  error);
+    return leave_read(error ? Outcome::FAILED : Outcome::DATA_ENDS, stored,
+                      plain, error);
   }
   const Outcome outcome = assemble(&stored, &plain, &error);
-  return finish(outcome, stored, plain, error);
+  return leave_read(outcome, stored, plain, error);
 }
 
 bool RecordReader::take_pending_line_end(int* error) {
@@ -229,8 +229,8 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
   return outcome;
 }
 
-FileStatus RecordReader::finish(Outcome outcome, int stored, bool plain,
-                                int error) {
+FileStatus RecordReader::leave_read(Outcome outcome, int stored, bool plain,
+                                    int error) {
   switch (outcome) {
     case Outcome::FAILED:
       // What was stored stays, and nothing else is blanked: the area still
