@@ -22,11 +22,11 @@ extern const screen::SgrColours PANEL_COLOURS;
 extern const screen::SgrColours COUNT_COLOURS;
 extern const screen::SgrColours CLEARED_COLOURS;
 
-// Expects the framed panel at rows 4..11, columns 17..61 in white on blue,
+// Expects the framed panel at rows 4..11, columns 17..61 in PANEL_COLOURS,
 // naming `in_name` and `out_name` (shorter than 20 characters) with
-// `count_field` (7 characters) in yellow on red, or in white on blue when
-// `count_field` is all blanks, in the colours above; and blanks everywhere
-// else in the rows above and below it.
+// `count_field` (7 characters) in COUNT_COLOURS, or in PANEL_COLOURS when
+// `count_field` is all blanks; and blanks everywhere else in the rows
+// above and below it.
 void expect_panel(const PaneCells& cells, const std::string& in_name,
                   const std::string& out_name, const std::string& count_field);
 

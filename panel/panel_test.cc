@@ -119,7 +119,7 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   ProgressPanel panel(screen);
   panel.run_started(IN_NAME, OUT_NAME);
   const Grid& grid = screen.grid();
-  // Before the first record the field is the blue line's blanks.
+  // Before the first record the field is the framed line's blanks.
   EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, PANEL_ATTRIBUTE);
 
   panel.record_counted(1234);
@@ -132,7 +132,7 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
   EXPECT_EQ(text_at(grid, 10, 17, 45),
             cp437("|  Records Processed..  1,234               |"));
 
-  // The count wraps after 99,999 to an empty field, still yellow on red.
+  // The count wraps after 99,999 to an empty field, still in its colour.
   panel.record_counted(99999);
   EXPECT_EQ(text_at(grid, 10, 39, 7), " 99,999");
   panel.record_counted(0);
