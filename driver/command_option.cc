@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "driver/driver.h"
 #include "stop/stop.h"
 
@@ -31,6 +35,17 @@ std::string help_text() {
     std::string number = std::to_string(status);
     return "  " + number + std::string(5 - number.size(), ' ') + meaning + "\n";
   };
+  // The stop signals' statuses after the others, lowest first.
+  std::vector<stop::StopSignal> stops(std::begin(stop::STOP_SIGNALS),
+                                      std::end(stop::STOP_SIGNALS));
+  std::sort(stops.begin(), stops.end(),
+            [](const stop::StopSignal& a, const stop::StopSignal& b) {
+              return a.status < b.status;
+            });
+  std::string stop_lines;
+  for (const stop::StopSignal& s : stops) {
+    stop_lines += status_line(s.status, s.meaning);
+  }
   return std::string(
              "Usage: tirmo FILE\n"
              "       tirmo --help | --version\n"
@@ -62,10 +77,7 @@ std::string help_text() {
          status_line(EXIT_FATAL,
                      "fatal error, reported as \"Run time error number: "
                      "NNN\"") +
-         status_line(EXIT_HANGUP, "hung up (SIGHUP)") +
-         status_line(EXIT_QUIT, "quit with Ctrl-\\ (SIGQUIT)") +
-         status_line(EXIT_TERMINATED, "terminated (SIGTERM)") +
-         status_line(EXIT_USER_BREAK, "interrupted with Ctrl-C (SIGINT)") +
+         stop_lines +
          "\n"
          "Manual: man tirmo (in the source tree: man -l doc/tirmo.1)\n";
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "stop/stop.h"
 
 namespace tirmo::driver {
 namespace {
@@ -58,6 +59,16 @@ TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
     const size_t end = help.find('\n', line + 1);
     EXPECT_NE(help.substr(line, end - line).find(c.meaning), std::string::npos)
         << c.status;
+  }
+}
+
+// A signal added to the stop's list is told of by --help without more.
+TEST(HelpTextTest, TellsEveryStopSignalsStatus) {
+  const std::string help = help_text();
+  for (const stop::StopSignal& s : stop::STOP_SIGNALS) {
+    const std::string line = "\n  " + std::to_string(s.status) + "  " +
+                             std::string(s.meaning) + "\n";
+    EXPECT_NE(help.find(line), std::string::npos) << s.meaning;
   }
 }
 

@@ -19,18 +19,20 @@ constexpr int EXIT_HANGUP = 129;
 constexpr int EXIT_TERMINATED = 143;
 constexpr int EXIT_QUIT = 131;
 
-// A signal that ends the run, and the exit status the run then ends with.
+// A signal that ends the run, the exit status the run then ends with, and
+// how --help tells what happened.
 struct StopSignal {
   int signal_number;
   int status;
+  const char* meaning;
 };
 
 // Every signal that ends the run, each listed once.
 inline constexpr StopSignal STOP_SIGNALS[] = {
-    {SIGINT, EXIT_USER_BREAK},
-    {SIGTERM, EXIT_TERMINATED},
-    {SIGHUP, EXIT_HANGUP},
-    {SIGQUIT, EXIT_QUIT},
+    {SIGINT, EXIT_USER_BREAK, "interrupted with Ctrl-C (SIGINT)"},
+    {SIGTERM, EXIT_TERMINATED, "terminated (SIGTERM)"},
+    {SIGHUP, EXIT_HANGUP, "hung up (SIGHUP)"},
+    {SIGQUIT, EXIT_QUIT, "quit with Ctrl-\\ (SIGQUIT)"},
 };
 
 // The exit status that `signal_number` ends the run with; 0 for a signal
