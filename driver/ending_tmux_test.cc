@@ -2,6 +2,7 @@
 // stopped (Ctrl-S), one too narrow to draw on, a closed console, a process
 // that cannot start a thread. The program is the one TIRMO_BINARY names;
 // without it, or without tmux, the tests skip.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -99,6 +100,50 @@ TEST_F(EndingTmuxTest, StoppedTerminalHoldsTheEndingOnlyUntilASignal) {
     EXPECT_EQ(read_file(dir + "/" + c.output), c.records);
     pane.press("C-q");
   }
+}
+
+// The end of the conversion on a stopped terminal: the panel's last drawing
+// waits for the terminal, and every record is on the disk before it does,
+// so that a run killed there loses none. The console is a named pipe, so
+// that the terminal is stopped while the run waits for input, and the end
+// of the input comes after.
+TEST_F(EndingTmuxTest, StoppedTerminalAtTheEndOfTheConversionKeepsEveryRecord) {
+  TmuxPane pane(80, 25,
+                "mkfifo IN.FIFO; { " + tirmo_ +
+                    " CON < IN.FIFO & echo $! > pid.txt; wait $!; "
+                    "echo $? > status.txt; } 2> shell.txt");
+  ASSERT_TRUE(pane.started());
+  const std::string dir = pane.directory();
+  int feed = -1;
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    feed = open((dir + "/IN.FIFO").c_str(), O_WRONLY | O_NONBLOCK);
+    return feed >= 0;
+  }));
+  const std::string lines = "JOHN SMITH\r\nMARY JONES\r\nPETER PAN\r\n";
+  ASSERT_EQ(write(feed, lines.data(), lines.size()),
+            static_cast<ssize_t>(lines.size()));
+  ASSERT_TRUE(TmuxPane::wait_until([&] {
+    return TmuxPane::text(pane.capture(), 10, 20, 26) ==
+           "Records Processed..      3";
+  }));
+  std::string pid = read_file(dir + "/pid.txt");
+  ASSERT_FALSE(pid.empty());
+  pid.pop_back();
+  ASSERT_TRUE(
+      TmuxPane::wait_until([&] { return waits_in_poll_or_write(pid); }));
+  pane.press("C-s");
+  TmuxPane::sleep_ms(200);  // for tmux to pass the key on
+  close(feed);
+  const std::string records = "John Smith\r\nMary Jones\r\nPeter Pan\r\n";
+  EXPECT_TRUE(TmuxPane::wait_until(
+      [&] { return read_file(dir + "/CON.TIR") == records; }, 10000));
+  EXPECT_EQ(read_file(dir + "/status.txt"), "") << "ended on its own";
+  ASSERT_EQ(kill(std::atoi(pid.c_str()), SIGKILL), 0);
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(dir + "/status.txt").empty(); }, 10000));
+  EXPECT_EQ(read_file(dir + "/status.txt"), "137\n");
+  EXPECT_EQ(read_file(dir + "/CON.TIR"), records);
+  pane.press("C-q");
 }
 
 // Ctrl-C typed at a stopped terminal resumes its output as it breaks the

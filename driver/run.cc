@@ -136,7 +136,10 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
             Ending{EXIT_FATAL, recfile::error_number(status)});
       }
     }
-    fields.output.flush();
+    // The panel may draw as the run finishes, and so wait on a terminal
+    // whose output is suspended: every record is on the disk before that,
+    // the last partial block too.
+    fields.output.store_all();
     events.run_finished();
     fields.input.close();
     if (stopping()) return stop();

@@ -35,8 +35,8 @@ class SignallingFileSystem : public MemoryFileSystem {
     maybe_signal(OPEN_INPUT);
     return MemoryFileSystem::open_input(path, h);
   }
-  int read_slot(recfile::FileHandle h, uint64_t position,
-                 const uint8_t** bytes, size_t* got) override {
+  int read_slot(recfile::FileHandle h, uint64_t position, const uint8_t** bytes,
+                size_t* got) override {
     maybe_signal(READ_SLOT);
     return MemoryFileSystem::read_slot(h, position, bytes, got);
   }
@@ -315,14 +315,17 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   }
 }
 
-// What the output file holds each time an ending turns to the display,
-// which may then wait on the terminal.
-class HeldOutputDisplay : public Display {
+// What the output file holds each time an ending turns to the terminal,
+// which may then wait on it: before a report (the display is told first)
+// and as the run finishes (the panel then places its cursor, which may
+// draw).
+class HeldOutput : public Display, public EventLog {
  public:
-  HeldOutputDisplay(const MemoryFileSystem& fs, std::string path)
+  HeldOutput(const MemoryFileSystem& fs, std::string path)
       : fs_(fs), path_(std::move(path)) {}
   void before_output(int) override { held.push_back(fs_.get(path_)); }
   void at_ending() override {}
+  void run_finished() override { held.push_back(fs_.get(path_)); }
 
   std::vector<std::string> held;
 
@@ -331,35 +334,38 @@ class HeldOutputDisplay : public Display {
   std::string path_;
 };
 
-// Before a report that may wait on a stopped terminal, every record written
-// is on the disk, the last partial block too: a run killed while it waits
+// Before an ending may wait on a stopped terminal, every record written is
+// on the disk, the last partial block too: a run killed while it waits
 // loses none of them.
-TEST_F(RunTest, EveryRecordIsStoredBeforeTheReportMayWait) {
+TEST_F(RunTest, EveryRecordIsStoredBeforeTheEndingMayWait) {
   std::string long_input;
   for (int i = 0; i < 40; ++i) long_input += "SOME LONGER LINE NUMBER\r\n";
   const struct {
     const char* name;
     std::string input;
+    int status;
   } cases[] = {
-      {"less than a block", std::string("ONE\r\nTWO\0", 9)},
-      {"blocks and a part", long_input + std::string("\0", 1)},
+      {"report, less than a block", std::string("ONE\r\nTWO\0", 9), EXIT_FATAL},
+      {"report, blocks and a part", long_input + std::string("\0", 1),
+       EXIT_FATAL},
+      {"finished, less than a block", "ONE\r\nTWO\r\n", EXIT_NORMAL},
+      {"finished, blocks and a part", long_input, EXIT_NORMAL},
   };
   for (const auto& c : cases) {
     MemoryFileSystem files;
-    files.put("BAD.TXT", c.input);
-    HeldOutputDisplay held(files, "BAD.TIR");
-    EventLog no_events;
+    files.put("IN.TXT", c.input);
+    HeldOutput held(files, "IN.TIR");
     RunEnvironment environment;
     environment.file_system = &files;
-    environment.events = &no_events;
+    environment.events = &held;
     environment.display = &held;
     environment.stop = &stop;
     environment.write_fatal_report = [](int) {};
-    EXPECT_EQ(run(" BAD.TXT", environment), EXIT_FATAL) << c.name;
+    EXPECT_EQ(run(" IN.TXT", environment), c.status) << c.name;
     ASSERT_EQ(held.held.size(), 1u) << c.name;
     EXPECT_GT(held.held[0].size(), 0u) << c.name;
     EXPECT_EQ(held.held[0].size() % recfile::BLOCK_SIZE == 0, false) << c.name;
-    EXPECT_EQ(held.held[0], files.get("BAD.TIR")) << c.name;
+    EXPECT_EQ(held.held[0], files.get("IN.TIR")) << c.name;
   }
 }
 
