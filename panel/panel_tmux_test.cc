@@ -36,9 +36,7 @@ TEST_F(PanelTmuxTest, RunShowsThePanelAndEndsBelowIt) {
     expect_panel(pane.capture(), "DATA.TXT", "DATA.TIR", "  1,234");
     const PaneCursor cursor = pane.cursor();
     // The prompt starts on the line after the cursor's end place.
-    EXPECT_EQ(cursor.row, 17);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 17, .visible = true}));
   }
 }
 
@@ -57,9 +55,7 @@ TEST_F(PanelTmuxTest, CursorIsOutOfSightWhileRecordsAreCounted) {
     ASSERT_EQ(held.wait_for_exit(), 0);
     const PaneCursor cursor = held.cursor();
     // The prompt starts on the line after the cursor's end place.
-    EXPECT_EQ(cursor.row, 17);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 17, .visible = true}));
   }
 }
 
@@ -83,9 +79,7 @@ TEST_F(PanelTmuxTest, FatalReportShowsJustBelowThePanel) {
   EXPECT_EQ(cells[13][0].background, 0);
   const PaneCursor cursor = pane.cursor();
   // The prompt starts on the line after the report.
-  EXPECT_EQ(cursor.row, 14);
-  EXPECT_EQ(cursor.column, 0);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 14, .visible = true}));
   // Apart from the report, the panel is whole and nothing scrolled.
   for (screen::PaneCell& cell : cells[13]) cell = screen::PaneCell{};
   expect_panel(cells, "DATA.TIR", "DATA.TIR", "      2");
@@ -101,9 +95,7 @@ TEST_F(PanelTmuxTest, CursorHiddenAtExitIsShownBelowThePanel) {
     SCOPED_TRACE(ending);
     expect_panel(pane.capture(), "A", "A.TIR", "      5");
     const PaneCursor cursor = pane.cursor();
-    EXPECT_EQ(cursor.row, 12);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 12, .visible = true}));
   }
 }
 
@@ -115,9 +107,7 @@ TEST_F(PanelTmuxTest, BadArgumentShowsUsageAndThePromptBelowIt) {
   expect_usage_screen(pane.capture());
   const PaneCursor cursor = pane.cursor();
   // The prompt starts below everything drawn.
-  EXPECT_EQ(cursor.row, 12);
-  EXPECT_EQ(cursor.column, 0);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 12, .visible = true}));
 }
 
 }  // namespace

@@ -40,9 +40,7 @@ TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
     expect_panel(pane.capture(), "DATA.TXT", "DATA.TIR", "      3");
     const PaneCursor cursor = pane.cursor();
     // The prompt starts on the line after the cursor's end place.
-    EXPECT_EQ(cursor.row, 17);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 17, .visible = true}));
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
               "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   }
@@ -96,9 +94,7 @@ TEST_F(TirmoTmuxTest, BadArgumentShowsUsageAndThePromptBelowIt) {
     expect_usage_screen(pane.capture());
     const PaneCursor cursor = pane.cursor();
     // The prompt starts below everything drawn.
-    EXPECT_EQ(cursor.row, 12);
-    EXPECT_EQ(cursor.column, 0);
-    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 12, .visible = true}));
     EXPECT_FALSE(exists(pane.directory() + "/NOSUCH.TIR"));
   }
 }
@@ -112,9 +108,7 @@ TEST_F(TirmoTmuxTest, FatalReportShowsJustBelowThePanel) {
   EXPECT_EQ(TmuxPane::text(cells, 13, 0, 27), "Run time error number: 012 ");
   const PaneCursor cursor = pane.cursor();
   // The prompt starts on the line after the report.
-  EXPECT_EQ(cursor.row, 14);
-  EXPECT_EQ(cursor.column, 0);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 14, .visible = true}));
   for (screen::PaneCell& cell : cells[13]) cell = screen::PaneCell{};
   expect_panel(cells, "DATA.TIR", "DATA.TIR", "       ");
   EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"), "X\r\n");
@@ -219,9 +213,7 @@ void expect_prompt_below_panel(TmuxPane& pane) {
   EXPECT_EQ(cells[row][0].foreground, 0);
   EXPECT_EQ(cells[row][0].background, 0);
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, row);
-  EXPECT_EQ(cursor.column, 2);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 2, .row = row, .visible = true}));
 }
 
 // An interactive shell, bash or dash, in an 80 x 25 pane, prompting "$ ".

@@ -49,9 +49,7 @@ TEST_F(ScreenTmuxTest, EveryGlyphAndAttributeShowsExactly) {
     }
   }
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 20);
-  EXPECT_EQ(cursor.column, 5);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 5, .row = 20, .visible = true}));
 }
 
 TEST_F(ScreenTmuxTest, DrawingBeforeTheCursorIsPlacedLeavesItWhereItWas) {
@@ -71,9 +69,7 @@ TEST_F(ScreenTmuxTest, DrawingBeforeTheCursorIsPlacedLeavesItWhereItWas) {
   EXPECT_EQ(cells[12][0].foreground, 97);
   EXPECT_EQ(cells[12][4].background, 44);
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 1);
-  EXPECT_EQ(cursor.column, 3);
-  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor, (PaneCursor{.column = 3, .row = 1, .visible = true}));
 }
 
 TEST_F(ScreenTmuxTest, NarrowTerminalIsRefusedBeforeAnythingIsDrawn) {

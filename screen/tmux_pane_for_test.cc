@@ -239,6 +239,11 @@ void TmuxPane::sleep_ms(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void PrintTo(const PaneCursor& cursor, std::ostream* out) {
+  *out << "column " << cursor.column << ", row " << cursor.row << ", "
+       << (cursor.visible ? "shown" : "hidden");
+}
+
 PaneCursor TmuxPane::cursor() {
   const std::string shown =
       tmux({"display", "-p", "#{cursor_x} #{cursor_y} #{cursor_flag}"});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,12 @@ struct PaneCursor {
   int column = -1;
   int row = -1;
   bool visible = false;
+
+  bool operator==(const PaneCursor&) const = default;
 };
+
+// Prints a cursor in a failed expectation as "column C, row R, shown".
+void PrintTo(const PaneCursor& cursor, std::ostream* out);
 
 // One tmux server of the test's own with one pane running a command; the
 // server and its private directory go when this does.
