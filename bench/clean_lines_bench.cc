@@ -13,9 +13,9 @@ namespace tirmo::bench {
 namespace {
 
 // About 110 KB of address lines, ended as `kind` says.
-std::string address_text(recfile::LineEnd kind) {
+std::string address_text(format::LineEnd kind) {
   std::string text = as_record_file(address_lines(4096));
-  if (kind == recfile::LineEnd::LF) {
+  if (kind == format::LineEnd::LF) {
     std::string unix_text;
     for (const char c : text) {
       if (c != '\r') unix_text += c;
@@ -26,7 +26,7 @@ std::string address_text(recfile::LineEnd kind) {
 }
 
 void BM_CleanLinePrefix(benchmark::State& state) {
-  const auto kind = static_cast<recfile::LineEnd>(state.range(0));
+  const auto kind = static_cast<format::LineEnd>(state.range(0));
   const std::string text = address_text(kind);
   for (auto _ : state) {
     const recfile::CleanLines clean =
@@ -37,15 +37,15 @@ void BM_CleanLinePrefix(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_CleanLinePrefix)
-    ->Arg(static_cast<int>(recfile::LineEnd::CR_LF))
-    ->Arg(static_cast<int>(recfile::LineEnd::LF));
+    ->Arg(static_cast<int>(format::LineEnd::CR_LF))
+    ->Arg(static_cast<int>(format::LineEnd::LF));
 
 // The same on each way this machine runs, to weigh them against each
 // other.
 void BM_CleanLinePrefixByWay(benchmark::State& state, const cpu::Way* way,
-                             recfile::LineEnd kind) {
+                             format::LineEnd kind) {
   const std::string text = address_text(kind);
-  const cpu::CleanLineScan scan = kind == recfile::LineEnd::CR_LF
+  const cpu::CleanLineScan scan = kind == format::LineEnd::CR_LF
                                       ? way->clean_lines_cr_lf
                                       : way->clean_lines_lf;
   for (auto _ : state) {
@@ -61,11 +61,11 @@ void BM_CleanLinePrefixByWay(benchmark::State& state, const cpu::Way* way,
 const bool SCANS_REGISTERED = [] {
   for (const cpu::Way* way : cpu::ways()) {
     if (!cpu::runs_on(*way, cpu::machine_features())) continue;
-    for (const recfile::LineEnd kind :
-         {recfile::LineEnd::CR_LF, recfile::LineEnd::LF}) {
+    for (const format::LineEnd kind :
+         {format::LineEnd::CR_LF, format::LineEnd::LF}) {
       benchmark::RegisterBenchmark(
           (std::string("BM_CleanLinePrefixByWay/") + way->name +
-           (kind == recfile::LineEnd::CR_LF ? "/Dos" : "/Unix"))
+           (kind == format::LineEnd::CR_LF ? "/Dos" : "/Unix"))
               .c_str(),
           BM_CleanLinePrefixByWay, way, kind);
     }
@@ -76,11 +76,11 @@ const bool SCANS_REGISTERED = [] {
 // The whole fast path of a slot: the clean prefix found in the input
 // and converted into the output.
 void BM_CleanLinesConvertedIntoOutput(benchmark::State& state) {
-  const std::string text = address_text(recfile::LineEnd::CR_LF);
+  const std::string text = address_text(format::LineEnd::CR_LF);
   std::string output(text.size(), ' ');
   for (auto _ : state) {
     const recfile::CleanLines clean = recfile::clean_line_prefix(
-        text.data(), text.size(), recfile::LineEnd::CR_LF);
+        text.data(), text.size(), format::LineEnd::CR_LF);
     convert::convert_lines_into(text.data(), clean.length, output.data());
     benchmark::DoNotOptimize(output.data());
   }

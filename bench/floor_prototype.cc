@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
         const size_t window = std::min(have - at, out.room());
         const tirmo::recfile::CleanLines clean =
             tirmo::recfile::clean_line_prefix(text + at, window,
-                                              tirmo::recfile::LineEnd::CR_LF);
+                                              tirmo::format::LineEnd::CR_LF);
         tirmo::convert::convert_lines_into(text + at, clean.length, to);
         out.advance(clean.length);
         at += clean.length;
@@ -278,7 +278,7 @@ int main(int argc, char** argv) {
       } else if (exact.at_record_start()) {
         const tirmo::recfile::CleanLines clean =
             tirmo::recfile::clean_line_prefix(text + at, have - at,
-                                              tirmo::recfile::LineEnd::CR_LF);
+                                              tirmo::format::LineEnd::CR_LF);
         tirmo::convert::convert_lines(text + at, clean.length);
         out.write_through(text + at, clean.length);
         at += clean.length;

@@ -33,8 +33,6 @@
 
 namespace {
 
-using tirmo::recfile::LineEnd;
-
 constexpr int SLOTS = 4;
 // Room before each slot for the part of a line the last slot ended with.
 constexpr size_t CARRY_ROOM = 4096;
@@ -84,8 +82,8 @@ bool convert_in_parts(char* text, size_t length, int parts) {
   std::vector<char> clean(static_cast<size_t>(parts), 1);
   size_t start = 0;
   auto work = [&](int k, size_t from, size_t to) {
-    const auto lines = tirmo::recfile::clean_line_prefix(text + from, to - from,
-                                                         LineEnd::CR_LF);
+    const auto lines = tirmo::recfile::clean_line_prefix(
+        text + from, to - from, tirmo::format::LineEnd::CR_LF);
     if (lines.length != to - from) clean[static_cast<size_t>(k)] = 0;
     tirmo::convert::convert_lines(text + from, lines.length);
   };

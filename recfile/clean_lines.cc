@@ -5,12 +5,13 @@
 
 namespace tirmo::recfile {
 
-CleanLines clean_line_prefix(const char* bytes, size_t length, LineEnd kind) {
+CleanLines clean_line_prefix(const char* bytes, size_t length,
+                             format::LineEnd kind) {
   static const cpu::Way& way = cpu::chosen_way();
   CleanLines clean;
-  clean.length =
-      (kind == LineEnd::CR_LF ? way.clean_lines_cr_lf : way.clean_lines_lf)(
-          bytes, length, &clean.lines);
+  clean.length = (kind == format::LineEnd::CR_LF
+                      ? way.clean_lines_cr_lf
+                      : way.clean_lines_lf)(bytes, length, &clean.lines);
   return clean;
 }
 

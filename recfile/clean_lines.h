@@ -16,7 +16,7 @@
 #include <cstddef>
 
 #include "cpu/way.h"
-#include "recfile/line_end.h"
+#include "format/line_end.h"
 
 namespace tirmo::recfile {
 
@@ -37,7 +37,8 @@ struct CleanLines {
 // clean. Bytes after the last line end of the prefix (an unclean line, or a
 // line without its end) are not part of it. Reads bytes[0] to
 // bytes[length - 1] only.
-CleanLines clean_line_prefix(const char* bytes, size_t length, LineEnd kind);
+CleanLines clean_line_prefix(const char* bytes, size_t length,
+                             format::LineEnd kind);
 
 }  // namespace tirmo::recfile
 

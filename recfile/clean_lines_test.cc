@@ -17,13 +17,13 @@ namespace tirmo::recfile {
 namespace {
 
 // The clean lines found one line at a time, from the definition.
-CleanLines reference_prefix(const std::string& bytes, LineEnd kind) {
+CleanLines reference_prefix(const std::string& bytes, format::LineEnd kind) {
   CleanLines clean{0, 0};
   while (true) {
     const size_t lf = bytes.find('\n', clean.length);
     if (lf == std::string::npos) return clean;
     std::string data = bytes.substr(clean.length, lf - clean.length);
-    if (kind == LineEnd::CR_LF) {
+    if (kind == format::LineEnd::CR_LF) {
       if (data.empty() || data.back() != '\r') return clean;
       data.pop_back();
     }
@@ -48,24 +48,24 @@ std::vector<const cpu::Way*> ways_here() {
 // Every way's scan this machine runs, each on a copy that ends where its
 // allocation does, so that a read past the end shows under
 // AddressSanitizer.
-class CleanLinesTest
-    : public ::testing::TestWithParam<std::tuple<LineEnd, const cpu::Way*>> {
+class CleanLinesTest : public ::testing::TestWithParam<
+                           std::tuple<format::LineEnd, const cpu::Way*>> {
  protected:
-  LineEnd kind() const { return std::get<0>(GetParam()); }
-  CleanLines scan(const std::string& bytes, LineEnd kind) const {
+  format::LineEnd kind() const { return std::get<0>(GetParam()); }
+  CleanLines scan(const std::string& bytes, format::LineEnd kind) const {
     std::unique_ptr<char[]> copy(new char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
     const cpu::Way& way = *std::get<1>(GetParam());
     CleanLines clean;
-    clean.length =
-        (kind == LineEnd::CR_LF ? way.clean_lines_cr_lf : way.clean_lines_lf)(
-            copy.get(), bytes.size(), &clean.lines);
+    clean.length = (kind == format::LineEnd::CR_LF ? way.clean_lines_cr_lf
+                                                   : way.clean_lines_lf)(
+        copy.get(), bytes.size(), &clean.lines);
     return clean;
   }
 };
 
-std::string line_end(LineEnd kind) {
-  return kind == LineEnd::CR_LF ? "\r\n" : "\n";
+std::string line_end(format::LineEnd kind) {
+  return kind == format::LineEnd::CR_LF ? "\r\n" : "\n";
 }
 
 // Clean lines of capital words that fill exactly `length` bytes, line ends
@@ -75,7 +75,7 @@ struct Filler {
   std::string bytes;
   size_t lines = 0;
 };
-Filler clean_lines_of(size_t length, LineEnd kind) {
+Filler clean_lines_of(size_t length, format::LineEnd kind) {
   const std::string end = line_end(kind);
   Filler filler;
   while (filler.bytes.size() + end.size() <= length) {
@@ -99,7 +99,7 @@ struct Disqualifier {
   bool at_line_end;   // the bytes must be right before the line end
 };
 
-std::vector<Disqualifier> disqualifiers(LineEnd kind) {
+std::vector<Disqualifier> disqualifiers(format::LineEnd kind) {
   std::vector<Disqualifier> all = {
       {"TAB", "\t", false},       {"NUL", std::string(1, '\0'), false},
       {"SUB", "\x1a", false},     {"form feed", "\x0c", false},
@@ -107,7 +107,7 @@ std::vector<Disqualifier> disqualifiers(LineEnd kind) {
       {"lone CR", "\rX", false},  {"trailing blank", " ", true},
       {"blanks", "   ", true},
   };
-  if (kind == LineEnd::CR_LF) {
+  if (kind == format::LineEnd::CR_LF) {
     all.push_back({"lone LF", "\nX", false});
     all.push_back({"LF before CR LF", "\n", true});
     all.push_back({"CR before CR LF", "\r", true});
@@ -121,7 +121,7 @@ std::vector<Disqualifier> disqualifiers(LineEnd kind) {
 // around the edges of 16-byte vectors and 64-byte strides: the clean lines
 // before it are found, the line that holds it and all after it are not.
 TEST_P(CleanLinesTest, StopsAtTheLineThatHoldsADisqualifier) {
-  const LineEnd kind = this->kind();
+  const format::LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   const size_t places[] = {0, 1, 14, 15, 16, 17, 62, 63, 64, 65, 127, 128, 200};
   for (const Disqualifier& bad : disqualifiers(kind)) {
@@ -151,7 +151,7 @@ TEST_P(CleanLinesTest, StopsAtTheLineThatHoldsADisqualifier) {
 // Lines up to LONGEST_CLEAN_LINE data bytes are clean, longer ones are
 // not, wherever the long line begins.
 TEST_P(CleanLinesTest, LongLinesAreNotClean) {
-  const LineEnd kind = this->kind();
+  const format::LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   for (const size_t start : {0, 15, 16, 63, 64, 100}) {
     for (const size_t data :
@@ -176,7 +176,7 @@ TEST_P(CleanLinesTest, LongLinesAreNotClean) {
 // The bytes end inside a line, at every length around the stride edges:
 // that line is not part of the prefix, and nothing past the end is read.
 TEST_P(CleanLinesTest, ALineWithoutItsEndIsNotPartOfThePrefix) {
-  const LineEnd kind = this->kind();
+  const format::LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   for (size_t length = 0; length <= 200; ++length) {
     const Filler lines = clean_lines_of(length, kind);
@@ -196,7 +196,7 @@ TEST_P(CleanLinesTest, ALineWithoutItsEndIsNotPartOfThePrefix) {
 }
 
 TEST_P(CleanLinesTest, EmptyLinesAndHighBytesAreClean) {
-  const LineEnd kind = this->kind();
+  const format::LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   std::string bytes = end + end + "\x1b\x7f\x80\xff" + end + end;
   for (int i = 0; i < 40; ++i) bytes += "\xe9T\xc7 " + std::to_string(i) + end;
@@ -208,7 +208,7 @@ TEST_P(CleanLinesTest, EmptyLinesAndHighBytesAreClean) {
 // Random bytes, mostly clean lines with every kind of trouble now and
 // then, and every length of them: the same answer as the reference.
 TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
-  const LineEnd kind = this->kind();
+  const format::LineEnd kind = this->kind();
   const std::string end = line_end(kind);
   std::mt19937 random(17);
   const std::string odd_bytes[] = {
@@ -244,11 +244,13 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothLineEndsAndEveryScan, CleanLinesTest,
-    ::testing::Combine(::testing::Values(LineEnd::CR_LF, LineEnd::LF),
+    ::testing::Combine(::testing::Values(format::LineEnd::CR_LF,
+                                         format::LineEnd::LF),
                        ::testing::ValuesIn(ways_here())),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param) == LineEnd::CR_LF ? "Dos"
-                                                                   : "Unix") +
+      return std::string(std::get<0>(info.param) == format::LineEnd::CR_LF
+                             ? "Dos"
+                             : "Unix") +
              std::get<1>(info.param)->name;
     });
 

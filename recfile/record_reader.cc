@@ -29,7 +29,7 @@ class LineEndFinder {
       } else if (b == SUB) {
         decided_ = true;
       } else if (b == LF) {
-        if (!after_cr_) line_end_ = LineEnd::LF;
+        if (!after_cr_) line_end_ = format::LineEnd::LF;
         decided_ = true;
       } else {
         after_cr_ = b == CR;
@@ -38,13 +38,13 @@ class LineEndFinder {
     return decided_;
   }
   // The kind found, DOS text while undecided.
-  LineEnd line_end() const { return line_end_; }
+  format::LineEnd line_end() const { return line_end_; }
 
  private:
   bool escaped_ = false;
   bool after_cr_ = false;
   bool decided_ = false;
-  LineEnd line_end_ = LineEnd::CR_LF;
+  format::LineEnd line_end_ = format::LineEnd::CR_LF;
 };
 
 }  // namespace
@@ -62,7 +62,7 @@ FileStatus RecordReader::open() {
   ready_ = true;
   after_cr_ = false;
   line_end_pending_ = false;
-  line_end_ = LineEnd::CR_LF;
+  line_end_ = format::LineEnd::CR_LF;
   permissions_ = NEW_FILE_PERMISSIONS;
   forget_slot();
   if (file_.device() != Device::NONE) {
@@ -162,7 +162,8 @@ void RecordReader::find_line_end() {
 void RecordReader::decide_console_line_end(uint8_t line_end_byte) {
   if (!line_end_undecided_) return;
   line_end_undecided_ = false;
-  line_end_ = line_end_byte == LF ? LineEnd::LF : LineEnd::CR_LF;
+  line_end_ =
+      line_end_byte == LF ? format::LineEnd::LF : format::LineEnd::CR_LF;
 }
 
 void RecordReader::forget_slot() {

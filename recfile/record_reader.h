@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "format/line_end.h"
 #include "recfile/file_system.h"
-#include "recfile/line_end.h"
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
@@ -62,7 +62,7 @@ class RecordReader {
   // a console that is not a terminal as the byte that ended its first line
   // says (an LF alone: LF; CR_LF until then and after a CR); CR_LF for a
   // terminal and the other devices.
-  LineEnd line_end() const { return line_end_; }
+  format::LineEnd line_end() const { return line_end_; }
 
  private:
   // How the general read ends.
@@ -113,7 +113,7 @@ class RecordReader {
   OpenFile file_;
   RecordArea& area_;
 
-  LineEnd line_end_ = LineEnd::CR_LF;
+  format::LineEnd line_end_ = format::LineEnd::CR_LF;
   uint32_t permissions_ = NEW_FILE_PERMISSIONS;
   // Set by the open and by every read that delivers a record.
   bool ready_ = false;

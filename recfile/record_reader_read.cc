@@ -71,7 +71,7 @@ bool RecordReader::read_short_line() {
   if (k == SHORT_LINE) return false;
   uint8_t b = at[k];
   const bool lf_ends_lines =
-      file_.device() == Device::CONSOLE || line_end_ == LineEnd::LF;
+      file_.device() == Device::CONSOLE || line_end_ == format::LineEnd::LF;
   if (b != CR && !(b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
     return false;
   }
@@ -138,7 +138,7 @@ bool RecordReader::take_pending_line_end(int* error) {
 RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
                                              int* error) {
   const bool console = file_.device() == Device::CONSOLE;
-  const bool lf_ends_lines = console || line_end_ == LineEnd::LF;
+  const bool lf_ends_lines = console || line_end_ == format::LineEnd::LF;
   // The slot and the positions in locals: stores into the record may alias
   // any member.
   char* record = area_.text;

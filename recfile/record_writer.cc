@@ -16,7 +16,7 @@ RecordWriter::RecordWriter(FileSystem& file_system, OpenFileTable& open_files,
     : file_(file_system, open_files, name_field, status_item),
       area_(record_area) {}
 
-FileStatus RecordWriter::open(LineEnd line_end, uint32_t permissions) {
+FileStatus RecordWriter::open(format::LineEnd line_end, uint32_t permissions) {
   if (int error = file_.open(Direction::OUTPUT, permissions)) {
     return file_.fail(static_cast<uint8_t>(error));
   }
@@ -101,8 +101,9 @@ FileStatus RecordWriter::write_record() {
   // The extent is the position of the last non-blank.
   const size_t n = static_cast<size_t>(area_.extent);
   static constexpr uint8_t CR_LF[2] = {CR, LF};
-  const uint8_t* line_end = line_end_ == LineEnd::LF ? CR_LF + 1 : CR_LF;
-  const size_t line_end_length = line_end_ == LineEnd::LF ? 1 : 2;
+  const uint8_t* line_end =
+      line_end_ == format::LineEnd::LF ? CR_LF + 1 : CR_LF;
+  const size_t line_end_length = line_end_ == format::LineEnd::LF ? 1 : 2;
 
   if (area_.plain && n + line_end_length < SHORT_LINE &&
       room_ - put_ > SHORT_LINE) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/line_end.h"
 #include "recfile/file_system.h"
-#include "recfile/line_end.h"
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
@@ -34,10 +34,10 @@ class RecordWriter {
   // every record written to it ends with `line_end`. A file that is created
   // gets the permission bits `permissions` less the umask; an existing one
   // keeps its own.
-  FileStatus open(LineEnd line_end = LineEnd::CR_LF,
+  FileStatus open(format::LineEnd line_end = format::LineEnd::CR_LF,
                   uint32_t permissions = NEW_FILE_PERMISSIONS);
   // The records written from now on end with `line_end`.
-  void set_line_end(LineEnd line_end) { line_end_ = line_end; }
+  void set_line_end(format::LineEnd line_end) { line_end_ = line_end; }
   // Appends the record area as one line, trailing blanks dropped, bytes
   // below FIRST_DATA_BYTE after a NUL. The area is only read. A closed
   // file: ERROR_NOT_OPEN.
@@ -65,7 +65,7 @@ class RecordWriter {
 
   bool is_open() const { return file_.is_open(); }
   // How the records written end.
-  LineEnd line_end() const { return line_end_; }
+  format::LineEnd line_end() const { return line_end_; }
 
  private:
   // Puts `count` bytes after what the output holds, storing each slot as
@@ -80,7 +80,7 @@ class RecordWriter {
 
   OpenFile file_;
   RecordArea& area_;
-  LineEnd line_end_ = LineEnd::CR_LF;
+  format::LineEnd line_end_ = format::LineEnd::CR_LF;
 
   // The slot being filled, put_ bytes of it put so far, room_ in all.
   uint8_t* out_slot_ = nullptr;

@@ -1,10 +1,10 @@
 // The two kinds of text a record file reads and writes.
-#ifndef TIRMO_RECFILE_LINE_END_H_
-#define TIRMO_RECFILE_LINE_END_H_
+#ifndef TIRMO_FORMAT_LINE_END_H_
+#define TIRMO_FORMAT_LINE_END_H_
 
 #include <cstdint>
 
-namespace tirmo::recfile {
+namespace tirmo::format {
 
 // How the lines of a text file end.
 enum class LineEnd : uint8_t {
@@ -12,6 +12,6 @@ enum class LineEnd : uint8_t {
   LF,     // Unix text: LF ends a line too, and CR LF is one line end
 };
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::format
 
-#endif  // TIRMO_RECFILE_LINE_END_H_
+#endif  // TIRMO_FORMAT_LINE_END_H_
