@@ -1,8 +1,13 @@
 #include "threads/quiet_thread.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace tirmo::threads {
@@ -49,6 +54,28 @@ int usable_processors() {
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   const int count = CPU_COUNT(&set);
   return count > 0 ? count : 1;
+}
+
+int free_processors() {
+  const int usable = usable_processors();
+  // The fourth field of /proc/loadavg is running/total: the tasks running
+  // or ready to run right now, this one among them.
+  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return usable;
+  char text[128];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return usable;
+  text[n] = '\0';
+  const char* field = text;
+  for (int spaces = 0; spaces < 3 && field != nullptr; ++spaces) {
+    field = std::strchr(field, ' ');
+    if (field != nullptr) ++field;
+  }
+  if (field == nullptr) return usable;
+  const long running = std::strtol(field, nullptr, 10);
+  if (running < 1) return usable;
+  return static_cast<int>(std::clamp<long>(usable - (running - 1), 1, usable));
 }
 
 }  // namespace tirmo::threads

@@ -25,6 +25,8 @@ class QuietThread {
   bool start(std::function<void()> body);
   // Waits for the thread's end, when it was started and not joined yet.
   void join();
+  // Whether the thread was started and not joined yet.
+  bool running() const { return running_; }
 
  private:
   static void* run(void* self);
@@ -37,6 +39,12 @@ class QuietThread {
 // How many processors this process may run on (at least 1), so that no
 // more threads are kept busy than there are processors for them.
 int usable_processors();
+
+// How many of those are free at the moment (at least 1, at most
+// usable_processors()): those not taken by the tasks the system has running
+// now, this one aside. A machine running one job per processor leaves a
+// run none to spare for threads, which would then only wait for one.
+int free_processors();
 
 }  // namespace tirmo::threads
 
