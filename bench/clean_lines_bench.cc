@@ -5,9 +5,9 @@
 #include <string>
 
 #include "bench/address_lines.h"
+#include "bulk/clean_lines.h"
 #include "convert/proper_case.h"
 #include "cpu/way.h"
-#include "recfile/clean_lines.h"
 
 namespace tirmo::bench {
 namespace {
@@ -29,8 +29,8 @@ void BM_CleanLinePrefix(benchmark::State& state) {
   const auto kind = static_cast<format::LineEnd>(state.range(0));
   const std::string text = address_text(kind);
   for (auto _ : state) {
-    const recfile::CleanLines clean =
-        recfile::clean_line_prefix(text.data(), text.size(), kind);
+    const bulk::CleanLines clean =
+        bulk::clean_line_prefix(text.data(), text.size(), kind);
     benchmark::DoNotOptimize(clean);
   }
   state.SetBytesProcessed(state.iterations() *
@@ -79,7 +79,7 @@ void BM_CleanLinesConvertedIntoOutput(benchmark::State& state) {
   const std::string text = address_text(format::LineEnd::CR_LF);
   std::string output(text.size(), ' ');
   for (auto _ : state) {
-    const recfile::CleanLines clean = recfile::clean_line_prefix(
+    const bulk::CleanLines clean = bulk::clean_line_prefix(
         text.data(), text.size(), format::LineEnd::CR_LF);
     convert::convert_lines_into(text.data(), clean.length, output.data());
     benchmark::DoNotOptimize(output.data());

@@ -25,9 +25,9 @@
 #include <cstring>
 #include <memory>
 
+#include "bulk/clean_lines.h"
 #include "convert/proper_case.h"
-#include "recfile/clean_lines.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ constexpr size_t OUTPUT_CAPACITY = 256 * 1024;
 constexpr size_t LONGEST_OUTPUT_LINE = 2 * RECORD_LENGTH + 2;
 
 // The record format's control bytes, as the chars the loop reads.
-constexpr char NUL = static_cast<char>(tirmo::recfile::NUL);
-constexpr char TAB = static_cast<char>(tirmo::recfile::TAB);
-constexpr char LF = static_cast<char>(tirmo::recfile::LF);
-constexpr char CR = static_cast<char>(tirmo::recfile::CR);
-constexpr char SUB = static_cast<char>(tirmo::recfile::SUB);
-using tirmo::recfile::FIRST_DATA_BYTE;
-using tirmo::recfile::TAB_WIDTH;
+constexpr char NUL = static_cast<char>(tirmo::format::NUL);
+constexpr char TAB = static_cast<char>(tirmo::format::TAB);
+constexpr char LF = static_cast<char>(tirmo::format::LF);
+constexpr char CR = static_cast<char>(tirmo::format::CR);
+constexpr char SUB = static_cast<char>(tirmo::format::SUB);
+using tirmo::format::FIRST_DATA_BYTE;
+using tirmo::format::TAB_WIDTH;
 
 bool write_all(int fd, const char* bytes, size_t length) {
   while (length > 0) {
@@ -267,18 +267,16 @@ int main(int argc, char** argv) {
         char* const to = out.next();
         const bool window_full = out.room() < have - at;
         const size_t window = std::min(have - at, out.room());
-        const tirmo::recfile::CleanLines clean =
-            tirmo::recfile::clean_line_prefix(text + at, window,
-                                              tirmo::format::LineEnd::CR_LF);
+        const tirmo::bulk::CleanLines clean = tirmo::bulk::clean_line_prefix(
+            text + at, window, tirmo::format::LineEnd::CR_LF);
         tirmo::convert::convert_lines_into(text + at, clean.length, to);
         out.advance(clean.length);
         at += clean.length;
         // Clean lines up to the end of the window: write, then go on.
         if (clean.length > 0 && window_full) continue;
       } else if (exact.at_record_start()) {
-        const tirmo::recfile::CleanLines clean =
-            tirmo::recfile::clean_line_prefix(text + at, have - at,
-                                              tirmo::format::LineEnd::CR_LF);
+        const tirmo::bulk::CleanLines clean = tirmo::bulk::clean_line_prefix(
+            text + at, have - at, tirmo::format::LineEnd::CR_LF);
         tirmo::convert::convert_lines(text + at, clean.length);
         out.write_through(text + at, clean.length);
         at += clean.length;

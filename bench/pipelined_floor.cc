@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
+#include "bulk/clean_lines.h"
 #include "convert/proper_case.h"
-#include "recfile/clean_lines.h"
-#include "recfile/file_system.h"
-#include "recfile/slot_memory.h"
+#include "storage/file_system.h"
+#include "storage/slot_memory.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr int SLOTS = 4;
 constexpr size_t CARRY_ROOM = 4096;
 
 struct Slot {
-  tirmo::recfile::SlotMemory memory;  // page-aligned
+  tirmo::storage::SlotMemory memory;  // page-aligned
   char* data = nullptr;               // CARRY_ROOM into memory
   size_t fill = 0;                    // bytes read into data
   size_t begin = 0;                   // the slot's lines start at data - carry
@@ -82,7 +82,7 @@ bool convert_in_parts(char* text, size_t length, int parts) {
   std::vector<char> clean(static_cast<size_t>(parts), 1);
   size_t start = 0;
   auto work = [&](int k, size_t from, size_t to) {
-    const auto lines = tirmo::recfile::clean_line_prefix(
+    const auto lines = tirmo::bulk::clean_line_prefix(
         text + from, to - from, tirmo::format::LineEnd::CR_LF);
     if (lines.length != to - from) clean[static_cast<size_t>(k)] = 0;
     tirmo::convert::convert_lines(text + from, lines.length);
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   bool serial = false;
   bool copy = false;
   int helpers = 0;
-  size_t slot_size = tirmo::recfile::LINUX_SLOT_SIZE;
+  size_t slot_size = tirmo::storage::LINUX_SLOT_SIZE;
   int arg = 1;
   for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
     const std::string a = argv[arg];
@@ -145,8 +145,7 @@ int main(int argc, char** argv) {
   Ring ring;
   ring.slots.resize(SLOTS);
   for (Slot& slot : ring.slots) {
-    slot.memory =
-        tirmo::recfile::allocate_slot_memory(CARRY_ROOM + slot_size + 64);
+    slot.memory = tirmo::storage::allocate_slot(CARRY_ROOM + slot_size, 64);
     slot.data = reinterpret_cast<char*>(slot.memory.get()) + CARRY_ROOM;
   }
   bool unclean = false;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bench/address_lines.h"
-#include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
+#include "storage/memory_file_system.h"
 
 namespace tirmo::bench {
 namespace {
@@ -22,12 +22,12 @@ constexpr int LINES = 100000;
 // A record reader or writer with its own name field and record area.
 template <class File>
 struct BenchFile {
-  char name[recfile::NAME_LENGTH];
+  char name[format::NAME_LENGTH];
   recfile::RecordArea area;
   recfile::FileStatus status = recfile::STATUS_OK;
   File file;
 
-  BenchFile(recfile::FileSystem& fs, recfile::OpenFileTable& table,
+  BenchFile(storage::FileSystem& fs, recfile::OpenFileTable& table,
             const std::string& file_name)
       : file(fs, table, name, area, &status) {
     std::memset(name, ' ', sizeof name);
@@ -44,7 +44,7 @@ std::string address_text(bool unix_text) {
 }
 
 // Reads every record, blanking the area before each read as the run does.
-int64_t read_all(recfile::FileSystem& fs, const std::string& name) {
+int64_t read_all(storage::FileSystem& fs, const std::string& name) {
   recfile::OpenFileTable table;
   BenchFile<recfile::RecordReader> in(fs, table, name);
   in.file.open();
@@ -61,7 +61,7 @@ int64_t read_all(recfile::FileSystem& fs, const std::string& name) {
 
 // Reading a file of address lines in memory.
 void BM_ReadRecords(benchmark::State& state) {
-  recfile::MemoryFileSystem fs;
+  storage::MemoryFileSystem fs;
   const std::string bytes = address_text(state.range(0) != 0);
   fs.put("IN.TXT", bytes);
   for (auto _ : state) benchmark::DoNotOptimize(read_all(fs, "IN.TXT"));
@@ -82,8 +82,8 @@ void BM_ReadRecordsFromDisk(benchmark::State& state) {
   }
   const std::string path = std::string(directory) + "/IN.TXT";
   std::ofstream(path, std::ios::binary) << bytes;
-  std::unique_ptr<recfile::FileSystem> fs =
-      recfile::new_linux_file_system(nullptr);
+  std::unique_ptr<storage::FileSystem> fs =
+      storage::new_linux_file_system(nullptr);
   const std::string old_directory = std::filesystem::current_path();
   if (chdir(directory) != 0) state.SkipWithError("no chdir");
   for (auto _ : state) benchmark::DoNotOptimize(read_all(*fs, "IN.TXT"));
@@ -104,7 +104,7 @@ void BM_WriteRecords(benchmark::State& state) {
   const std::vector<std::string> lines = address_lines(LINES);
   const int64_t bytes = static_cast<int64_t>(as_record_file(lines).size());
   for (auto _ : state) {
-    recfile::MemoryFileSystem fs;
+    storage::MemoryFileSystem fs;
     recfile::OpenFileTable table;
     BenchFile<recfile::RecordWriter> out(fs, table, "OUT.TIR");
     out.file.open();

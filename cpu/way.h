@@ -60,7 +60,7 @@ using CleanLineScan = size_t (*)(const char* bytes, size_t length,
 // The helpers the record files use on runs of data bytes (bytes from
 // format::FIRST_DATA_BYTE up). Each may read up to 15 bytes past those it
 // is given (`limit`, SHORT_LINE or `length` of them), which the record
-// files' spans and areas leave room for (recfile::SPAN_SLACK).
+// files' spans and areas leave room for (storage::SPAN_SLACK).
 struct RecordHelpers {
   // The length of the run of data bytes at the start of `bytes`, at most
   // `limit`.

@@ -16,9 +16,10 @@ std::string build_command_tail(int argc, const char* const* argv) {
 }
 
 void take_in_name(const std::string& command_tail, char* in_name) {
-  std::memset(in_name, ' ', NAME_LENGTH);
+  std::memset(in_name, ' ', format::NAME_LENGTH);
   size_t from = !command_tail.empty() && command_tail[0] == ' ' ? 1 : 0;
-  for (int i = 0; i < NAME_LENGTH && from + i < command_tail.size(); ++i) {
+  for (int i = 0; i < format::NAME_LENGTH && from + i < command_tail.size();
+       ++i) {
     char c = command_tail[from + i];
     if (c == '\0') break;
     in_name[i] = c;

@@ -11,15 +11,15 @@ namespace {
 std::string in_name_for(const std::vector<std::string>& words) {
   std::vector<const char*> argv = {"tirmo"};
   for (const std::string& w : words) argv.push_back(w.c_str());
-  char in_name[NAME_LENGTH];
+  char in_name[format::NAME_LENGTH];
   take_in_name(build_command_tail(static_cast<int>(argv.size()), argv.data()),
                in_name);
-  return std::string(in_name, NAME_LENGTH);
+  return std::string(in_name, format::NAME_LENGTH);
 }
 
 std::string padded(const std::string& text) {
   std::string s = text;
-  s.resize(NAME_LENGTH, ' ');
+  s.resize(format::NAME_LENGTH, ' ');
   return s;
 }
 
@@ -73,16 +73,19 @@ TEST(OutputName, DerivedFromTheInputName) {
       {"ABCDEFGHIJKLMNOPQ.XYZ", "ABCDEFGHIJKLMNOP.TIR"},
   };
   for (const auto& c : cases) {
-    char out[NAME_LENGTH];
+    char out[format::NAME_LENGTH];
     derive_out_name(padded(c.in).data(), out);
-    EXPECT_EQ(std::string(out, NAME_LENGTH), padded(c.out)) << c.in;
+    EXPECT_EQ(std::string(out, format::NAME_LENGTH), padded(c.out)) << c.in;
   }
 }
 
 TEST(FatalReport, ExactText) {
-  EXPECT_EQ(fatal_report_text(7), "\r\nRun time error number: 007");
-  EXPECT_EQ(fatal_report_text(12), "\r\nRun time error number: 012");
-  EXPECT_EQ(fatal_report_text(197), "\r\nRun time error number: 197");
+  EXPECT_EQ(fatal_report_text(recfile::ERROR_DISK_FULL),
+            "\r\nRun time error number: 007");
+  EXPECT_EQ(fatal_report_text(recfile::ERROR_SAME_NAME_OPEN),
+            "\r\nRun time error number: 012");
+  EXPECT_EQ(fatal_report_text(recfile::ERROR_NOT_80_COLUMNS),
+            "\r\nRun time error number: 197");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -16,20 +17,20 @@
 
 #include "driver/driver.h"
 #include "driver/observed_run_for_test.h"
-#include "recfile/memory_file_system.h"
-#include "recfile/temp_directory_for_test.h"
+#include "storage/memory_file_system.h"
+#include "storage/temp_directory_for_test.h"
 
 namespace tirmo::driver {
 namespace {
 
-using recfile::MemoryFileSystem;
+using storage::MemoryFileSystem;
 
 using Result = ObservedRun;
 
 // A run of the driver on DATA.TXT in `fs`, in bulk or one by one; the
 // output is read back by `output`. With `headless` the events are a
 // headless run's.
-Result run_on(recfile::FileSystem& fs, bool one_by_one, size_t stop_after,
+Result run_on(storage::FileSystem& fs, bool one_by_one, size_t stop_after,
               const std::function<std::string()>& output,
               bool headless = false) {
   return observe_run(fs, " DATA.TXT", {one_by_one, stop_after, headless},
@@ -136,7 +137,7 @@ std::vector<size_t> every_place_up_to(size_t last) {
 
 TEST(BulkPathTest, SameRunAsOneByOneWithSmallBlocks) {
   for (const std::string& input :
-       inputs_across(recfile::BLOCK_SIZE, every_place_up_to(24))) {
+       inputs_across(format::BLOCK_SIZE, every_place_up_to(24))) {
     const Result one_by_one = run_in_memory(input, true);
     ASSERT_EQ(run_in_memory(input, false), one_by_one)
         << testing::PrintToString(input.substr(400, 300));
@@ -174,7 +175,7 @@ TEST(BulkPathTest, StopMidStretchWritesWholeRecordsOnly) {
        {size_t{1}, size_t{2}, size_t{17}, lines - 1, lines}) {
     const Result bulk = run_in_memory(input, false, stop_after);
     EXPECT_EQ(bulk, run_in_memory(input, true, stop_after)) << stop_after;
-    EXPECT_EQ(bulk.status, EXIT_USER_BREAK);
+    EXPECT_EQ(bulk.status, stop::EXIT_USER_BREAK);
     ASSERT_EQ(bulk.counts.size(), stop_after);
     EXPECT_EQ(bulk.counts.back(), stop_after);
     // The output is the first `stop_after` lines of the whole output.
@@ -209,8 +210,7 @@ TEST(BulkPathTest, DiskFullMidStretchLeavesTheSameBytes) {
   }
   for (int nth = 1; nth <= 9; ++nth) {
     const Faults faults = [&](MemoryFileSystem& fs) {
-      fs.fail_call(MemoryFileSystem::STORE_SLOT, nth,
-                   recfile::ERROR_DISK_FULL);
+      fs.fail_call(MemoryFileSystem::STORE_SLOT, nth, ENOSPC);
     };
     const Result bulk = run_in_memory(input, false, 0, faults);
     EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << nth;
@@ -224,7 +224,7 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
   const std::string input = clean_lines(6000, "\r\n");
   for (int nth = 2; nth <= 12; ++nth) {
     const Faults faults = [&](MemoryFileSystem& fs) {
-      fs.fail_call(MemoryFileSystem::READ_SLOT, nth, recfile::ERROR_OTHER);
+      fs.fail_call(MemoryFileSystem::READ_SLOT, nth, EIO);
     };
     const Result bulk = run_in_memory(input, false, 0, faults);
     EXPECT_EQ(bulk, run_in_memory(input, true, 0, faults)) << nth;
@@ -234,7 +234,7 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
 
 // The same on real files, read and written through the Linux file system's
 // slots: the driver runs in the temporary directory.
-class BulkPathLinuxTest : public recfile::TempDirectoryTest {
+class BulkPathLinuxTest : public storage::TempDirectoryTest {
  protected:
   void SetUp() override {
     TempDirectoryTest::SetUp();
@@ -250,7 +250,7 @@ class BulkPathLinuxTest : public recfile::TempDirectoryTest {
                      size_t stop_after = 0) {
     put("DATA.TXT", input);
     std::remove(path("DATA.TIR").c_str());
-    auto linux_fs = recfile::new_linux_file_system(nullptr);
+    auto linux_fs = storage::new_linux_file_system(nullptr);
     return run_on(*linux_fs, one_by_one, stop_after,
                   [&] { return get("DATA.TIR"); });
   }
@@ -258,7 +258,7 @@ class BulkPathLinuxTest : public recfile::TempDirectoryTest {
   char home_[4096];
 };
 
-constexpr size_t SLOT = recfile::LINUX_SLOT_SIZE;
+constexpr size_t SLOT = storage::LINUX_SLOT_SIZE;
 
 TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
   for (const std::string& input :
@@ -295,7 +295,7 @@ TEST_F(BulkPathLinuxTest, FileSizeLimitLeavesTheSameBytes) {
       rlimit low = saved;
       low.rlim_cur = limit;
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-      auto linux_fs = recfile::new_linux_file_system(nullptr);
+      auto linux_fs = storage::new_linux_file_system(nullptr);
       results[one_by_one] =
           run_on(*linux_fs, one_by_one, 0, [&] { return get("DATA.TIR"); });
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -329,9 +329,9 @@ TEST_F(BulkPathLinuxTest, SlotEdges) {
        clean_lines_of(SLOT - 20, "\n") + std::string(40, 'X') + "\n" + more, 0,
        0, EXIT_NORMAL},
       {"a break after the last line of the slot", one_slot + more,
-       lines_in(one_slot), 0, EXIT_USER_BREAK},
+       lines_in(one_slot), 0, stop::EXIT_USER_BREAK},
       {"a break after the first line of the next slot", one_slot + more,
-       lines_in(one_slot) + 1, 0, EXIT_USER_BREAK},
+       lines_in(one_slot) + 1, 0, stop::EXIT_USER_BREAK},
       {"a disk full in the middle of a slot", one_slot + more, 0,
        SLOT + SLOT / 2 + 7, EXIT_FATAL},
       {"a disk full at the edge of the first slot", one_slot + more, 0, SLOT,
@@ -355,7 +355,7 @@ TEST_F(BulkPathLinuxTest, SlotEdges) {
         low.rlim_cur = c.file_size_limit;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
       }
-      auto linux_fs = recfile::new_linux_file_system(nullptr);
+      auto linux_fs = storage::new_linux_file_system(nullptr);
       results[one_by_one] = run_on(*linux_fs, one_by_one, c.stop_after,
                                    [&] { return get("DATA.TIR"); });
       ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);

@@ -73,7 +73,7 @@ std::string help_text() {
                      "opened (no .TIR)") +
          status_line(EXIT_NOT_80_COLUMNS,
                      "the terminal is narrower than 80 columns (error " +
-                         std::to_string(ERROR_NOT_80_COLUMNS) + ")") +
+                         std::to_string(recfile::ERROR_NOT_80_COLUMNS) + ")") +
          status_line(EXIT_FATAL,
                      "fatal error, reported as \"Run time error number: "
                      "NNN\"") +

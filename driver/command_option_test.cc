@@ -47,10 +47,10 @@ TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
       {EXIT_NORMAL, "converted"},
       {EXIT_NOT_80_COLUMNS, "narrower than 80 columns"},
       {EXIT_FATAL, "Run time error number: NNN"},
-      {EXIT_HANGUP, "SIGHUP"},
-      {EXIT_QUIT, "SIGQUIT"},
-      {EXIT_TERMINATED, "SIGTERM"},
-      {EXIT_USER_BREAK, "Ctrl-C"},
+      {stop::EXIT_HANGUP, "SIGHUP"},
+      {stop::EXIT_QUIT, "SIGQUIT"},
+      {stop::EXIT_TERMINATED, "SIGTERM"},
+      {stop::EXIT_USER_BREAK, "Ctrl-C"},
   };
   for (const auto& c : cases) {
     const std::string start = "\n  " + std::to_string(c.status) + " ";

@@ -15,11 +15,11 @@ class Display {
   // Right before the run writes to `fd` (standard output or error): the
   // terminal is up to date and ready for that text to appear (pen reset,
   // cursor where a report belongs).
-  virtual void before_output(int fd) = 0;
+  virtual void prepare_output(int fd) = 0;
   // The last update at every ending, after the files are closed and before
   // the process exits: terminal up to date and given back as found, prompt
   // at column 0 below the panel.
-  virtual void at_ending() = 0;
+  virtual void end_of_run() = 0;
 };
 
 }  // namespace tirmo::driver

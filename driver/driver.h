@@ -9,14 +9,12 @@
 #include "driver/display.h"
 #include "driver/record_count.h"
 #include "panel/progress_events.h"
-#include "recfile/file_system.h"
 #include "recfile/record_file.h"
 #include "stop/stop.h"
+#include "storage/file_system.h"
 
 namespace tirmo::driver {
 
-// Characters in the two name fields the driver owns.
-using recfile::NAME_LENGTH;
 // The most characters of the command tail the program is given.
 constexpr int COMMAND_TAIL_LIMIT = 127;
 
@@ -25,15 +23,8 @@ constexpr int EXIT_NORMAL = 0;
 // Exit status of a fatal run-time error, after its report.
 constexpr int EXIT_FATAL = 32;
 // Exit status when the terminal is narrower than 80 columns, after the
-// report of ERROR_NOT_80_COLUMNS.
+// report of recfile::ERROR_NOT_80_COLUMNS.
 constexpr int EXIT_NOT_80_COLUMNS = 1;
-// The error number reported when the terminal is narrower than 80 columns.
-constexpr int ERROR_NOT_80_COLUMNS = 197;
-// Exit statuses of the endings a signal asks for (stop/stop.h).
-using stop::EXIT_HANGUP;
-using stop::EXIT_QUIT;
-using stop::EXIT_TERMINATED;
-using stop::EXIT_USER_BREAK;
 
 // The command tail the program would have been given as one text: a blank,
 // then argv[1..] joined by single blanks, cut at 127 characters.
@@ -50,7 +41,7 @@ void derive_out_name(const char* in_name, char* out_name);
 
 // The fatal run-time error report for `number`: CR LF, the words and three
 // digits, with nothing after them.
-std::string fatal_report_text(int number);
+std::string fatal_report_text(recfile::ErrorNumber number);
 
 // Counts `records` records on `count` and raises record counted for each
 // of them through `events`: one records_counted call for each stretch of
@@ -63,7 +54,7 @@ size_t count_records(RecordCount& count, size_t records,
 
 // What a run needs from the rest of the program.
 struct RunEnvironment {
-  recfile::FileSystem* file_system = nullptr;
+  storage::FileSystem* file_system = nullptr;
   panel::ProgressEvents* events = nullptr;
   // The screen's part in the endings; never null (a headless run passes one
   // that does nothing).
@@ -73,7 +64,7 @@ struct RunEnvironment {
   const stop::Stop* stop = nullptr;
   // Writes the fatal run-time error report for an error number to standard
   // output.
-  std::function<void(int)> write_fatal_report;
+  std::function<void(recfile::ErrorNumber)> write_fatal_report;
   // Every record through read_next and write_record, none of them moved
   // with the clean lines around it: the plain way that moving them must
   // match byte for byte, for tests to compare against.
@@ -81,22 +72,27 @@ struct RunEnvironment {
 };
 
 // How the program ends: its exit status, and the error number of the fatal
-// run-time error report to write first (0: none).
+// run-time error report to write first (ERROR_NONE: none).
 struct Ending {
   int status = EXIT_NORMAL;
-  int error_number = 0;
+  recfile::ErrorNumber error_number = recfile::ERROR_NONE;
+  // The ending is the output's own failure, which a failure to store what
+  // the output holds cannot replace.
+  bool of_output = false;
 };
 
 // The orderly exit, which every ending of the program goes through, in this
 // order: everything written to `output` (may be null) so far is stored, the
 // partial last block too, before anything may wait on the terminal or on
 // standard output, so that even a process killed while it waits there
-// loses no record; then the fatal report, when the ending has one, right
-// after display->before_output(1); then `output` and `input` (either may be
-// null), when still open, are closed, the output first, without reporting a
-// failure of those closes or of that store, so that what was written
-// reaches the disk; then display->at_ending(). Returns the exit status.
-int end_program(const Ending& ending, RunEnvironment& environment,
+// loses no record; a failure of that store turns an ending that is not the
+// output's own failure into the fatal error of that failure. Then the fatal
+// report, when the ending has one, right after display->prepare_output(1); then
+// `output` and `input` (either may be null), when still open, are closed,
+// the output first, without reporting a failure of those closes, so that
+// what was written reaches the disk; then display->end_of_run(). Returns
+// the exit status.
+int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output = nullptr,
                 recfile::RecordReader* input = nullptr);
 

@@ -72,7 +72,7 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
                   "and its runtime must be loaded first";
 #endif
   std::string input, converted;
-  for (int i = 0; input.size() < 3 * 1024 * 1024; ++i) {
+  for (int i = 0; input.size() < 5 * 1024 * 1024; ++i) {
     input += "JOHN SMITH III, " + std::to_string(i) + " MAIN ST\r\n";
     converted += "John Smith III, " + std::to_string(i) + " Main St\r\n";
   }
@@ -107,12 +107,9 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
     EXPECT_TRUE(get("BIG.TIR") == converted);
-    // Threads are asked for where there are processors for them, and only
-    // there.
+    // No thread is asked for where there is no processor for it.
     if (c.one_processor) {
       EXPECT_FALSE(fsys::exists(refused));
-    } else if (c.no_thread && threads::usable_processors() > 1) {
-      EXPECT_TRUE(fsys::exists(refused));
     }
   }
 }

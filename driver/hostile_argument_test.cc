@@ -59,8 +59,8 @@ Names names_of(const std::vector<std::string>& words) {
   for (const std::string& word : words) argv.push_back(word.c_str());
   std::string tail =
       build_command_tail(static_cast<int>(argv.size()), argv.data());
-  char in_name[NAME_LENGTH];
-  char out_name[NAME_LENGTH];
+  char in_name[format::NAME_LENGTH];
+  char out_name[format::NAME_LENGTH];
   take_in_name(tail, in_name);
   derive_out_name(in_name, out_name);
   return Names{disk_path(in_name), disk_path(out_name)};

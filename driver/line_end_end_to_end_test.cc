@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "recfile/temp_directory_for_test.h"
+#include "storage/temp_directory_for_test.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string binary_under_test() {
 }
 
 // A temporary directory to run the binary in.
-class LineEndEndToEndTest : public tirmo::recfile::TempDirectoryTest {
+class LineEndEndToEndTest : public tirmo::storage::TempDirectoryTest {
  protected:
   void SetUp() override {
     if (tirmo.empty()) GTEST_SKIP() << "TIRMO_BINARY is not set";

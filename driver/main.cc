@@ -9,9 +9,9 @@
 #include "driver/driver.h"
 #include "panel/headless_progress.h"
 #include "panel/panel.h"
-#include "recfile/file_system.h"
 #include "screen/screen.h"
 #include "stop/stop.h"
+#include "storage/file_system.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using namespace tirmo;
 class ScreenDisplay : public driver::Display {
  public:
   explicit ScreenDisplay(screen::Screen& screen) : screen_(screen) {}
-  void before_output(int fd) override { screen_.prepare_output(fd); }
-  void at_ending() override { screen_.end_of_run(); }
+  void prepare_output(int fd) override { screen_.prepare_output(fd); }
+  void end_of_run() override { screen_.end_of_run(); }
 
  private:
   screen::Screen& screen_;
@@ -35,10 +35,10 @@ class ScreenDisplay : public driver::Display {
 class UntouchedDisplay : public driver::Display {
  public:
   explicit UntouchedDisplay(const stop::Stop& stop) : stop_(stop) {}
-  void before_output(int fd) override {
+  void prepare_output(int fd) override {
     text_on_terminal_ = text_on_terminal_ || isatty(fd);
   }
-  void at_ending() override {
+  void end_of_run() override {
     if (!text_on_terminal_) return;
     text_on_terminal_ = false;
     stop::write_standard(STDOUT_FILENO, "\r\n", 2, stop_);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       screen::open_console(&screen, noted_stop);
   driver::RunEnvironment environment;
   environment.stop = &noted_stop;
-  environment.write_fatal_report = [](int number) {
+  environment.write_fatal_report = [](recfile::ErrorNumber number) {
     const std::string text = driver::fatal_report_text(number);
     stop::write_standard(STDOUT_FILENO, text.data(), text.size(), noted_stop);
   };
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     UntouchedDisplay untouched(noted_stop);
     environment.display = &untouched;
     return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS,
-                                              driver::ERROR_NOT_80_COLUMNS},
+                                              recfile::ERROR_NOT_80_COLUMNS},
                                environment);
   }
   const bool drawing = console == screen::ConsoleState::DRAWING;
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
     events =
         std::make_unique<panel::HeadlessProgress>(STDERR_FILENO, &noted_stop);
   }
-  std::unique_ptr<recfile::FileSystem> file_system =
-      recfile::new_linux_file_system(&noted_stop, [&screen] {
+  std::unique_ptr<storage::FileSystem> file_system =
+      storage::new_linux_file_system(&noted_stop, [&screen] {
         screen::wait_for_console_input(*screen, noted_stop);
       });
   environment.file_system = file_system.get();

@@ -54,7 +54,7 @@ class CountingEvents : public panel::ProgressEvents {
   void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
-    if (counts.size() == stop_after) stop->note(EXIT_USER_BREAK);
+    if (counts.size() == stop_after) stop->note(stop::EXIT_USER_BREAK);
   }
   void run_finished() override {}
   void bad_argument() override {}
@@ -68,13 +68,13 @@ class CountingEvents : public panel::ProgressEvents {
 // drawn.
 class NoDisplay : public Display {
  public:
-  void before_output(int) override {}
-  void at_ending() override {}
+  void prepare_output(int) override {}
+  void end_of_run() override {}
 };
 
 // Runs the driver on `command_tail` with `file_system`; `output` reads the
 // output file back afterwards.
-inline ObservedRun observe_run(recfile::FileSystem& file_system,
+inline ObservedRun observe_run(storage::FileSystem& file_system,
                                const std::string& command_tail,
                                const RunChoices& choices,
                                const std::function<std::string()>& output) {
@@ -92,7 +92,7 @@ inline ObservedRun observe_run(recfile::FileSystem& file_system,
                            : &counting;
   environment.display = &display;
   environment.stop = &stop;
-  environment.write_fatal_report = [&](int number) {
+  environment.write_fatal_report = [&](recfile::ErrorNumber number) {
     observed.reports += fatal_report_text(number);
   };
   environment.records_one_by_one = choices.one_by_one;

@@ -11,9 +11,9 @@ constexpr int LAST_EXTENSION_PLACE = 17;
 }  // namespace
 
 void derive_out_name(const char* in_name, char* out_name) {
-  std::memcpy(out_name, in_name, NAME_LENGTH);
-  int n = NAME_LENGTH;  // 1-based
-  for (int i = 1; i <= NAME_LENGTH; ++i) {
+  std::memcpy(out_name, in_name, format::NAME_LENGTH);
+  int n = format::NAME_LENGTH;  // 1-based
+  for (int i = 1; i <= format::NAME_LENGTH; ++i) {
     if (out_name[i - 1] == '.' || out_name[i - 1] == ' ') {
       n = i;
       break;

@@ -72,7 +72,7 @@ class StretchLog : public panel::ProgressEvents {
   void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
-    if (counts.size() == stop_after) stop.note(EXIT_USER_BREAK);
+    if (counts.size() == stop_after) stop.note(stop::EXIT_USER_BREAK);
   }
   size_t records_counted(uint32_t first_count, size_t records,
                          const stop::Stop& stop) override {

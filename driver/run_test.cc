@@ -1,23 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
-#include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
+#include "storage/memory_file_system.h"
 
 namespace tirmo::driver {
 namespace {
 
-using recfile::MemoryFileSystem;
+using storage::MemoryFileSystem;
 
 // Records the progress events as text.
 class EventLog : public panel::ProgressEvents {
  public:
   void run_started(const char* in_name, const char* out_name) override {
-    log.push_back("started [" + std::string(in_name, NAME_LENGTH) + "] [" +
-                  std::string(out_name, NAME_LENGTH) + "]");
+    log.push_back("started [" + std::string(in_name, format::NAME_LENGTH) +
+                  "] [" + std::string(out_name, format::NAME_LENGTH) + "]");
   }
   void record_counted(uint32_t count) override { counts.push_back(count); }
   void run_finished() override { log.push_back("finished"); }
@@ -31,11 +32,11 @@ class EventLog : public panel::ProgressEvents {
 // break arriving while that operation runs would.
 class SignallingFileSystem : public MemoryFileSystem {
  public:
-  int open_input(const std::string& path, recfile::FileHandle* h) override {
+  int open_input(const std::string& path, storage::FileHandle* h) override {
     maybe_signal(OPEN_INPUT);
     return MemoryFileSystem::open_input(path, h);
   }
-  int read_slot(recfile::FileHandle h, uint64_t position, const uint8_t** bytes,
+  int read_slot(storage::FileHandle h, uint64_t position, const uint8_t** bytes,
                 size_t* got) override {
     maybe_signal(READ_SLOT);
     return MemoryFileSystem::read_slot(h, position, bytes, got);
@@ -55,10 +56,10 @@ class SignallingFileSystem : public MemoryFileSystem {
 class LoggingDisplay : public Display {
  public:
   explicit LoggingDisplay(std::vector<std::string>& log) : log_(log) {}
-  void before_output(int fd) override {
+  void prepare_output(int fd) override {
     log_.push_back("before output " + std::to_string(fd));
   }
-  void at_ending() override { log_.push_back("at ending"); }
+  void end_of_run() override { log_.push_back("at ending"); }
 
  private:
   std::vector<std::string>& log_;
@@ -75,7 +76,7 @@ class RunTest : public ::testing::Test {
     environment.events = &events;
     environment.display = &display;
     environment.stop = &stop;
-    environment.write_fatal_report = [this](int number) {
+    environment.write_fatal_report = [this](recfile::ErrorNumber number) {
       reports += fatal_report_text(number);
       screen_log.push_back("report " + std::to_string(number));
     };
@@ -200,9 +201,9 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
     const char* argument;
     int signal;
   } cases[] = {
-      {"DATA.TXT", 0},                // at the normal end
-      {"BAD.TXT", 0},                 // before the failed read's report
-      {"LONG.TXT", EXIT_TERMINATED},  // before acting on a signal
+      {"DATA.TXT", 0},                      // at the normal end
+      {"BAD.TXT", 0},                       // before the failed read's report
+      {"LONG.TXT", stop::EXIT_TERMINATED},  // before acting on a signal
   };
   for (const auto& c : cases) {
     reports.clear();
@@ -212,7 +213,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
     fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = c.signal ? 2 : 0;
     fs.signal = c.signal;
-    fs.fail_call(MemoryFileSystem::FLUSH, 1, recfile::ERROR_DISK_FULL);
+    fs.fail_call(MemoryFileSystem::FLUSH, 1, ENOSPC);
     EXPECT_EQ(run_with(c.argument), EXIT_FATAL) << c.argument;
     EXPECT_EQ(reports, "\r\nRun time error number: 007") << c.argument;
     // The run did not finish: the cursor stays out of sight.
@@ -237,7 +238,7 @@ TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
       {"DATA.TXT", 0, EXIT_NORMAL, {"at ending"}},
       {"", 0, EXIT_NORMAL, {"at ending"}},
       {"MISSING.TXT", 0, EXIT_NORMAL, {"at ending"}},
-      {"DATA.TXT", EXIT_USER_BREAK, EXIT_USER_BREAK, {"at ending"}},
+      {"DATA.TXT", stop::EXIT_USER_BREAK, stop::EXIT_USER_BREAK, {"at ending"}},
       {"BAD.TXT", 0, EXIT_FATAL, report_ending},
       {"DATA.TXT EXTRA.C", 0, EXIT_NORMAL, {"at ending"}},
       {"FILE.C EXTRA",
@@ -279,13 +280,13 @@ TEST_F(RunTest, CountWrapsAfter99999) {
 TEST_F(RunTest, BreakDuringTheOpenEndsBeforeAnythingIsShown) {
   fs.signal_call = MemoryFileSystem::OPEN_INPUT;
   fs.signal_at = 1;
-  fs.signal = EXIT_USER_BREAK;
-  EXPECT_EQ(run_with("MISSING.TXT"), EXIT_USER_BREAK);
+  fs.signal = stop::EXIT_USER_BREAK;
+  EXPECT_EQ(run_with("MISSING.TXT"), stop::EXIT_USER_BREAK);
   EXPECT_TRUE(events.log.empty());
 }
 
 TEST_F(RunTest, BreakWithABlankArgumentHasNoEffect) {
-  stop.note(EXIT_USER_BREAK);
+  stop.note(stop::EXIT_USER_BREAK);
   EXPECT_EQ(run_with(""), EXIT_NORMAL);
   EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"});
 }
@@ -296,7 +297,8 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   std::string input;
   for (int i = 0; i < 50; ++i) input += line;
   fs.put("DATA.TXT", input);
-  for (int signal : {EXIT_USER_BREAK, EXIT_TERMINATED, EXIT_HANGUP}) {
+  for (int signal :
+       {stop::EXIT_USER_BREAK, stop::EXIT_TERMINATED, stop::EXIT_HANGUP}) {
     stop.clear();
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_SLOT;
@@ -323,8 +325,8 @@ class HeldOutput : public Display, public EventLog {
  public:
   HeldOutput(const MemoryFileSystem& fs, std::string path)
       : fs_(fs), path_(std::move(path)) {}
-  void before_output(int) override { held.push_back(fs_.get(path_)); }
-  void at_ending() override {}
+  void prepare_output(int) override { held.push_back(fs_.get(path_)); }
+  void end_of_run() override {}
   void run_finished() override { held.push_back(fs_.get(path_)); }
 
   std::vector<std::string> held;
@@ -360,11 +362,11 @@ TEST_F(RunTest, EveryRecordIsStoredBeforeTheEndingMayWait) {
     environment.events = &held;
     environment.display = &held;
     environment.stop = &stop;
-    environment.write_fatal_report = [](int) {};
+    environment.write_fatal_report = [](recfile::ErrorNumber) {};
     EXPECT_EQ(run(" IN.TXT", environment), c.status) << c.name;
     ASSERT_EQ(held.held.size(), 1u) << c.name;
     EXPECT_GT(held.held[0].size(), 0u) << c.name;
-    EXPECT_EQ(held.held[0].size() % recfile::BLOCK_SIZE == 0, false) << c.name;
+    EXPECT_EQ(held.held[0].size() % format::BLOCK_SIZE == 0, false) << c.name;
     EXPECT_EQ(held.held[0], files.get("IN.TIR")) << c.name;
   }
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
+using tirmo::format::NAME_LENGTH;
 using tirmo::recfile::Device;
 using tirmo::recfile::FileName;
-using tirmo::recfile::NAME_LENGTH;
 
 void check(bool condition) {
   if (!condition) std::abort();

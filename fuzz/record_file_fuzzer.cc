@@ -22,20 +22,20 @@
 #include <vector>
 
 #include "driver/observed_run_for_test.h"
-#include "recfile/memory_file_system.h"
 #include "recfile/record_file.h"
+#include "storage/memory_file_system.h"
 
 namespace {
 
+using tirmo::format::NAME_LENGTH;
+using tirmo::format::RECORD_LENGTH;
 using tirmo::recfile::FatalRunTimeError;
 using tirmo::recfile::FileStatus;
-using tirmo::recfile::MemoryFileSystem;
-using tirmo::recfile::NAME_LENGTH;
 using tirmo::recfile::OpenFileTable;
-using tirmo::recfile::RECORD_LENGTH;
 using tirmo::recfile::RecordArea;
 using tirmo::recfile::RecordReader;
 using tirmo::recfile::RecordWriter;
+using tirmo::storage::MemoryFileSystem;
 
 constexpr uint8_t FAULT_CONTROL = 0xC0;
 constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
@@ -45,7 +45,10 @@ constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
     MemoryFileSystem::CLOSE,
 };
 constexpr int FAULT_KINDS = sizeof FAULT_CALLS / sizeof FAULT_CALLS[0];
-constexpr int FAULT_ERRORS[] = {7, 13, 23, 24, 65};
+constexpr tirmo::recfile::ErrorNumber FAULT_ERRORS[] = {
+    tirmo::recfile::ERROR_DISK_FULL, tirmo::recfile::ERROR_FILE_NOT_FOUND,
+    tirmo::recfile::ERROR_SET_LENGTH_OR_CLOSE, tirmo::recfile::ERROR_OTHER,
+    tirmo::recfile::ERROR_ACCESS_DENIED};
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -244,7 +247,8 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
       fs.set_capacity(bytes.size() + choice * 7);
     } else {
       fs.fail_call(FAULT_CALLS[kind], nth,
-                   FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
+                   tirmo::recfile::result_for_error_number(
+                       FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]));
     }
   };
   check_both_paths(bytes, fault, 0);

@@ -3,7 +3,7 @@
 #ifndef TIRMO_RECFILE_FATAL_RUN_TIME_ERROR_H_
 #define TIRMO_RECFILE_FATAL_RUN_TIME_ERROR_H_
 
-#include <cstdint>
+#include "recfile/error_number.h"
 
 namespace tirmo::recfile {
 
@@ -11,7 +11,7 @@ namespace tirmo::recfile {
 // the run must end through the fatal run-time error report with `number`.
 // This is the only unwinding in the program.
 struct FatalRunTimeError {
-  int number;
+  ErrorNumber number;
 };
 
 }  // namespace tirmo::recfile

@@ -1,9 +1,11 @@
 // Name fields to canonical names: device names, the drive and the 8.3 path
 // rules.
+#include "recfile/file_name.h"
+
 #include <cstring>
 #include <string_view>
 
-#include "recfile/record_file.h"
+#include "format/record_format.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -104,10 +106,10 @@ bool path_is_legal(std::string_view path) {
 
 }  // namespace
 
-int parse_file_name(const char* name_field, char current_drive,
-                    FileName* name) {
+ErrorNumber parse_file_name(const char* name_field, char current_drive,
+                            FileName* name) {
   size_t length = 0;
-  while (length < NAME_LENGTH && name_field[length] != ' ' &&
+  while (length < format::NAME_LENGTH && name_field[length] != ' ' &&
          name_field[length] != '\0') {
     ++length;
   }
@@ -118,7 +120,7 @@ int parse_file_name(const char* name_field, char current_drive,
   if (const DeviceName* device = find_device(text)) {
     name->device = device->device;
     name->device_writable = device->writable;
-    return 0;
+    return ERROR_NONE;
   }
 
   std::string_view path = text;
@@ -139,7 +141,7 @@ int parse_file_name(const char* name_field, char current_drive,
   for (char& c : name->path) {
     if (c == '\\') c = '/';
   }
-  return 0;
+  return ERROR_NONE;
 }
 
 }  // namespace tirmo::recfile

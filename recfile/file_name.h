@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "recfile/error_number.h"
+
 namespace tirmo::recfile {
 
 // A device a name can stand for instead of a disk file.
@@ -29,9 +31,11 @@ struct FileName {
 };
 
 // Takes the 20-character name field apart: the name is its bytes up to the
-// first blank or NUL. Returns 0, or ERROR_ILLEGAL_NAME for an empty name or
-// one that breaks the path rules. `current_drive` fills in a missing drive.
-int parse_file_name(const char* name_field, char current_drive, FileName* name);
+// first blank or NUL. Returns ERROR_NONE, or ERROR_ILLEGAL_NAME for an empty
+// name or one that breaks the path rules. `current_drive` fills in a missing
+// drive.
+ErrorNumber parse_file_name(const char* name_field, char current_drive,
+                            FileName* name);
 
 }  // namespace tirmo::recfile
 

@@ -9,8 +9,8 @@ namespace {
 
 // A 20-character name field holding `text`, padded with blanks.
 std::string field(const std::string& text) {
-  std::string f = text.substr(0, NAME_LENGTH);
-  f.resize(NAME_LENGTH, ' ');
+  std::string f = text.substr(0, format::NAME_LENGTH);
+  f.resize(format::NAME_LENGTH, ' ');
   return f;
 }
 

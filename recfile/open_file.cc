@@ -22,7 +22,7 @@ bool name_is_open(const OpenFileTable& table, const std::string& canonical,
   return false;
 }
 
-int free_slot(const OpenFileTable& table) {
+int free_entry(const OpenFileTable& table) {
   for (int i = 0; i < OpenFileTable::CAPACITY; ++i) {
     if (!table.entries[i].in_use) return i;
   }
@@ -31,19 +31,20 @@ int free_slot(const OpenFileTable& table) {
 
 }  // namespace
 
-OpenFile::OpenFile(FileSystem& file_system, OpenFileTable& open_files,
+OpenFile::OpenFile(storage::FileSystem& file_system, OpenFileTable& open_files,
                    const char* name_field, FileStatus* status_item)
     : file_system_(file_system),
       open_files_(open_files),
       name_field_(name_field),
       status_item_(status_item) {}
 
-int OpenFile::open(Direction direction, uint32_t permissions) {
+ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
+                           uint64_t expected_length) {
   if (open_) return ERROR_ALREADY_OPEN;
   const bool for_input = direction == Direction::INPUT;
 
   FileName name;
-  if (int error = parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
+  if (ErrorNumber error = parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
     return error;
   }
   if (name.device != Device::NONE) {
@@ -52,38 +53,38 @@ int OpenFile::open(Direction direction, uint32_t permissions) {
     if (!allowed) return ERROR_DEVICE_DIRECTION;
     device_ = name.device;
     open_ = true;
-    return 0;
+    return ERROR_NONE;
   }
 
   if (name_is_open(open_files_, name.canonical, for_input)) {
     return ERROR_SAME_NAME_OPEN;
   }
-  int slot = free_slot(open_files_);
-  if (slot < 0) return ERROR_TOO_MANY_FILES;
+  int entry_index = free_entry(open_files_);
+  if (entry_index < 0) return ERROR_TOO_MANY_FILES;
   // Only drive C is known: it stands for the whole Linux file system.
   if (name.drive != CURRENT_DRIVE) return ERROR_PATH_NOT_FOUND;
 
-  FileHandle handle = -1;
-  int result = for_input
-                   ? file_system_.open_input(name.path, &handle)
-                   : file_system_.open_output(name.path, permissions, &handle);
+  storage::FileHandle handle = -1;
+  int result = for_input ? file_system_.open_input(name.path, &handle)
+                         : file_system_.open_output(name.path, permissions,
+                                                    expected_length, &handle);
   if (result) return error_number_for(FileCall::OPEN, result);
 
-  OpenFileTable::Entry& entry = open_files_.entries[slot];
+  OpenFileTable::Entry& entry = open_files_.entries[entry_index];
   entry.in_use = true;
   entry.for_input = for_input;
   entry.canonical = name.canonical;
-  table_slot_ = slot;
+  table_entry_ = entry_index;
   handle_ = handle;
   device_ = Device::NONE;
   open_ = true;
-  return 0;
+  return ERROR_NONE;
 }
 
 void OpenFile::release() {
-  if (table_slot_ >= 0)
-    open_files_.entries[table_slot_] = OpenFileTable::Entry();
-  table_slot_ = -1;
+  if (table_entry_ >= 0)
+    open_files_.entries[table_entry_] = OpenFileTable::Entry();
+  table_entry_ = -1;
   handle_ = -1;
   device_ = Device::NONE;
   open_ = false;
@@ -94,17 +95,18 @@ void OpenFile::abandon() {
   release();
 }
 
-FileStatus OpenFile::close(int set_length_result) {
+FileStatus OpenFile::close(ErrorNumber earlier_failure) {
   if (!open_) return fail(ERROR_CLOSE_NOT_OPEN);
   if (device_ != Device::NONE) {
     release();
     return leave(STATUS_OK);
   }
-  int result = set_length_result;
-  int close_result = file_system_.close(handle_);
-  if (!result) result = close_result;
+  const int close_result = file_system_.close(handle_);
   release();
-  if (result) return fail(error_number_for(FileCall::CLOSE, result));
+  if (earlier_failure != ERROR_NONE) return fail(earlier_failure);
+  if (close_result != 0) {
+    return fail(error_number_for(FileCall::CLOSE, close_result));
+  }
   return leave(STATUS_OK);
 }
 

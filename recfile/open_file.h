@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "format/record_format.h"
 #include "recfile/fatal_run_time_error.h"
 #include "recfile/file_name.h"
-#include "recfile/file_system.h"
+#include "recfile/file_status.h"
 #include "recfile/open_file_table.h"
-#include "recfile/record_format.h"
+#include "storage/file_system.h"
 
 namespace tirmo::recfile {
 
@@ -22,7 +23,7 @@ enum class Direction : uint8_t { INPUT, OUTPUT };
 // bytes, read at every open) and its status item (null: none).
 class OpenFile {
  public:
-  OpenFile(FileSystem& file_system, OpenFileTable& open_files,
+  OpenFile(storage::FileSystem& file_system, OpenFileTable& open_files,
            const char* name_field, FileStatus* status_item);
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -39,7 +40,7 @@ class OpenFile {
     return status;
   }
   // leave() with the failure status of error `number`.
-  FileStatus fail(uint8_t number) const {
+  FileStatus fail(ErrorNumber number) const {
     return leave(failure_status(number));
   }
 
@@ -48,41 +49,43 @@ class OpenFile {
   // its direction allows (else ERROR_DEVICE_DIRECTION); for a disk file the
   // duplicate check (ERROR_SAME_NAME_OPEN), a free entry of the table, the
   // drive, and the file system's open (a new output created with
-  // `permissions`). Returns 0 with the file open and, for a disk file, in
-  // the table; or the error number with the file as it was, for the
-  // caller to fail() with. Leaves no status itself.
-  int open(Direction direction, uint32_t permissions);
+  // `permissions`, expected to get about `expected_length` bytes). Returns
+  // ERROR_NONE with the file open and, for a disk file, in the table; or the
+  // error number with the file as it was, for the caller to fail() with. Leaves
+  // no status itself.
+  ErrorNumber open(Direction direction, uint32_t permissions,
+                   uint64_t expected_length = 0);
   // Undoes a successful open() whose own further steps failed: the handle
   // is closed without a report and the file is closed, out of the table.
   void abandon();
   // The close rules, for a side that has stored what it holds: a file not
   // open fails with ERROR_CLOSE_NOT_OPEN; a device is marked closed; a
-  // disk file's handle is closed, and `set_length_result` (the errno of
-  // setting the output's length, 0 for none) or a failure of that close is
-  // ERROR_SET_LENGTH_OR_CLOSE. Either way the file is then closed and its
-  // name out of the table. Leaves the status.
-  FileStatus close(int set_length_result = 0);
+  // disk file's handle is closed, and `earlier_failure` (the failure to set
+  // the output's length, found before, or ERROR_NONE) or else a failure of
+  // that close is the failure reported. Either way the file is then closed
+  // and its name out of the table. Leaves the status.
+  FileStatus close(ErrorNumber earlier_failure = ERROR_NONE);
 
   bool is_open() const { return open_; }
   // The device the open file is bound to; Device::NONE for a disk file.
   Device device() const { return device_; }
   // The open disk file's handle.
-  FileHandle handle() const { return handle_; }
-  FileSystem& file_system() const { return file_system_; }
+  storage::FileHandle handle() const { return handle_; }
+  storage::FileSystem& file_system() const { return file_system_; }
 
  private:
   // The file closed, its table entry free.
   void release();
 
-  FileSystem& file_system_;
+  storage::FileSystem& file_system_;
   OpenFileTable& open_files_;
   const char* name_field_;
   FileStatus* status_item_;
 
   bool open_ = false;
   Device device_ = Device::NONE;
-  FileHandle handle_ = -1;
-  int table_slot_ = -1;
+  storage::FileHandle handle_ = -1;
+  int table_entry_ = -1;  // its entry in the open-file table, or -1
 };
 
 }  // namespace tirmo::recfile

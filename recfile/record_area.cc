@@ -1,9 +1,11 @@
 // The record area and the extent that keeps a record's cost to its line.
+#include "recfile/record_area.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "recfile/data_run.h"
-#include "recfile/record_file.h"
+#include "cpu/baseline.h"
+#include "cpu/way.h"
 
 namespace tirmo::recfile {
 
@@ -12,9 +14,9 @@ RecordArea::RecordArea() : extent(0), plain(true) {
 }
 
 void RecordArea::blank() {
-  if (extent <= static_cast<int>(SHORT_LINE)) {
+  if (extent <= static_cast<int>(cpu::SHORT_LINE)) {
     // One piece for the common short record: no call, no branch on length.
-    std::memset(text, ' ', SHORT_LINE);
+    std::memset(text, ' ', cpu::SHORT_LINE);
   } else {
     std::memset(text, ' ', static_cast<size_t>(extent));
   }
@@ -23,12 +25,14 @@ void RecordArea::blank() {
 }
 
 void RecordArea::assign(std::string_view record) {
-  size_t n = std::min(record.size(), static_cast<size_t>(RECORD_LENGTH));
+  size_t n =
+      std::min(record.size(), static_cast<size_t>(format::RECORD_LENGTH));
   std::memcpy(text, record.data(), n);
-  std::memset(text + n, ' ', RECORD_LENGTH - n);
+  std::memset(text + n, ' ', format::RECORD_LENGTH - n);
   while (n > 0 && text[n - 1] == ' ') --n;
   extent = static_cast<int>(n);
-  plain = data_run(reinterpret_cast<const uint8_t*>(text), n) == n;
+  plain =
+      cpu::baseline::data_run(reinterpret_cast<const uint8_t*>(text), n) == n;
 }
 
 }  // namespace tirmo::recfile

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
-#include "recfile/file_system.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
+#include "recfile/file_status.h"
+#include "storage/file_system.h"
 
 namespace tirmo::recfile {
 
@@ -16,7 +17,7 @@ namespace tirmo::recfile {
 struct RecordArea {
   // The record; the bytes after RECORD_LENGTH are always blanks, so that
   // the record can be read 16 bytes at a time to its end.
-  char text[RECORD_LENGTH + SPAN_SLACK];
+  char text[format::RECORD_LENGTH + storage::SPAN_SLACK];
   // The 1-based position of the record's last non-blank, 0 when it is all
   // blank: every position from this one on (0-based) holds a blank. A read
   // and assign keep it so; a caller that changes the text in place keeps
@@ -35,7 +36,7 @@ struct RecordArea {
   // after it, as a caller that builds a record itself does.
   void assign(std::string_view record);
   // The RECORD_LENGTH characters of the record.
-  std::string_view record() const { return {text, RECORD_LENGTH}; }
+  std::string_view record() const { return {text, format::RECORD_LENGTH}; }
 };
 
 }  // namespace tirmo::recfile

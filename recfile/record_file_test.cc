@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "recfile/memory_file_system.h"
+#include "storage/memory_file_system.h"
 
 namespace tirmo::recfile {
 namespace {
 
-using Call = MemoryFileSystem::Call;
+using Call = storage::MemoryFileSystem::Call;
 
 std::string field(const std::string& text) {
-  std::string f = text.substr(0, NAME_LENGTH);
-  f.resize(NAME_LENGTH, ' ');
+  std::string f = text.substr(0, format::NAME_LENGTH);
+  f.resize(format::NAME_LENGTH, ' ');
   return f;
 }
 
 std::string record_with(const std::string& text) {
-  std::string record(RECORD_LENGTH, ' ');
+  std::string record(format::RECORD_LENGTH, ' ');
   record.replace(0, text.size(), text);
   return record;
 }
@@ -40,8 +41,8 @@ struct TestFile {
   FileStatus status = make_status('?', '?');
   File file;
 
-  TestFile(MemoryFileSystem& fs, OpenFileTable& table, const std::string& n,
-           bool with_status = true)
+  TestFile(storage::MemoryFileSystem& fs, OpenFileTable& table,
+           const std::string& n, bool with_status = true)
       : name(field(n)),
         file(fs, table, name.data(), area, with_status ? &status : nullptr) {}
 
@@ -84,7 +85,7 @@ class RecordFileTest : public ::testing::Test {
     return fs.get("OUT.TIR");
   }
 
-  MemoryFileSystem fs;
+  storage::MemoryFileSystem fs;
   OpenFileTable table;
 };
 
@@ -384,9 +385,9 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   fs.put("IN2.TXT", two_blocks + "\r\n");
   TestInput in2(fs, table, "IN2.TXT");
   in2.file.open();
-  fs.fail_call(Call::READ_SLOT, 2, ERROR_OTHER);
+  fs.fail_call(Call::READ_SLOT, 2, EIO);
   EXPECT_EQ(status_text(in2.file.read_next()), "00");
-  in2.area.assign(std::string(RECORD_LENGTH, '#'));
+  in2.area.assign(std::string(format::RECORD_LENGTH, '#'));
   EXPECT_EQ(status_text(in2.file.read_next()), "9/24");
   EXPECT_EQ(in2.record(), std::string(12, 'q') + std::string(488, '#'));
   EXPECT_EQ(status_text(in2.file.read_next()), "10");
@@ -404,7 +405,7 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
   const struct {
     Call call;
     int nth;
-    int error;
+    ErrorNumber error;
     int records;  // written before the close
     bool at_close;
   } cases[] = {
@@ -416,10 +417,10 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
       {Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
   };
   for (const auto& c : cases) {
-    MemoryFileSystem mfs;
+    storage::MemoryFileSystem mfs;
     OpenFileTable t;
     TestOutput out(mfs, t, "OUT.TIR", /*with_status=*/false);
-    mfs.fail_call(c.call, c.nth, c.error);
+    mfs.fail_call(c.call, c.nth, result_for_error_number(c.error));
     int fatal = 0;
     try {
       out.file.open();
@@ -496,7 +497,7 @@ TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
   out.file.open();
   out.area.assign(record_with("X"));
   out.file.write_record();
-  fs.fail_call(Call::FLUSH, 1, ERROR_DISK_FULL);
+  fs.fail_call(Call::FLUSH, 1, ENOSPC);
   try {
     out.file.flush();
     FAIL() << "flush did not fail";
@@ -512,7 +513,7 @@ TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
   fs.put("IN.TXT", "x\r\n");
   TestInput in(fs, table, "IN.TXT");
   in.file.open();
-  fs.fail_call(Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE);
+  fs.fail_call(Call::CLOSE, 1, EIO);
   EXPECT_EQ(status_text(in.file.close()), "9/23");
   EXPECT_FALSE(in.file.is_open());
   EXPECT_EQ(fs.open_handles(), 0);
@@ -522,12 +523,13 @@ TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
 
 TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   fs.put("IN.TXT", "x\r\n");
-  for (int error : {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
-    fs.fail_call(Call::OPEN_INPUT, 1, error);
+  for (ErrorNumber error :
+       {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
+    fs.fail_call(Call::OPEN_INPUT, 1, result_for_error_number(error));
     TestInput in(fs, table, "IN.TXT");
     EXPECT_EQ(status_text(in.file.open()), "9/" + std::to_string(error));
   }
-  fs.fail_call(Call::LENGTH, 1, ERROR_OTHER);
+  fs.fail_call(Call::LENGTH, 1, EIO);
   TestInput in(fs, table, "IN.TXT");
   EXPECT_EQ(status_text(in.file.open()), "9/24");
   EXPECT_EQ(fs.open_handles(), 0);

@@ -4,6 +4,7 @@
 #include "recfile/record_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -23,16 +24,16 @@ class LineEndFinder {
       if (escaped_) {
         escaped_ = false;
         after_cr_ = false;
-      } else if (b == NUL) {
+      } else if (b == format::NUL) {
         escaped_ = true;
         after_cr_ = false;
-      } else if (b == SUB) {
+      } else if (b == format::SUB) {
         decided_ = true;
-      } else if (b == LF) {
+      } else if (b == format::LF) {
         if (!after_cr_) line_end_ = format::LineEnd::LF;
         decided_ = true;
       } else {
-        after_cr_ = b == CR;
+        after_cr_ = b == format::CR;
       }
     }
     return decided_;
@@ -49,26 +50,28 @@ class LineEndFinder {
 
 }  // namespace
 
-RecordReader::RecordReader(FileSystem& file_system, OpenFileTable& open_files,
-                           const char* name_field, RecordArea& record_area,
-                           FileStatus* status_item)
+RecordReader::RecordReader(storage::FileSystem& file_system,
+                           OpenFileTable& open_files, const char* name_field,
+                           RecordArea& record_area, FileStatus* status_item)
     : file_(file_system, open_files, name_field, status_item),
       area_(record_area) {}
 
 FileStatus RecordReader::open() {
-  if (int error = file_.open(Direction::INPUT, NEW_FILE_PERMISSIONS)) {
-    return file_.fail(static_cast<uint8_t>(error));
+  if (ErrorNumber error =
+          file_.open(Direction::INPUT, storage::NEW_FILE_PERMISSIONS)) {
+    return file_.fail(error);
   }
   ready_ = true;
+  read_failure_ = ERROR_NONE;
   after_cr_ = false;
   line_end_pending_ = false;
   line_end_ = format::LineEnd::CR_LF;
-  permissions_ = NEW_FILE_PERMISSIONS;
+  permissions_ = storage::NEW_FILE_PERMISSIONS;
   forget_slot();
   if (file_.device() != Device::NONE) {
     if (file_.device() == Device::CONSOLE) {
-      console_buffer_.reset(new (std::nothrow)
-                                uint8_t[BLOCK_SIZE + SPAN_SLACK]);
+      console_buffer_.reset(
+          new (std::nothrow) uint8_t[format::BLOCK_SIZE + storage::SPAN_SLACK]);
       if (!console_buffer_) {
         file_.abandon();
         return file_.fail(ERROR_NO_MEMORY);
@@ -83,9 +86,9 @@ FileStatus RecordReader::open() {
     return file_.leave(STATUS_OK);
   }
 
-  FileSystem& file_system = file_.file_system();
+  storage::FileSystem& file_system = file_.file_system();
   uint64_t length = 0;
-  uint32_t bits = NEW_FILE_PERMISSIONS;
+  uint32_t bits = storage::NEW_FILE_PERMISSIONS;
   int result = file_system.length(file_.handle(), &length);
   if (!result) result = file_system.permissions(file_.handle(), &bits);
   if (result) {
@@ -103,37 +106,45 @@ FileStatus RecordReader::close() {
   if (file_.is_open()) {
     slot_ = nullptr;
     console_buffer_.reset();
-    permissions_ = NEW_FILE_PERMISSIONS;
+    permissions_ = storage::NEW_FILE_PERMISSIONS;
   }
   return file_.close();
 }
 
-bool RecordReader::refill(int* error) {
+bool RecordReader::refill(ErrorNumber* error) {
   size_t got = 0;
   if (file_.device() == Device::CONSOLE) {
-    if (int result = file_.file_system().read_console(console_buffer_.get(),
-                                                      BLOCK_SIZE, &got)) {
+    if (int result = file_.file_system().read_console(
+            console_buffer_.get(), format::BLOCK_SIZE, &got)) {
       *error = error_number_for(FileCall::READ, result);
       return false;
     }
     // The slack after the typed bytes is read by the scans: keep it quiet.
-    std::memset(console_buffer_.get() + got, ' ', SPAN_SLACK);
+    std::memset(console_buffer_.get() + got, ' ', storage::SPAN_SLACK);
     slot_end_ = got;
     offset_ = 0;
     return got > 0;
   }
   uint64_t position = slot_position_ + slot_end_;
   if (position >= data_length_) return false;
-  const uint8_t* bytes = nullptr;
-  if (int result = file_.file_system().read_slot(file_.handle(), position,
-                                                 &bytes, &got)) {
-    *error = error_number_for(FileCall::READ, result);
+  // A read that failed is not tried again: the reading meets the failure
+  // again wherever it gets to the bytes it did not get.
+  if (read_failure_ != ERROR_NONE && position >= read_failure_position_) {
+    *error = read_failure_;
     return false;
   }
-  uint64_t rest = data_length_ - position;
-  // The file shrank under us: the data measured at open is gone.
-  if (got < std::min<uint64_t>(BLOCK_SIZE, rest)) {
-    *error = ERROR_OTHER;
+  const uint8_t* bytes = nullptr;
+  int result =
+      file_.file_system().read_slot(file_.handle(), position, &bytes, &got);
+  const uint64_t rest = data_length_ - position;
+  // A file that shrank under us: the data measured at open is gone.
+  if (result == 0 && got < std::min<uint64_t>(format::BLOCK_SIZE, rest)) {
+    result = EIO;
+  }
+  if (result != 0) {
+    read_failure_ = error_number_for(FileCall::READ, result);
+    read_failure_position_ = position;
+    *error = read_failure_;
     return false;
   }
   slot_ = bytes;
@@ -145,9 +156,9 @@ bool RecordReader::refill(int* error) {
 
 void RecordReader::find_line_end() {
   LineEndFinder finder;
-  int error = 0;
+  ErrorNumber error = ERROR_NONE;
   // The data ending with no LF, or a read that fails, leaves DOS text, read
-  // as it always was; a failure is met again where the reading finds it.
+  // as it always was; a failure is met again where the reading gets to it.
   while (refill(&error) && !finder.scan(slot_, slot_end_)) {
   }
   line_end_ = finder.line_end();
@@ -162,8 +173,8 @@ void RecordReader::find_line_end() {
 void RecordReader::decide_console_line_end(uint8_t line_end_byte) {
   if (!line_end_undecided_) return;
   line_end_undecided_ = false;
-  line_end_ =
-      line_end_byte == LF ? format::LineEnd::LF : format::LineEnd::CR_LF;
+  line_end_ = line_end_byte == format::LF ? format::LineEnd::LF
+                                          : format::LineEnd::CR_LF;
 }
 
 void RecordReader::forget_slot() {
@@ -181,7 +192,7 @@ const char* RecordReader::bytes_at_hand(size_t* length) {
   }
   if (after_cr_) {
     // The LF of the last line's CR LF is that line's, not an empty line.
-    if (slot_[offset_] == LF) {
+    if (slot_[offset_] == format::LF) {
       ++offset_;
       if (offset_ == slot_end_) {
         after_cr_ = false;

@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "format/line_end.h"
-#include "recfile/file_system.h"
+#include "format/record_format.h"
+#include "recfile/file_status.h"
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
-#include "recfile/record_format.h"
+#include "storage/file_system.h"
 
 namespace tirmo::recfile {
 
@@ -23,7 +24,7 @@ namespace tirmo::recfile {
 // ends the run at its first failure by throwing FatalRunTimeError.
 class RecordReader {
  public:
-  RecordReader(FileSystem& file_system, OpenFileTable& open_files,
+  RecordReader(storage::FileSystem& file_system, OpenFileTable& open_files,
                const char* name_field, RecordArea& record_area,
                FileStatus* status_item);
   RecordReader(const RecordReader&) = delete;
@@ -55,6 +56,9 @@ class RecordReader {
   FileStatus close();
 
   bool is_open() const { return file_.is_open(); }
+  // The length of the open disk file's data, as measured at the open; 0
+  // for a device.
+  uint64_t length() const { return data_length_; }
   // The permission bits of the open disk file; NEW_FILE_PERMISSIONS for a
   // device or a closed file.
   uint32_t permissions() const { return permissions_; }
@@ -71,12 +75,12 @@ class RecordReader {
   // Getting the next bytes.
   // Makes the next bytes of the input the current slot, when the current
   // one is used up: false at the end of the data, or on failure (*error).
-  bool refill(int* error);
+  bool refill(ErrorNumber* error);
   // With `at` and `end` the caller's copy of the slot in hand, at == end:
   // the next bytes in them (the offset reached kept first), false when
   // there are none (*error set on failure). Inline, so that the caller's
   // copy stays in registers.
-  bool next_bytes(const uint8_t*& at, const uint8_t*& end, int* error) {
+  bool next_bytes(const uint8_t*& at, const uint8_t*& end, ErrorNumber* error) {
     offset_ = static_cast<size_t>(at - slot_);
     if (!refill(error)) return false;
     at = slot_ + offset_;
@@ -100,21 +104,22 @@ class RecordReader {
   FileStatus read_record();
   // The line end that belongs to the full record read last, when it comes
   // next, is taken: false when the data ends first (*error on failure).
-  bool take_pending_line_end(int* error);
+  bool take_pending_line_end(ErrorNumber* error);
   // The bytes of one record, from the slot in hand on, into the area, by
   // what each byte does: *stored positions, *plain when none needs an
   // escape.
-  Outcome assemble(int* stored, bool* plain, int* error);
+  Outcome assemble(int* stored, bool* plain, ErrorNumber* error);
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
   // The status a read with `outcome` leaves, the area ended to match.
-  FileStatus leave_read(Outcome outcome, int stored, bool plain, int error);
+  FileStatus leave_read(Outcome outcome, int stored, bool plain,
+                        ErrorNumber error);
 
   OpenFile file_;
   RecordArea& area_;
 
   format::LineEnd line_end_ = format::LineEnd::CR_LF;
-  uint32_t permissions_ = NEW_FILE_PERMISSIONS;
+  uint32_t permissions_ = storage::NEW_FILE_PERMISSIONS;
   // Set by the open and by every read that delivers a record.
   bool ready_ = false;
   // The previous byte taken was a CR that ended a line, so that an LF
@@ -132,6 +137,10 @@ class RecordReader {
   size_t offset_ = 0;
   uint64_t slot_position_ = 0;
   uint64_t data_length_ = 0;
+  // The failure of a read of the disk file, from the position it was to
+  // read on.
+  ErrorNumber read_failure_ = ERROR_NONE;
+  uint64_t read_failure_position_ = 0;
   // Console: the buffer the typed bytes are read into.
   std::unique_ptr<uint8_t[]> console_buffer_;
   // A console that is not a terminal, before its first line end.

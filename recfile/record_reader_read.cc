@@ -7,7 +7,8 @@
 #include <array>
 #include <cstring>
 
-#include "recfile/data_run.h"
+#include "cpu/baseline.h"
+#include "cpu/way.h"
 #include "recfile/record_reader.h"
 
 namespace tirmo::recfile {
@@ -24,14 +25,14 @@ enum class ByteAction : uint8_t {
   TAB_STOP,   // TAB: blanks up to the next multiple of 8
 };
 
-constexpr std::array<ByteAction, FIRST_DATA_BYTE> BYTE_ACTIONS = [] {
-  std::array<ByteAction, FIRST_DATA_BYTE> actions{};
+constexpr std::array<ByteAction, format::FIRST_DATA_BYTE> BYTE_ACTIONS = [] {
+  std::array<ByteAction, format::FIRST_DATA_BYTE> actions{};
   actions.fill(ByteAction::STORE);
-  actions[CR] = ByteAction::END_LINE;
-  actions[LF] = ByteAction::LINE_FEED;
-  actions[SUB] = ByteAction::END_DATA;
-  actions[NUL] = ByteAction::ESCAPE;
-  actions[TAB] = ByteAction::TAB_STOP;
+  actions[format::CR] = ByteAction::END_LINE;
+  actions[format::LF] = ByteAction::LINE_FEED;
+  actions[format::SUB] = ByteAction::END_DATA;
+  actions[format::NUL] = ByteAction::ESCAPE;
+  actions[format::TAB] = ByteAction::TAB_STOP;
   return actions;
 }();
 
@@ -61,18 +62,19 @@ bool RecordReader::read_short_line() {
   const uint8_t* end = slot_ + slot_end_;
   // The LF of a CR LF that ended the last line is skipped, when it is at
   // hand, before the line after it is looked at.
-  if (after_cr_ && at < end && *at == LF) {
+  if (after_cr_ && at < end && *at == format::LF) {
     ++offset_;
     ++at;
     after_cr_ = false;
   }
-  if (end - at < static_cast<ptrdiff_t>(SHORT_LINE)) return false;
-  size_t k = first_control(at);
-  if (k == SHORT_LINE) return false;
+  if (end - at < static_cast<ptrdiff_t>(cpu::SHORT_LINE)) return false;
+  size_t k = cpu::baseline::first_control(at);
+  if (k == cpu::SHORT_LINE) return false;
   uint8_t b = at[k];
   const bool lf_ends_lines =
       file_.device() == Device::CONSOLE || line_end_ == format::LineEnd::LF;
-  if (b != CR && !(b == LF && lf_ends_lines && (k > 0 || !after_cr_))) {
+  if (b != format::CR &&
+      !(b == format::LF && lf_ends_lines && (k > 0 || !after_cr_))) {
     return false;
   }
   // The last non-blank, found in the slot rather than in the bytes just
@@ -80,8 +82,8 @@ bool RecordReader::read_short_line() {
   int last = static_cast<int>(k);
   while (last > 0 && at[last - 1] == ' ') --last;
   char* record = area_.text;
-  copy_short_line_blanked(record, at, k);
-  constexpr int BLANKED = static_cast<int>(SHORT_LINE);
+  cpu::baseline::copy_short_line_blanked(record, at, k);
+  constexpr int BLANKED = static_cast<int>(cpu::SHORT_LINE);
   if (area_.extent > BLANKED) {
     std::memset(record + BLANKED, ' ',
                 static_cast<size_t>(area_.extent - BLANKED));
@@ -89,7 +91,7 @@ bool RecordReader::read_short_line() {
   area_.extent = last;
   area_.plain = true;
   offset_ += k + 1;
-  after_cr_ = b == CR;
+  after_cr_ = b == format::CR;
   return true;
 }
 
@@ -114,7 +116,7 @@ FileStatus RecordReader::read_record() {
 
   int stored = 0;
   bool plain = true;
-  int error = 0;
+  ErrorNumber error = ERROR_NONE;
   if (line_end_pending_ && !take_pending_line_end(&error)) {
     return leave_read(error ? Outcome::FAILED : Outcome::DATA_ENDS, stored,
                       plain, error);
@@ -123,20 +125,20 @@ FileStatus RecordReader::read_record() {
   return leave_read(outcome, stored, plain, error);
 }
 
-bool RecordReader::take_pending_line_end(int* error) {
+bool RecordReader::take_pending_line_end(ErrorNumber* error) {
   line_end_pending_ = false;
   if (offset_ >= slot_end_ && !refill(error)) return false;
   const uint8_t b = slot_[offset_];
-  if (b == CR || b == LF) {
+  if (b == format::CR || b == format::LF) {
     ++offset_;
-    after_cr_ = b == CR;
+    after_cr_ = b == format::CR;
     decide_console_line_end(b);
   }
   return true;
 }
 
 RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
-                                             int* error) {
+                                             ErrorNumber* error) {
   const bool console = file_.device() == Device::CONSOLE;
   const bool lf_ends_lines = console || line_end_ == format::LineEnd::LF;
   // The slot and the positions in locals: stores into the record may alias
@@ -148,7 +150,7 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
   const uint8_t* end = slot_ + slot_end_;
   Outcome outcome = Outcome::DATA_ENDS;
   while (true) {
-    if (p == RECORD_LENGTH) {
+    if (p == format::RECORD_LENGTH) {
       // The record is full. A CR right after it belongs to it, and so does
       // an LF where LF ends lines. The console does not wait for that byte
       // to be typed: the next read takes it.
@@ -162,8 +164,8 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
         if (*error) outcome = Outcome::FAILED;
         break;
       }
-      if (*at == CR || (*at == LF && lf_ends_lines)) {
-        after_cr_ = *at == CR;
+      if (*at == format::CR || (*at == format::LF && lf_ends_lines)) {
+        after_cr_ = *at == format::CR;
         ++at;
       }
       outcome = Outcome::LINE;
@@ -174,8 +176,8 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
       break;
     }
     size_t limit = std::min(static_cast<size_t>(end - at),
-                            static_cast<size_t>(RECORD_LENGTH - p));
-    size_t run = copy_data_run(record + p, at, limit);
+                            static_cast<size_t>(format::RECORD_LENGTH - p));
+    size_t run = cpu::baseline::copy_data_run(record + p, at, limit);
     p += static_cast<int>(run);
     at += run;
     if (run == limit) {
@@ -188,13 +190,13 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
     ByteAction action = BYTE_ACTIONS[b];
     if (action == ByteAction::END_LINE) [[likely]] {
       after_cr_ = true;
-      decide_console_line_end(CR);
+      decide_console_line_end(format::CR);
       outcome = Outcome::LINE;
       break;
     }
     if (action == ByteAction::LINE_FEED) {
       if (lf_ends_lines && !follows_cr) {
-        decide_console_line_end(LF);
+        decide_console_line_end(format::LF);
         outcome = Outcome::LINE;
         break;
       }
@@ -207,13 +209,13 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
         break;
       }
       b = *at++;
-      if (b < FIRST_DATA_BYTE) all_data = false;
+      if (b < format::FIRST_DATA_BYTE) all_data = false;
       record[p++] = static_cast<char>(b);
     } else if (action == ByteAction::TAB_STOP) {
       do {
         record[p++] = ' ';
-      } while (p % TAB_WIDTH != 0 && p < RECORD_LENGTH);
-      if (p == RECORD_LENGTH) {
+      } while (p % format::TAB_WIDTH != 0 && p < format::RECORD_LENGTH);
+      if (p == format::RECORD_LENGTH) {
         // Full: the byte after the TAB is not looked at.
         outcome = Outcome::LINE;
         break;
@@ -230,14 +232,14 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
 }
 
 FileStatus RecordReader::leave_read(Outcome outcome, int stored, bool plain,
-                                    int error) {
+                                    ErrorNumber error) {
   switch (outcome) {
     case Outcome::FAILED:
       // What was stored stays, and nothing else is blanked: the area still
       // holds blanks only past the larger of the two extents.
       area_.extent = std::max(area_.extent, stored);
       end_record(area_.extent, false);
-      return file_.fail(static_cast<uint8_t>(error));
+      return file_.fail(error);
     case Outcome::NUL_AT_END:
       end_record(stored, plain);
       return file_.leave(failure_status(ERROR_NUL_AT_END));

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "format/line_end.h"
-#include "recfile/file_system.h"
+#include "format/record_format.h"
+#include "recfile/file_status.h"
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
-#include "recfile/record_format.h"
+#include "storage/file_system.h"
 
 namespace tirmo::recfile {
 
@@ -22,7 +23,7 @@ namespace tirmo::recfile {
 // (null) ends the run at its first failure by throwing FatalRunTimeError.
 class RecordWriter {
  public:
-  RecordWriter(FileSystem& file_system, OpenFileTable& open_files,
+  RecordWriter(storage::FileSystem& file_system, OpenFileTable& open_files,
                const char* name_field, RecordArea& record_area,
                FileStatus* status_item);
   RecordWriter(const RecordWriter&) = delete;
@@ -33,9 +34,11 @@ class RecordWriter {
   // Creates (or empties) the file named by the name field for writing;
   // every record written to it ends with `line_end`. A file that is created
   // gets the permission bits `permissions` less the umask; an existing one
-  // keeps its own.
+  // keeps its own. `expected_length` is about how many bytes it will get
+  // (0: unknown), a hint for how to store them.
   FileStatus open(format::LineEnd line_end = format::LineEnd::CR_LF,
-                  uint32_t permissions = NEW_FILE_PERMISSIONS);
+                  uint32_t permissions = storage::NEW_FILE_PERMISSIONS,
+                  uint64_t expected_length = 0);
   // The records written from now on end with `line_end`.
   void set_line_end(format::LineEnd line_end) { line_end_ = line_end; }
   // Appends the record area as one line, trailing blanks dropped, bytes
@@ -69,10 +72,11 @@ class RecordWriter {
 
  private:
   // Puts `count` bytes after what the output holds, storing each slot as
-  // soon as it is full; 0 or the error number.
-  int emit(const uint8_t* bytes, size_t count);
-  // Stores the full slot and takes the next one; 0 or the error number.
-  int store_out_slot();
+  // soon as it is full.
+  ErrorNumber emit(const uint8_t* bytes, size_t count);
+  // Stores the bytes of the slot from the first not stored yet up to
+  // `end`; a full slot is then followed by the next one.
+  ErrorNumber store_up_to(size_t end);
   // Open for writing to a disk file.
   bool on_disk() const {
     return file_.is_open() && file_.device() == Device::NONE;
@@ -82,10 +86,12 @@ class RecordWriter {
   RecordArea& area_;
   format::LineEnd line_end_ = format::LineEnd::CR_LF;
 
-  // The slot being filled, put_ bytes of it put so far, room_ in all.
+  // The slot being filled, put_ bytes of it put so far, the first stored_
+  // of them stored, room_ in all; every byte is stored once.
   uint8_t* out_slot_ = nullptr;
   size_t room_ = 0;
   size_t put_ = 0;
+  size_t stored_ = 0;
   uint64_t out_slot_position_ = 0;
 };
 

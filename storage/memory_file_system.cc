@@ -1,10 +1,10 @@
-#include "recfile/memory_file_system.h"
+#include "storage/memory_file_system.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 
 void MemoryFileSystem::put(const std::string& path, const std::string& bytes) {
   auto& file = files_[path];
@@ -30,9 +30,9 @@ void MemoryFileSystem::add_directory(const std::string& path) {
   directories_.insert(path);
 }
 
-void MemoryFileSystem::fail_call(Call call, int nth, int error) {
+void MemoryFileSystem::fail_call(Call call, int nth, int result) {
   fail_at_[call] = calls_[call] + nth;
-  fail_error_[call] = error;
+  fail_result_[call] = result;
 }
 
 void MemoryFileSystem::set_capacity(uint64_t bytes) { capacity_ = bytes; }
@@ -55,7 +55,7 @@ int MemoryFileSystem::injected(Call call) {
   ++calls_[call];
   if (fail_at_[call] != 0 && calls_[call] == fail_at_[call]) {
     fail_at_[call] = 0;
-    return result_for_error_number(static_cast<uint8_t>(fail_error_[call]));
+    return fail_result_[call];
   }
   return 0;
 }
@@ -86,7 +86,7 @@ int MemoryFileSystem::open_input(const std::string& path, FileHandle* handle) {
     }
   }
   *handle = next_handle_++;
-  open_[*handle] = OpenFile{it->second, false, {}, UINT64_MAX};
+  open_[*handle] = MemoryFile{it->second, false, {}, UINT64_MAX};
   return 0;
 }
 
@@ -104,7 +104,7 @@ int MemoryFileSystem::permissions(FileHandle handle, uint32_t* permissions) {
 }
 
 int MemoryFileSystem::open_output(const std::string& path, uint32_t permissions,
-                                  FileHandle* handle) {
+                                  uint64_t, FileHandle* handle) {
   if (int error = injected(OPEN_OUTPUT)) return error;
   auto it = files_.find(path);
   if (it == files_.end()) {
@@ -121,22 +121,22 @@ int MemoryFileSystem::open_output(const std::string& path, uint32_t permissions,
   }
   it->second->clear();
   *handle = next_handle_++;
-  open_[*handle] = OpenFile{it->second, true, {}, UINT64_MAX};
+  open_[*handle] = MemoryFile{it->second, true, {}, UINT64_MAX};
   return 0;
 }
 
 int MemoryFileSystem::read_slot(FileHandle handle, uint64_t position,
                                 const uint8_t** bytes, size_t* got) {
   if (int error = injected(READ_SLOT)) return error;
-  OpenFile& open = open_.at(handle);
+  MemoryFile& open = open_.at(handle);
   const std::string& file = *open.bytes;
   size_t n = 0;
   if (position < file.size()) {
-    n = std::min<uint64_t>(BLOCK_SIZE, file.size() - position);
+    n = std::min<uint64_t>(format::BLOCK_SIZE, file.size() - position);
   }
   // A copy, with the slack after it, so that nothing past the block is
   // read from the file's own bytes.
-  open.block.assign(BLOCK_SIZE + SPAN_SLACK, 0);
+  open.block.assign(format::BLOCK_SIZE + SPAN_SLACK, 0);
   std::memcpy(open.block.data(),
               file.data() + std::min<uint64_t>(position, file.size()), n);
   open.block_position = position;
@@ -145,22 +145,19 @@ int MemoryFileSystem::read_slot(FileHandle handle, uint64_t position,
   return 0;
 }
 
-int MemoryFileSystem::slot_for_writing(FileHandle handle, uint64_t position,
-                                       uint8_t** bytes, size_t* room) {
-  OpenFile& open = open_.at(handle);
-  if (position != open.block_position) {
-    open.block.assign(BLOCK_SIZE + SPAN_SLACK, 0);
-    open.block_position = position;
-  }
-  *bytes = open.block.data();
-  *room = BLOCK_SIZE;
-  return 0;
+uint8_t* MemoryFileSystem::slot_for_writing(FileHandle handle,
+                                            uint64_t position, size_t* room) {
+  MemoryFile& open = open_.at(handle);
+  open.block.assign(format::BLOCK_SIZE + SPAN_SLACK, 0);
+  open.block_position = position;
+  *room = format::BLOCK_SIZE;
+  return open.block.data();
 }
 
 int MemoryFileSystem::store_slot(FileHandle handle, uint64_t position,
                                  size_t length) {
   if (int error = injected(STORE_SLOT)) return error;
-  OpenFile& open = open_.at(handle);
+  MemoryFile& open = open_.at(handle);
   const uint8_t* buffer = open.block.data() + (position - open.block_position);
   std::string& bytes = *open.bytes;
   uint64_t end = position + length;
@@ -171,6 +168,7 @@ int MemoryFileSystem::store_slot(FileHandle handle, uint64_t position,
   if (growth > room) storable = length - static_cast<size_t>(growth - room);
   if (bytes.size() < position + storable) bytes.resize(position + storable);
   std::memcpy(bytes.data() + position, buffer, storable);
+  bytes_stored_ += storable;
   return storable < length ? ENOSPC : 0;
 }
 
@@ -205,4 +203,4 @@ int MemoryFileSystem::read_console(uint8_t* buffer, size_t capacity,
   return 0;
 }
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage

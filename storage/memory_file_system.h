@@ -2,8 +2,8 @@
 // call can be told to fail, so that faults are tried without a disk. It
 // hands out one block at a time for reading and for writing, so that every
 // block the record files read or store is a call that can fail.
-#ifndef TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
-#define TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
+#ifndef TIRMO_STORAGE_MEMORY_FILE_SYSTEM_H_
+#define TIRMO_STORAGE_MEMORY_FILE_SYSTEM_H_
 
 #include <cstdint>
 #include <map>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "recfile/file_system.h"
+#include "storage/file_system.h"
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -42,11 +42,11 @@ class MemoryFileSystem : public FileSystem {
   // rather than "path not found". The working directory always exists.
   void add_directory(const std::string& path);
 
-  // The `nth` call of kind `call` from now on (1 = the next) fails with a
-  // result that stands for error number `error`. Only one failure per kind
+  // The `nth` call of kind `call` from now on (1 = the next) fails with
+  // `result`, an errno value. Only one failure per kind
   // is pending at a time. READ_SLOT counts read_slot calls, STORE_SLOT
   // store_slot calls (each a store).
-  void fail_call(Call call, int nth, int error);
+  void fail_call(Call call, int nth, int result);
   // The total number of bytes all files may hold; a write past it stores
   // what fits and fails with error 7, as a full disk does.
   void set_capacity(uint64_t bytes);
@@ -62,15 +62,18 @@ class MemoryFileSystem : public FileSystem {
   uint32_t permissions_of(const std::string& path) const;
   // How many handles are open.
   int open_handles() const;
+  // How many bytes the stores have put in files so far, each time it was
+  // stored counted.
+  uint64_t bytes_stored() const { return bytes_stored_; }
 
   int open_input(const std::string& path, FileHandle* handle) override;
   using FileSystem::open_output;
   int open_output(const std::string& path, uint32_t permissions,
-                  FileHandle* handle) override;
+                  uint64_t expected_length, FileHandle* handle) override;
   int read_slot(FileHandle handle, uint64_t position, const uint8_t** bytes,
                 size_t* got) override;
-  int slot_for_writing(FileHandle handle, uint64_t position, uint8_t** bytes,
-                       size_t* room) override;
+  uint8_t* slot_for_writing(FileHandle handle, uint64_t position,
+                            size_t* room) override;
   int store_slot(FileHandle handle, uint64_t position, size_t length) override;
   int flush(FileHandle handle) override;
   int permissions(FileHandle handle, uint32_t* permissions) override;
@@ -81,7 +84,7 @@ class MemoryFileSystem : public FileSystem {
   int read_console(uint8_t* buffer, size_t capacity, size_t* got) override;
 
  private:
-  struct OpenFile {
+  struct MemoryFile {
     std::shared_ptr<std::string> bytes;
     bool for_output;
     // The block handed out, and the file position it stands for.
@@ -97,18 +100,19 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories_;
   // Keyed by a file's bytes, which its links share.
   std::map<const std::string*, uint32_t> permissions_;
-  std::map<FileHandle, OpenFile> open_;
+  std::map<FileHandle, MemoryFile> open_;
   FileHandle next_handle_ = 3;
   int calls_[CALL_KINDS] = {};
   int fail_at_[CALL_KINDS] = {};
-  int fail_error_[CALL_KINDS] = {};
+  int fail_result_[CALL_KINDS] = {};
   uint64_t capacity_ = UINT64_MAX;
+  uint64_t bytes_stored_ = 0;
   std::string console_;
   size_t console_position_ = 0;
   size_t console_chunk_ = 4096;
   bool console_is_terminal_ = true;
 };
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage
 
-#endif  // TIRMO_RECFILE_MEMORY_FILE_SYSTEM_H_
+#endif  // TIRMO_STORAGE_MEMORY_FILE_SYSTEM_H_

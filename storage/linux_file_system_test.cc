@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,11 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "recfile/file_system.h"
-#include "recfile/record_file.h"
-#include "recfile/temp_directory_for_test.h"
+#include "storage/file_system.h"
+#include "storage/temp_directory_for_test.h"
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 namespace {
 
 namespace fsys = std::filesystem;
@@ -33,29 +33,32 @@ TEST_F(LinuxFileSystemTest, OpenErrors) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
             0);
 
+  // A missing directory is told from a missing file; anything but a
+  // regular file is refused as access denied (EACCES), or by the kernel
+  // in a way that means the same (a directory opened for writing, a
+  // socket).
   const struct {
     std::string path;
     bool output;
     int error;
   } cases[] = {
-      {path("MISSING.TXT"), false, ERROR_FILE_NOT_FOUND},
-      {path("NODIR/MISSING.TXT"), false, ERROR_PATH_NOT_FOUND},
-      {path("NODIR/NEW.TIR"), true, ERROR_PATH_NOT_FOUND},
-      {path("FILE.TXT/X"), false, ERROR_PATH_NOT_FOUND},
-      {path("SUB"), false, ERROR_ACCESS_DENIED},
-      {path("SUB"), true, ERROR_ACCESS_DENIED},
-      {path("PIPE"), false, ERROR_ACCESS_DENIED},
-      {path("PIPE"), true, ERROR_ACCESS_DENIED},
-      {path("SOCK"), false, ERROR_ACCESS_DENIED},
-      {"/dev/null", false, ERROR_ACCESS_DENIED},
-      {"/dev/null", true, ERROR_ACCESS_DENIED},
-      {path(std::string(300, 'N')), false, ERROR_ILLEGAL_NAME},
+      {path("MISSING.TXT"), false, ENOENT},
+      {path("NODIR/MISSING.TXT"), false, ENOTDIR},
+      {path("NODIR/NEW.TIR"), true, ENOTDIR},
+      {path("FILE.TXT/X"), false, ENOTDIR},
+      {path("SUB"), false, EACCES},
+      {path("SUB"), true, EISDIR},
+      {path("PIPE"), false, EACCES},
+      {path("PIPE"), true, EACCES},
+      {path("SOCK"), false, ENXIO},
+      {"/dev/null", false, EACCES},
+      {"/dev/null", true, EACCES},
+      {path(std::string(300, 'N')), false, ENAMETOOLONG},
   };
   for (const auto& c : cases) {
     FileHandle handle = -1;
-    int error =
-        number(FileCall::OPEN, c.output ? fs->open_output(c.path, &handle)
-                                        : fs->open_input(c.path, &handle));
+    int error = c.output ? fs->open_output(c.path, &handle)
+                         : fs->open_input(c.path, &handle);
     EXPECT_EQ(error, c.error) << c.path;
   }
   close(sock);
@@ -91,9 +94,7 @@ TEST_F(LinuxFileSystemTest, OutputThatIsTheOpenInputIsRefusedUnemptied) {
   ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
   for (const char* name : {"HARD.TIR", "SOFT.TIR", "IN.TXT"}) {
     FileHandle out = -1;
-    EXPECT_EQ(number(FileCall::OPEN, fs->open_output(path(name), &out)),
-              ERROR_ACCESS_DENIED)
-        << name;
+    EXPECT_EQ(fs->open_output(path(name), &out), EACCES) << name;
   }
   fs->close(in);
   EXPECT_EQ(get("IN.TXT"), "precious\r\n");
@@ -106,19 +107,16 @@ TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
   // Another process, as another run would be.
   std::unique_ptr<FileSystem> other = new_linux_file_system(nullptr);
   FileHandle second = -1;
-  EXPECT_EQ(
-      number(FileCall::OPEN, other->open_output(path("OUT.TIR"), &second)),
-      ERROR_ACCESS_DENIED);
-  EXPECT_EQ(number(FileCall::OPEN, other->open_input(path("OUT.TIR"), &second)),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(other->open_output(path("OUT.TIR"), &second), EWOULDBLOCK);
+  EXPECT_EQ(other->open_input(path("OUT.TIR"), &second), EWOULDBLOCK);
   fs->close(out);
 
   put("IN.TXT", "x");
   FileHandle in = -1, in2 = -1;
   ASSERT_EQ(fs->open_input(path("IN.TXT"), &in), 0);
   EXPECT_EQ(other->open_input(path("IN.TXT"), &in2), 0);  // readers share
-  EXPECT_EQ(number(FileCall::OPEN, other->open_output(path("IN.TXT"), &second)),
-            ERROR_ACCESS_DENIED);
+  // Refused as one of `other`'s own open files, before any lock.
+  EXPECT_EQ(other->open_output(path("IN.TXT"), &second), EACCES);
   other->close(in2);
   fs->close(in);
   EXPECT_EQ(get("IN.TXT"), "x");
@@ -126,13 +124,11 @@ TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
 
 TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) {
-    // Root writes anywhere; the refusal still maps, through EACCES, to 65.
     GTEST_SKIP() << "permissions do not apply to root";
   }
   mkdir(path("RO").c_str(), 0555);
   FileHandle out = -1;
-  EXPECT_EQ(number(FileCall::OPEN, fs->open_output(path("RO/NEW.TIR"), &out)),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(fs->open_output(path("RO/NEW.TIR"), &out), EACCES);
 }
 
 // The hook runs right before each console read that may wait, so that the
@@ -169,4 +165,4 @@ TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
 }
 
 }  // namespace
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage

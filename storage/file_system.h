@@ -10,8 +10,8 @@
 // files cost few system calls and copy nothing twice; the in-memory one
 // hands out one 512-byte block at a time, so that tests see every block
 // read or stored as a call of its own, which can be made to fail.
-#ifndef TIRMO_RECFILE_FILE_SYSTEM_H_
-#define TIRMO_RECFILE_FILE_SYSTEM_H_
+#ifndef TIRMO_STORAGE_FILE_SYSTEM_H_
+#define TIRMO_STORAGE_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,10 @@
 #include <memory>
 #include <string>
 
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 #include "stop/stop.h"
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 
 // An open file of a FileSystem; only meaningful to the one that made it.
 using FileHandle = int;
@@ -54,12 +54,14 @@ class FileSystem {
   // existing file keeps its own), holding it exclusively, and only then
   // empties it when it is not empty already. Refuses (EACCES) a file that is
   // the same file as one this FileSystem has open, so an open input is never
-  // emptied whatever name leads to it.
+  // emptied whatever name leads to it. `expected_length` is about how many
+  // bytes the file will be given (0: unknown): a hint for how to store it.
   virtual int open_output(const std::string& path, uint32_t permissions,
-                          FileHandle* handle) = 0;
-  // As above, creating a new file with NEW_FILE_PERMISSIONS.
+                          uint64_t expected_length, FileHandle* handle) = 0;
+  // As above, creating a new file with NEW_FILE_PERMISSIONS, its length
+  // unknown.
   int open_output(const std::string& path, FileHandle* handle) {
-    return open_output(path, NEW_FILE_PERMISSIONS, handle);
+    return open_output(path, NEW_FILE_PERMISSIONS, 0, handle);
   }
 
   // Makes the file's bytes from byte `position` on readable: *bytes points
@@ -69,16 +71,16 @@ class FileSystem {
   virtual int read_slot(FileHandle handle, uint64_t position,
                         const uint8_t** bytes, size_t* got) = 0;
 
-  // The memory where the file's bytes from `position` on (a multiple of
-  // BLOCK_SIZE, the end of what is stored) are to be put: *room bytes at
-  // *bytes, a whole number of blocks, followed by SPAN_SLACK bytes that may
-  // be written and are never stored. When `position` lies inside the slot
-  // last given for `handle`, the bytes put there from `position` on stay.
-  virtual int slot_for_writing(FileHandle handle, uint64_t position,
-                               uint8_t** bytes, size_t* room) = 0;
+  // The memory where the file's bytes from `position` on are to be put:
+  // *room bytes at the result, a whole number of blocks, followed by
+  // SPAN_SLACK bytes that may be written and are never stored. `position`
+  // is the end of the slot last given for `handle`, 0 for the first.
+  virtual uint8_t* slot_for_writing(FileHandle handle, uint64_t position,
+                                    size_t* room) = 0;
 
-  // Stores the `length` bytes put in the slot from `position` on at their
-  // place in the file. Fewer bytes stored than asked is ENOSPC (or EFBIG at
+  // Stores the `length` bytes put in the slot last given from `position` on
+  // at their place in the file; bytes stored once are not to be stored
+  // again. Fewer bytes stored than asked is ENOSPC (or EFBIG at
   // a file-size limit). Once a store has failed, nothing more of the file
   // is stored, so that it stays a prefix of what was put. A store that
   // reaches the end of the slot may be made behind the caller's back: its
@@ -113,22 +115,6 @@ class FileSystem {
   virtual int read_console(uint8_t* buffer, size_t capacity, size_t* got) = 0;
 };
 
-// What a file-system call was doing, which decides what its failure means.
-enum class FileCall : uint8_t {
-  OPEN,   // open_input, open_output, and the length taken at the open
-  READ,   // read_slot, read_console
-  WRITE,  // store_slot, flush
-  CLOSE,  // set_length, close
-};
-
-// The error number a failure `result` (an errno value, not 0) of a call of
-// kind `call` stands for.
-uint8_t error_number_for(FileCall call, int result);
-
-// A failure result that error_number_for maps to `number` for the calls
-// that can fail with it; for file systems that stand in for the platform.
-int result_for_error_number(uint8_t number);
-
 // The Linux file system. It calls `before_console_wait` (when set) right
 // before every console read that may wait for the user, each retry after a
 // signal included. A console read that a signal interrupts ends the console
@@ -138,6 +124,6 @@ int result_for_error_number(uint8_t number);
 std::unique_ptr<FileSystem> new_linux_file_system(
     const stop::Stop* stop, std::function<void()> before_console_wait = {});
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage
 
-#endif  // TIRMO_RECFILE_FILE_SYSTEM_H_
+#endif  // TIRMO_STORAGE_FILE_SYSTEM_H_

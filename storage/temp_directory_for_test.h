@@ -1,7 +1,7 @@
 // Test support: a fresh directory under /tmp with a Linux file system to
 // try on it, removed after the test.
-#ifndef TIRMO_RECFILE_TEMP_DIRECTORY_FOR_TEST_H_
-#define TIRMO_RECFILE_TEMP_DIRECTORY_FOR_TEST_H_
+#ifndef TIRMO_STORAGE_TEMP_DIRECTORY_FOR_TEST_H_
+#define TIRMO_STORAGE_TEMP_DIRECTORY_FOR_TEST_H_
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "recfile/file_system.h"
+#include "storage/file_system.h"
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 
 class TempDirectoryTest : public ::testing::Test {
  protected:
@@ -38,12 +38,8 @@ class TempDirectoryTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The error number a file-system result of a call of kind `call` stands
-  // for, 0 for success.
-  static int number(FileCall call, int result) {
-    return result == 0 ? 0 : error_number_for(call, result);
-  }
-  // Reads up to `length` bytes at `at` into `buffer`, as a block read did.
+  // Reads up to `length` bytes at `at` into `buffer`, as a block read did;
+  // 0 or the errno.
   int read_at(FileHandle h, uint64_t at, uint8_t* buffer, size_t length,
               size_t* got) {
     const uint8_t* bytes = nullptr;
@@ -52,23 +48,21 @@ class TempDirectoryTest : public ::testing::Test {
       *got = std::min(*got, length);
       std::memcpy(buffer, bytes, *got);
     }
-    return number(FileCall::READ, result);
+    return result;
   }
-  // Puts `length` bytes at `at` and stores them at once.
+  // Puts `length` bytes at `at` in a new slot and stores them at once; 0 or
+  // the errno.
   int write_at(FileHandle h, uint64_t at, const void* buffer, size_t length) {
-    uint8_t* space = nullptr;
     size_t room = 0;
-    if (int result = fs->slot_for_writing(h, at, &space, &room)) {
-      return number(FileCall::WRITE, result);
-    }
+    uint8_t* space = fs->slot_for_writing(h, at, &room);
     std::memcpy(space, buffer, length);
-    return number(FileCall::WRITE, fs->store_slot(h, at, length));
+    return fs->store_slot(h, at, length);
   }
 
   std::string dir;
   std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
 };
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage
 
-#endif  // TIRMO_RECFILE_TEMP_DIRECTORY_FOR_TEST_H_
+#endif  // TIRMO_STORAGE_TEMP_DIRECTORY_FOR_TEST_H_

@@ -1,9 +1,9 @@
 // The clean-line scan, through the way of the run (cpu/way.h).
-#include "recfile/clean_lines.h"
+#include "bulk/clean_lines.h"
 
 #include "cpu/way.h"
 
-namespace tirmo::recfile {
+namespace tirmo::bulk {
 
 CleanLines clean_line_prefix(const char* bytes, size_t length,
                              format::LineEnd kind) {
@@ -15,4 +15,4 @@ CleanLines clean_line_prefix(const char* bytes, size_t length,
   return clean;
 }
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::bulk

@@ -10,18 +10,15 @@
 // input into the output (output line ends are the input's, so the bytes
 // need nothing else); then count its lines, one record each, and take the
 // next line by the rules.
-#ifndef TIRMO_RECFILE_CLEAN_LINES_H_
-#define TIRMO_RECFILE_CLEAN_LINES_H_
+#ifndef TIRMO_BULK_CLEAN_LINES_H_
+#define TIRMO_BULK_CLEAN_LINES_H_
 
 #include <cstddef>
 
 #include "cpu/way.h"
 #include "format/line_end.h"
 
-namespace tirmo::recfile {
-
-// The most data bytes a clean line has (cpu/way.h says why).
-using cpu::LONGEST_CLEAN_LINE;
+namespace tirmo::bulk {
 
 // A stretch of whole clean lines at the start of some bytes.
 struct CleanLines {
@@ -40,6 +37,6 @@ struct CleanLines {
 CleanLines clean_line_prefix(const char* bytes, size_t length,
                              format::LineEnd kind);
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::bulk
 
-#endif  // TIRMO_RECFILE_CLEAN_LINES_H_
+#endif  // TIRMO_BULK_CLEAN_LINES_H_

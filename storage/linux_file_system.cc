@@ -15,31 +15,33 @@
 #include <utility>
 #include <vector>
 
-#include "recfile/file_system.h"
-#include "recfile/read_ahead.h"
-#include "recfile/write_behind.h"
+#include "storage/file_system.h"
+#include "storage/read_ahead.h"
+#include "storage/write_behind.h"
 #include "threads/quiet_thread.h"
 
-namespace tirmo::recfile {
+namespace tirmo::storage {
 namespace {
 
 // The open-file limit the design raises to once when it runs out.
 constexpr rlim_t OPEN_FILE_LIMIT = 128;
 
-// Each open file is read or written through a small ring of large slots,
-// so that the record files above, which work in 512-byte blocks, cost few
-// system calls and copy nothing twice, and so that the reading ahead and
-// the storing behind run on threads of their own while the record loop
-// works. What it changes: a process killed outright (SIGKILL, a crash)
-// loses at most the slots not yet stored; every orderly ending closes the
-// file and so stores them. A disk filling up is noticed by a later store
-// or by the flush, which report it; from then on nothing more of that file
-// is written, so it stays a prefix of the output. And a reader sees the
-// input as it was when each slot was read. The output's disk space is
-// reserved ahead of its stores (write_behind.h), never changing its
-// length; what a process killed outright leaves reserved beyond the end
-// stays with the file until it is emptied or removed.
+// Each open file is read or written through a ring of large slots, so that
+// the record files above, which work in 512-byte blocks, cost few system
+// calls and copy nothing twice, and, for a large file on a machine with
+// processors to spare, so that the reading ahead and the storing behind run
+// on threads of their own while the record loop works. What it changes: a
+// process killed outright (SIGKILL, a crash) loses at most the slots not
+// yet stored; every orderly ending closes the file and so stores them. A
+// disk filling up is noticed by a later store or by the flush, which
+// report it; from then on nothing more of that file is written, so it
+// stays a prefix of the output. And a reader sees the input as it was when
+// each slot was read.
 constexpr int SLOTS = 4;
+
+// The least length of a file read ahead or stored behind on a thread:
+// below it a thread costs more to start and to hand slots to than it saves.
+constexpr uint64_t THREADS_FROM = 4 << 20;
 
 bool directory_exists(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -99,8 +101,9 @@ class LinuxFileSystem : public FileSystem {
     int fd = -1;
     if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
-    file(fd).reading =
-        std::make_unique<ReadAhead>(fd, LINUX_SLOT_SIZE, slots_, SPAN_SLACK);
+    const uint64_t length = file(fd).length_at_open;
+    file(fd).reading = std::make_unique<ReadAhead>(
+        fd, length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK, threads_pay(length));
     if (!file(fd).reading->usable()) {
       forget(fd);
       return ENOMEM;
@@ -110,7 +113,7 @@ class LinuxFileSystem : public FileSystem {
   }
 
   int open_output(const std::string& path, uint32_t permissions,
-                  FileHandle* handle) override {
+                  uint64_t expected_length, FileHandle* handle) override {
     // Not O_TRUNC: the file is emptied only once it is held and known not
     // to be one of our open files under another name. An empty file is not
     // truncated at all: on ext4 a truncate to zero makes the close start
@@ -121,8 +124,9 @@ class LinuxFileSystem : public FileSystem {
       return error;
     }
     if (int error = hold(fd, LOCK_EX)) return error;
-    file(fd).writing =
-        std::make_unique<WriteBehind>(fd, LINUX_SLOT_SIZE, slots_, SPAN_SLACK);
+    file(fd).writing = std::make_unique<WriteBehind>(
+        fd, expected_length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
+        threads_pay(expected_length));
     if (!file(fd).writing->usable()) {
       forget(fd);
       return ENOMEM;
@@ -141,10 +145,9 @@ class LinuxFileSystem : public FileSystem {
     return file(handle).reading->read(position, bytes, got);
   }
 
-  int slot_for_writing(FileHandle handle, uint64_t position, uint8_t** bytes,
-                       size_t* room) override {
-    file(handle).writing->space(position, bytes, room);
-    return 0;
+  uint8_t* slot_for_writing(FileHandle handle, uint64_t position,
+                            size_t* room) override {
+    return file(handle).writing->space(position, room);
   }
 
   int store_slot(FileHandle handle, uint64_t position, size_t length) override {
@@ -215,7 +218,7 @@ class LinuxFileSystem : public FileSystem {
     dev_t device;
     ino_t inode;
   };
-  struct OpenFile {
+  struct LinuxFile {
     Identity identity;
     uint32_t permissions;
     uint64_t length_at_open;
@@ -226,6 +229,15 @@ class LinuxFileSystem : public FileSystem {
 
   bool stopping() const { return stop_ != nullptr && stop_->noted(); }
 
+  // Whether a file of `length` bytes is worth a thread of its own. The
+  // processors free are counted once, at the first file that asks, so that
+  // the input and the output of a run decide alike.
+  bool threads_pay(uint64_t length) {
+    if (length < THREADS_FROM) return false;
+    if (free_processors_ < 0) free_processors_ = threads::free_processors();
+    return free_processors_ > 1;
+  }
+
   // Checks that `fd` is a regular file that is not already open here under
   // another name, locks it with `lock` and returns it to blocking mode.
   // Closes it on failure.
@@ -234,7 +246,7 @@ class LinuxFileSystem : public FileSystem {
     if (fstat(fd, &st) != 0) return give_up(fd, errno);
     // Anything but a regular file is refused as access denied.
     if (!S_ISREG(st.st_mode)) return give_up(fd, EACCES);
-    for (const std::unique_ptr<OpenFile>& open : open_files_) {
+    for (const std::unique_ptr<LinuxFile>& open : open_files_) {
       if (open && open->identity.device == st.st_dev &&
           open->identity.inode == st.st_ino) {
         return give_up(fd, EACCES);
@@ -248,7 +260,7 @@ class LinuxFileSystem : public FileSystem {
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       return give_up(fd, errno);
     }
-    auto open = std::make_unique<OpenFile>();
+    auto open = std::make_unique<LinuxFile>();
 
     open->identity = Identity{st.st_dev, st.st_ino};
     open->permissions = static_cast<uint32_t>(st.st_mode) & 0777;
@@ -271,7 +283,7 @@ class LinuxFileSystem : public FileSystem {
   }
 
   // An open handle's file (one this file system opened).
-  OpenFile& file(int fd) { return *open_files_[static_cast<size_t>(fd)]; }
+  LinuxFile& file(int fd) { return *open_files_[static_cast<size_t>(fd)]; }
 
   void forget_file(int fd) {
     if (fd >= 0 && static_cast<size_t>(fd) < open_files_.size()) {
@@ -281,12 +293,10 @@ class LinuxFileSystem : public FileSystem {
 
   const stop::Stop* stop_;
   std::function<void()> before_console_wait_;
-  // On one processor, threads reading ahead and storing behind would only
-  // take turns with the record loop: each file then has one slot, and
-  // every read and store is made on the caller's thread.
-  const int slots_ = threads::usable_processors() > 1 ? SLOTS : 1;
+  // Processors free for threads of ours; -1 before the first large file.
+  int free_processors_ = -1;
   // Indexed by file descriptor; null where none of ours is open.
-  std::vector<std::unique_ptr<OpenFile>> open_files_;
+  std::vector<std::unique_ptr<LinuxFile>> open_files_;
 };
 
 }  // namespace
@@ -297,4 +307,4 @@ std::unique_ptr<FileSystem> new_linux_file_system(
                                            std::move(before_console_wait));
 }
 
-}  // namespace tirmo::recfile
+}  // namespace tirmo::storage

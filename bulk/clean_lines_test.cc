@@ -1,4 +1,4 @@
-#include "recfile/clean_lines.h"
+#include "bulk/clean_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cpu/way.h"
-#include "recfile/record_format.h"
+#include "format/record_format.h"
 
-namespace tirmo::recfile {
+namespace tirmo::bulk {
 namespace {
 
 // The clean lines found one line at a time, from the definition.
@@ -27,7 +27,7 @@ CleanLines reference_prefix(const std::string& bytes, format::LineEnd kind) {
       if (data.empty() || data.back() != '\r') return clean;
       data.pop_back();
     }
-    if (data.size() > LONGEST_CLEAN_LINE) return clean;
+    if (data.size() > cpu::LONGEST_CLEAN_LINE) return clean;
     for (const char c : data) {
       if (static_cast<unsigned char>(c) < 0x1B) return clean;
     }
@@ -155,14 +155,15 @@ TEST_P(CleanLinesTest, LongLinesAreNotClean) {
   const std::string end = line_end(kind);
   for (const size_t start : {0, 15, 16, 63, 64, 100}) {
     for (const size_t data :
-         {LONGEST_CLEAN_LINE - 1, LONGEST_CLEAN_LINE, LONGEST_CLEAN_LINE + 1,
-          size_t{RECORD_LENGTH}, size_t{1500}}) {
+         {cpu::LONGEST_CLEAN_LINE - 1, cpu::LONGEST_CLEAN_LINE,
+          cpu::LONGEST_CLEAN_LINE + 1, size_t{format::RECORD_LENGTH},
+          size_t{1500}}) {
       const Filler before = clean_lines_of(start, kind);
       const std::string long_line(data, 'X');
       const std::string bytes = before.bytes + long_line + end + "AFTER" + end;
       SCOPED_TRACE(std::to_string(data) + " bytes at " + std::to_string(start));
       const CleanLines clean = scan(bytes, kind);
-      if (data <= LONGEST_CLEAN_LINE) {
+      if (data <= cpu::LONGEST_CLEAN_LINE) {
         EXPECT_EQ(clean.length, bytes.size());
         EXPECT_EQ(clean.lines, before.lines + 2);
       } else {
@@ -220,7 +221,8 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
     const int trouble = static_cast<int>(random() % 200) + 1;
     for (int i = 0; i < lines; ++i) {
       size_t length = random() % 60;
-      if (random() % 20 == 0) length = LONGEST_CLEAN_LINE - 2 + random() % 5;
+      if (random() % 20 == 0)
+        length = cpu::LONGEST_CLEAN_LINE - 2 + random() % 5;
       std::string line;
       for (size_t j = 0; j < length; ++j) {
         line +=
@@ -255,4 +257,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace tirmo::recfile
+}  // namespace tirmo::bulk

@@ -1,15 +1,15 @@
 // What a file system's failures mean to a record file: the one table from
 // errno values to error numbers.
-#include <cerrno>
+#include "recfile/error_number.h"
 
-#include "recfile/file_system.h"
+#include <cerrno>
 
 namespace tirmo::recfile {
 namespace {
 
 struct Meaning {
   int result;
-  uint8_t number;
+  ErrorNumber number;
 };
 
 // Failures to open, and the few that mean the same wherever they arise. The
@@ -34,7 +34,7 @@ constexpr Meaning MEANINGS[] = {
     {EIO, ERROR_OTHER},
 };
 
-uint8_t meaning_of(int result) {
+ErrorNumber meaning_of(int result) {
   for (const Meaning& meaning : MEANINGS) {
     if (meaning.result == result) return meaning.number;
   }
@@ -43,7 +43,7 @@ uint8_t meaning_of(int result) {
 
 }  // namespace
 
-uint8_t error_number_for(FileCall call, int result) {
+ErrorNumber error_number_for(FileCall call, int result) {
   switch (call) {
     case FileCall::OPEN:
       return meaning_of(result);
@@ -58,7 +58,7 @@ uint8_t error_number_for(FileCall call, int result) {
   return ERROR_OTHER;
 }
 
-int result_for_error_number(uint8_t number) {
+int result_for_error_number(ErrorNumber number) {
   for (const Meaning& meaning : MEANINGS) {
     if (meaning.number == number) return meaning.result;
   }

@@ -1,0 +1,126 @@
+// Record files on real files through the Linux file system: what the
+// record loop writes and reads back, and a disk that fills up under it.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "format/record_format.h"
+#include "recfile/record_file.h"
+#include "storage/temp_directory_for_test.h"
+
+namespace tirmo::recfile {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class RecordFileLinuxTest : public storage::TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    // The record files take names of 20 characters: work in the directory.
+    old_directory = fsys::current_path();
+    fsys::current_path(dir);
+  }
+  void TearDown() override {
+    fsys::current_path(old_directory);
+    TempDirectoryTest::TearDown();
+  }
+
+  fsys::path old_directory;
+};
+
+// Runs `body` in a child process whose files may grow to `limit` bytes, as
+// under `ulimit -f`; returns the child's exit status (the failed check's
+// number, or 0).
+int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(RecordFileLinuxTest, RecordsRoundTripThroughTheSlots) {
+  std::string lines;
+  OpenFileTable table;
+  char out_name[format::NAME_LENGTH], in_name[format::NAME_LENGTH];
+  RecordArea out_record, in_record;
+  const std::string out_path = "R.TIR";
+  std::memset(out_name, ' ', format::NAME_LENGTH);
+  std::memcpy(out_name, out_path.data(), out_path.size());
+  std::memcpy(in_name, out_name, format::NAME_LENGTH);
+  RecordWriter out(*fs, table, out_name, out_record, nullptr);
+  ASSERT_EQ(out.open().code[1], '0');
+  for (int i = 0; i < 20000; ++i) {
+    std::string line = "LINE " + std::to_string(i * 7919) + " OF THE FILE";
+    out_record.assign(line);
+    out.write_record();
+    lines += line + "\r\n";
+  }
+  out.close();
+  ASSERT_EQ(get("R.TIR"), lines);
+
+  FileStatus status;
+  RecordReader in(*fs, table, in_name, in_record, &status);
+  ASSERT_EQ(in.open().code[1], '0');
+  std::string read_back;
+  while (in.read_next().ok()) {
+    int n = format::RECORD_LENGTH;
+    while (n > 0 && in_record.text[n - 1] == ' ') --n;
+    read_back += std::string(in_record.text, n) + "\r\n";
+  }
+  in.close();
+  EXPECT_EQ(read_back, lines);
+}
+
+TEST_F(RecordFileLinuxTest, FullDiskInTheRecordLoopIsFatalSeven) {
+  // Through the record files, as the run writes: the error comes back from
+  // a record write after the store that failed, which is one of a slot
+  // filled by earlier records.
+  const std::string out = "O.TIR";
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    expected += "RECORD " + std::to_string(i) + "\r\n";
+  }
+  int failed = with_file_size_limit(100000, [&]() {
+    OpenFileTable table;
+    char name[format::NAME_LENGTH];
+    RecordArea record;
+    std::memset(name, ' ', format::NAME_LENGTH);
+    std::memcpy(name, out.data(), out.size());
+    RecordWriter file(*fs, table, name, record, nullptr);
+    try {
+      file.open();
+      for (int i = 0; i < 200000; ++i) {
+        record.assign("RECORD " + std::to_string(i));
+        file.write_record();
+      }
+    } catch (const FatalRunTimeError& error) {
+      if (error.number != ERROR_DISK_FULL) return 1;
+      try {
+        file.close();  // the orderly exit tries once more
+      } catch (const FatalRunTimeError& again) {
+        return again.number == ERROR_DISK_FULL ? 0 : 2;
+      }
+      return 3;
+    }
+    return 4;
+  });
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(get("O.TIR"), expected.substr(0, 100000));
+}
+
+}  // namespace
+}  // namespace tirmo::recfile

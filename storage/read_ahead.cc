@@ -1,0 +1,131 @@
+#include "storage/read_ahead.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "format/record_format.h"
+
+namespace tirmo::storage {
+namespace {
+
+// The bytes of a first slot for a file of `length` bytes: whole blocks, no
+// more than a slot.
+size_t first_slot_size(uint64_t length, size_t slot_size) {
+  const uint64_t blocks = std::max<uint64_t>(
+      1, (length + format::BLOCK_SIZE - 1) / format::BLOCK_SIZE);
+  return static_cast<size_t>(
+      std::min<uint64_t>(slot_size, blocks * format::BLOCK_SIZE));
+}
+
+}  // namespace
+
+ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
+                     size_t slack, bool read_ahead)
+    : fd_(fd),
+      length_(length),
+      slot_size_(slot_size),
+      slack_(slack),
+      ring_size_(std::max(slots, 1)),
+      read_ahead_(read_ahead && slots > 1),
+      reader_([this](uint64_t job) { return fill(job); }) {
+  Slot first;
+  first.capacity = first_slot_size(length, slot_size);
+  first.bytes = allocate_slot(first.capacity, slack);
+  if (first.bytes) slots_.push_back(std::move(first));
+}
+
+int ReadAhead::fill(uint64_t job) {
+  Slot& slot = slot_of(job);
+  slot.start = start_of(job);
+  slot.fill = 0;
+  while (slot.fill < slot.capacity) {
+    const ssize_t n =
+        pread(fd_, slot.bytes.get() + slot.fill, slot.capacity - slot.fill,
+              static_cast<off_t>(slot.start + slot.fill));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    slot.fill += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+void ReadAhead::post_ahead() {
+  if (!reader_.started()) return;
+  const uint64_t ring = slots_.size();
+  while (reader_.posted() < held_ + ring &&
+         start_of(reader_.posted()) < length_) {
+    reader_.post();
+  }
+}
+
+void ReadAhead::begin_reading_ahead() {
+  read_ahead_ = false;
+  // The held slot is the ring's first from here on.
+  ring_base_ = held_;
+  while (static_cast<int>(slots_.size()) < ring_size_) {
+    Slot slot;
+    slot.capacity = slot_size_;
+    slot.bytes = allocate_slot(slot_size_, slack_);
+    if (!slot.bytes) break;
+    slots_.push_back(std::move(slot));
+  }
+  // Short of memory for a second slot, or of a thread: the reads stay on
+  // the caller's thread, one slot at a time.
+  if (slots_.size() < 2 || !reader_.start()) slots_.resize(1);
+}
+
+int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
+  if (holding_) {
+    const Slot& held = slot_of(held_);
+    // Served from the slot in hand while a block's worth is left in it, or
+    // the rest of the file when it holds the end.
+    if (position >= held.start && position < held.start + held.fill &&
+        (held.fill < held.capacity ||
+         held.start + held.fill - position >= format::BLOCK_SIZE)) {
+      hand_out(held, position, bytes, got);
+      return 0;
+    }
+  }
+  uint64_t job = 0;
+  const bool sequential = holding_ && reader_.posted() > held_ + 1 &&
+                          start_of(held_ + 1) == position;
+  if (sequential) {
+    job = held_ + 1;
+  } else {
+    // The slot in hand was the last posted, or the reading starts over.
+    if (!holding_ || start_of(held_ + 1) != position ||
+        slot_of(held_).fill != slot_of(held_).capacity) {
+      reader_.drop_pending();
+      first_job_ = reader_.posted();
+      first_position_ = position;
+    }
+    job = reader_.post();
+  }
+  holding_ = false;
+  if (const int error = reader_.finish(job)) return error;
+  holding_ = true;
+  held_ = job;
+  const Slot& slot = slot_of(job);
+  if (read_ahead_ && slot.fill == slot.capacity &&
+      slot.start + slot.fill < length_) {
+    begin_reading_ahead();
+  }
+  post_ahead();
+  hand_out(slot_of(job), position, bytes, got);
+  return 0;
+}
+
+void ReadAhead::hand_out(const Slot& slot, uint64_t position,
+                         const uint8_t** bytes, size_t* got) {
+  const size_t offset =
+      static_cast<size_t>(std::min<uint64_t>(position - slot.start, slot.fill));
+  *bytes = slot.bytes.get() + offset;
+  *got = slot.fill - offset;
+}
+
+}  // namespace tirmo::storage
