@@ -38,8 +38,8 @@ size_t length_of_lines(const char* text, size_t length, size_t lines) {
 }  // namespace
 
 CleanLineMover::CleanLineMover(recfile::RecordReader& input,
-                               recfile::RecordWriter& output)
-    : input_(input), output_(output) {}
+                               recfile::RecordWriter& output, int helpers)
+    : input_(input), output_(output), wanted_helpers_(helpers) {}
 
 CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
   const CleanLines clean =
@@ -50,9 +50,11 @@ CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
 
 void CleanLineMover::start_helpers() {
   helpers_ = 0;
-  if (input_.length() < HELPERS_FROM) return;
-  const int wanted =
-      std::min(HELPERS, threads::free_processors() - OTHER_THREADS);
+  int wanted = std::min(wanted_helpers_, HELPERS);
+  if (wanted_helpers_ == DECIDED_BY_THE_RUN) {
+    if (input_.length() < HELPERS_FROM) return;
+    wanted = std::min(HELPERS, threads::free_processors() - OTHER_THREADS);
+  }
   for (int k = 0; k < wanted; ++k) {
     Part& part = parts_[k];
     helper_threads_[k] =

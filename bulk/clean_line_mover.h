@@ -22,8 +22,10 @@ class CleanLineMover {
   // the last on helper threads, started at the first such stretch; a part
   // a helper has not begun when the caller is done with its own is the
   // caller's too. A helper that cannot be started leaves its parts to the
-  // caller.
-  CleanLineMover(recfile::RecordReader& input, recfile::RecordWriter& output);
+  // caller. `helpers` says how many helpers to start (at most HELPERS)
+  // instead of the input's length and the machine deciding.
+  CleanLineMover(recfile::RecordReader& input, recfile::RecordWriter& output,
+                 int helpers = DECIDED_BY_THE_RUN);
   CleanLineMover(const CleanLineMover&) = delete;
   CleanLineMover& operator=(const CleanLineMover&) = delete;
 
@@ -39,6 +41,9 @@ class CleanLineMover {
 
   // The most helper threads a mover starts.
   static constexpr int HELPERS = 2;
+  // As many helpers as the input's length and the processors free call
+  // for.
+  static constexpr int DECIDED_BY_THE_RUN = -1;
 
  private:
   // A part of a stretch, and what was found in it.
@@ -62,7 +67,8 @@ class CleanLineMover {
 
   // The parts of the helpers, then the caller's.
   Part parts_[HELPERS + 1];
-  int helpers_ = -1;  // helpers running; -1 before the decision
+  int wanted_helpers_;
+  int helpers_ = -1;  // helpers running; -1 before they are started
   // Declared last: their threads are joined before the parts go.
   std::unique_ptr<threads::JobThread> helper_threads_[HELPERS];
 };

@@ -269,6 +269,28 @@ TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
   }
 }
 
+// Just under and just over each size at which a run changes how it works:
+// a stretch long enough to be cut in parts (64 KiB), a file of more than
+// one slot (its ring and threads begin), and one of 4 MiB (threads, the
+// output's space reserved, helpers). Each ends in an unusual line, so that
+// the bulk way hands over to the record loop at the end too. Run as the
+// machine is, and as an idle machine with every thread held back until it
+// is joined (driver/CMakeLists.txt).
+TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAtEverySizeThatChangesTheWay) {
+  for (const size_t edge : {size_t{64 * 1024}, SLOT, size_t{4 << 20}}) {
+    for (const size_t length : {edge - 1, edge + 1, edge + 600}) {
+      for (const std::string eol : {"\r\n", "\n"}) {
+        SCOPED_TRACE(std::to_string(length) + (eol == "\n" ? " LF" : ""));
+        const std::string input =
+            clean_lines_of(length - 12, eol) + "TAB\tAT END" + eol;
+        const Result one_by_one = run_on_disk(input, true);
+        EXPECT_EQ(run_on_disk(input, false), one_by_one);
+        EXPECT_EQ(one_by_one.counts.size(), lines_in(input));
+      }
+    }
+  }
+}
+
 TEST_F(BulkPathLinuxTest, StopMidStretch) {
   const std::string input = clean_lines(3 * SLOT, "\n");
   for (size_t stop_after : {size_t{1}, size_t{3000}, size_t{5001}}) {

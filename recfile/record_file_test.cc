@@ -401,6 +401,86 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   EXPECT_EQ(status_text(in3.file.read_next()), "9/24");
 }
 
+// A read that fails is not tried again: also not the one the open makes to
+// find how the lines end, which a later read would otherwise make anew and
+// so turn a failed input into a success.
+TEST_F(RecordFileTest, AFailedReadIsNeverReadAgain) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int failing_read;  // the read_slot call that fails, from the open on
+    Reads reads;
+  } cases[] = {
+      {"the open's first read", "AB\r\nCD\r\n", 1, {"9/24:", "10:"}},
+      {"the open's second read, past a first block without a line end",
+       std::string(600, 'x') + "\r\nEND\r\n",
+       2,
+       {"00:" + std::string(500, 'x'), "9/24:" + std::string(12, 'x'), "10:"}},
+      {"a read after the open's",
+       "AB\r\n" + std::string(1000, 'y') + "\r\n",
+       2,
+       {"00:AB", "00:" + std::string(500, 'y'), "9/24:" + std::string(8, 'y'),
+        "10:"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    storage::MemoryFileSystem files;
+    OpenFileTable t;
+    files.put("IN.TXT", c.bytes);
+    files.fail_call(Call::READ_SLOT, c.failing_read, EIO);
+    TestInput in(files, t, "IN.TXT");
+    ASSERT_EQ(status_text(in.file.open()), "00");
+    Reads reads;
+    for (int i = 0; i < 5; ++i) {
+      in.area.blank();
+      const FileStatus status = in.file.read_next();
+      std::string text = in.record();
+      text.erase(text.find_last_not_of(' ') + 1);
+      reads.push_back(status_text(status) + ":" + text);
+      if (status.at_end()) break;
+    }
+    EXPECT_EQ(reads, c.reads);
+  }
+}
+
+// Every byte of the output is stored once, however the writing and the
+// endings' stores take turns: a store made twice could fail the second
+// time and fail a run whose output is whole.
+TEST_F(RecordFileTest, EveryByteIsStoredOnce) {
+  const struct {
+    const char* what;
+    int records;
+    std::vector<int> store_all_after;  // records after which all is stored
+  } cases[] = {
+      {"one line", 1, {1}},
+      {"a partial block stored, then more lines", 100, {1, 40, 41, 100}},
+      {"many blocks, stored all at the end", 3000, {3000}},
+      {"no store before the close", 50, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    storage::MemoryFileSystem files;
+    OpenFileTable t;
+    TestOutput out(files, t, "OUT.TIR");
+    ASSERT_EQ(status_text(out.file.open()), "00");
+    std::string expected;
+    for (int i = 1; i <= c.records; ++i) {
+      const std::string text = "JOHN SMITH " + std::to_string(i);
+      out.area.assign(record_with(text));
+      ASSERT_EQ(status_text(out.file.write_record()), "00");
+      expected += text + "\r\n";
+      for (int after : c.store_all_after) {
+        if (after == i) {
+          ASSERT_EQ(status_text(out.file.store_all()), "00");
+        }
+      }
+    }
+    ASSERT_EQ(status_text(out.file.close()), "00");
+    EXPECT_EQ(files.get("OUT.TIR"), expected);
+    EXPECT_EQ(files.bytes_stored(), expected.size());
+  }
+}
+
 TEST_F(RecordFileTest, OutputFailuresAreFatal) {
   const struct {
     Call call;

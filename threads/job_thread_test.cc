@@ -1,0 +1,148 @@
+#include "threads/job_thread.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace tirmo::threads {
+namespace {
+
+// What the jobs of a test did: the order they ran in, and on which thread.
+struct JobLog {
+  std::mutex mutex;
+  std::vector<uint64_t> order;
+  std::vector<bool> on_caller;
+  pthread_t caller = pthread_self();
+
+  void note(uint64_t job) {
+    std::lock_guard<std::mutex> lock(mutex);
+    order.push_back(job);
+    on_caller.push_back(pthread_equal(pthread_self(), caller) != 0);
+  }
+};
+
+std::vector<uint64_t> numbers(uint64_t count) {
+  std::vector<uint64_t> all;
+  for (uint64_t job = 0; job < count; ++job) all.push_back(job);
+  return all;
+}
+
+TEST(JobThreadTest, JobsAreDoneOnceEachInOrderWithOrWithoutTheThread) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "started" : "not started");
+    JobLog log;
+    JobThread jobs([&](uint64_t job) {
+      log.note(job);
+      return 0;
+    });
+    if (started) {
+      ASSERT_TRUE(jobs.start());
+    }
+    uint64_t last = 0;
+    for (int round = 0; round < 200; ++round) {
+      for (int k = 0; k < 3; ++k) last = jobs.post();
+      EXPECT_EQ(jobs.finish(last - 1), 0);
+    }
+    EXPECT_EQ(jobs.finish_all(), 0);
+    EXPECT_EQ(log.order, numbers(last + 1));
+    if (!started) {
+      for (bool on_caller : log.on_caller) EXPECT_TRUE(on_caller);
+    }
+  }
+}
+
+// A job the thread is doing is waited for; those it has not begun by then
+// are the caller's or the thread's, whichever comes first, each done once
+// and in order. Job 0 holds the thread until the caller has posted more.
+TEST(JobThreadTest, TheCallerWaitsOnlyForTheJobBeingDone) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool begun = false, released = false;
+  JobLog log;
+  JobThread jobs([&](uint64_t job) {
+    if (job == 0) {
+      std::unique_lock<std::mutex> lock(mutex);
+      begun = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+    }
+    log.note(job);
+    return 0;
+  });
+  ASSERT_TRUE(jobs.start());
+  jobs.post();
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return begun; });
+  }
+  for (int k = 0; k < 5; ++k) jobs.post();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  EXPECT_EQ(jobs.finish(5), 0);
+  EXPECT_EQ(log.order, numbers(6));
+  EXPECT_FALSE(log.on_caller[0]);
+}
+
+TEST(JobThreadTest, AFailureDropsTheJobsAfterItAndIsReportedFromItOn) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "started" : "not started");
+    JobLog log;
+    JobThread jobs([&](uint64_t job) {
+      log.note(job);
+      return job == 2 ? EIO : 0;
+    });
+    if (started) {
+      ASSERT_TRUE(jobs.start());
+    }
+    for (int k = 0; k < 6; ++k) jobs.post();
+    EXPECT_EQ(jobs.finish(1), 0);
+    EXPECT_EQ(jobs.finish(2), EIO);
+    EXPECT_EQ(jobs.finish(5), EIO);
+    EXPECT_EQ(jobs.finish_all(), EIO);
+    EXPECT_EQ(log.order, numbers(3));
+    // Dropping what is pending forgets the failure: jobs go on from there.
+    jobs.drop_pending();
+    const uint64_t next = jobs.post();
+    EXPECT_EQ(next, 6u);
+    EXPECT_EQ(jobs.finish(next), 0);
+    EXPECT_EQ(log.order.back(), 6u);
+  }
+}
+
+TEST(JobThreadTest, DroppedJobsAreNotDone) {
+  JobLog log;
+  JobThread jobs([&](uint64_t job) {
+    log.note(job);
+    return 0;
+  });
+  for (int k = 0; k < 4; ++k) jobs.post();
+  EXPECT_EQ(jobs.finish(0), 0);
+  jobs.drop_pending();
+  EXPECT_EQ(jobs.finish_all(), 0);
+  EXPECT_EQ(log.order, numbers(1));
+}
+
+// Whatever is pending at the end, the thread is stopped and joined.
+TEST(JobThreadTest, EndsWithJobsPending) {
+  std::atomic<int> done{0};
+  {
+    JobThread jobs([&](uint64_t) {
+      ++done;
+      return 0;
+    });
+    ASSERT_TRUE(jobs.start());
+    for (int k = 0; k < 1000; ++k) jobs.post();
+  }
+  EXPECT_LE(done.load(), 1000);
+}
+
+}  // namespace
+}  // namespace tirmo::threads
