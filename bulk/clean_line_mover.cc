@@ -18,6 +18,11 @@ constexpr size_t PART_LENGTH = 32 * 1024;
 // helpers: below it the threads cost more to start than they save.
 constexpr uint64_t HELPERS_FROM = 4 << 20;
 
+// How many times a helper looks for its next part before it sleeps: parts
+// come every few tens of microseconds, and waking a helper takes about as
+// long, which would cost it all it saves.
+constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
+
 // The threads of a run besides a mover's helpers that want a processor of
 // their own: the record loop, the reading ahead and the storing behind.
 constexpr int OTHER_THREADS = 3;
@@ -57,11 +62,12 @@ void CleanLineMover::start_helpers() {
   }
   for (int k = 0; k < wanted; ++k) {
     Part& part = parts_[k];
-    helper_threads_[k] =
-        std::make_unique<threads::JobThread>([this, &part](uint64_t) {
+    helper_threads_[k] = std::make_unique<threads::JobThread>(
+        [this, &part](uint64_t) {
           part.clean = scan_and_convert(part);
           return 0;
-        });
+        },
+        HELPER_LOOKS_BEFORE_SLEEPING);
     if (!helper_threads_[k]->start()) {
       helper_threads_[k].reset();
       break;

@@ -17,8 +17,9 @@ void pause() {
 
 }  // namespace
 
-JobThread::JobThread(std::function<int(uint64_t job)> work)
-    : work_(std::move(work)) {}
+JobThread::JobThread(std::function<int(uint64_t job)> work,
+                     int looks_before_sleeping)
+    : work_(std::move(work)), looks_before_sleeping_(looks_before_sleeping) {}
 
 JobThread::~JobThread() {
   drop_pending();
@@ -81,12 +82,21 @@ void JobThread::wait_while_busy(uint64_t done_before) {
 }
 
 void JobThread::serve() {
+  int looks = 0;
   while (true) {
     uint64_t job = 0;
     if (claim(&job)) {
       run(job);
+      looks = 0;
       continue;
     }
+    if (quit_.load()) return;
+    if (looks < looks_before_sleeping_) {
+      ++looks;
+      pause();
+      continue;
+    }
+    looks = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     sleepers_.fetch_add(1);
     changed_.wait(lock, [&] {

@@ -27,7 +27,12 @@ namespace tirmo::threads {
 // finish() and drop_pending() from one thread.
 class JobThread {
  public:
-  explicit JobThread(std::function<int(uint64_t job)> work);
+  // `looks_before_sleeping`: how many times the thread looks for its next
+  // job before it sleeps. Waking a sleeping thread takes tens of
+  // microseconds, more than a short job; a thread whose jobs come that
+  // often stays awake by looking, at the cost of its processor meanwhile.
+  explicit JobThread(std::function<int(uint64_t job)> work,
+                     int looks_before_sleeping = 0);
   // Drops the jobs not begun, waits for the one being done and joins the
   // thread.
   ~JobThread();
@@ -70,6 +75,7 @@ class JobThread {
   void wait_while_busy(uint64_t done_before);
 
   std::function<int(uint64_t)> work_;
+  const int looks_before_sleeping_;
   // Jobs below posted_ are posted, below begun_ begun, below done_ done.
   // begun_ is at most one ahead of done_: one job at a time.
   std::atomic<uint64_t> posted_{0};
