@@ -276,6 +276,40 @@ TEST_F(EndToEndTest, OutputLinkedToTheInputIsRefused) {
   EXPECT_EQ(get("IN.TXT"), "PRECIOUS DATA\r\n");
 }
 
+// An output name that is a symbolic link, planted where the run writes,
+// is refused before anything is written or created through it; an input
+// that is a link converts as the file it leads to.
+TEST_F(EndToEndTest, OutputThatIsASymbolicLinkIsRefused) {
+  put("IN.TXT", "JANE DOE\r\n");
+  put("PRIVATE", "SECRET\r\n");
+  const struct {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"a file", "PRIVATE"},
+      {"a file by its full path", path("PRIVATE")},
+      {"nothing", "CREATED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path("IN.TIR").c_str());
+    ASSERT_EQ(symlink(c.target.c_str(), path("IN.TIR").c_str()), 0);
+    const Outcome o = run({"IN.TXT"});
+    EXPECT_EQ(o.status, 32);
+    EXPECT_EQ(o.out, "\r\nRun time error number: 065");
+    EXPECT_TRUE(fsys::is_symlink(path("IN.TIR")));
+  }
+  EXPECT_EQ(get("PRIVATE"), "SECRET\r\n");
+  EXPECT_FALSE(fsys::exists(path("CREATED")));
+  EXPECT_EQ(get("IN.TXT"), "JANE DOE\r\n");
+
+  ASSERT_EQ(symlink("IN.TXT", path("LINK.TXT").c_str()), 0);
+  const Outcome o = run({"LINK.TXT"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(get("LINK.TIR"), "Jane Doe\r\n");
+  EXPECT_FALSE(fsys::is_symlink(path("LINK.TIR")));
+}
+
 TEST_F(EndToEndTest, FailedReadIsWrittenThenReported) {
   put("DATA.TXT", std::string("ONE\r\nTWO\0", 9));
   Outcome o = run({"DATA.TXT"});

@@ -54,8 +54,10 @@ class FileSystem {
   // existing file keeps its own), holding it exclusively, and only then
   // empties it when it is not empty already. Refuses (EACCES) a file that is
   // the same file as one this FileSystem has open, so an open input is never
-  // emptied whatever name leads to it. `expected_length` is about how many
-  // bytes the file will be given (0: unknown): a hint for how to store it.
+  // emptied whatever name leads to it, and a `path` that is itself a
+  // symbolic link, dangling or not, so that nothing is written or created
+  // through one. `expected_length` is about how many bytes the file will
+  // be given (0: unknown): a hint for how to store it.
   virtual int open_output(const std::string& path, uint32_t permissions,
                           uint64_t expected_length, FileHandle* handle) = 0;
   // As above, creating a new file with NEW_FILE_PERMISSIONS, its length

@@ -57,6 +57,12 @@ bool directory_exists(const std::string& path) {
   return stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether `path` itself (not what it leads to) is a symbolic link.
+bool is_symbolic_link(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 // Raises the soft limit of open files to 128 when it is lower. Returns
 // whether it was raised.
 bool raise_open_file_limit() {
@@ -118,10 +124,14 @@ class LinuxFileSystem : public FileSystem {
     // to be one of our open files under another name. An empty file is not
     // truncated at all: on ext4 a truncate to zero makes the close start
     // writing the whole new output back.
+    // Not through a symbolic link either (O_NOFOLLOW, which refuses a
+    // dangling one too rather than creating its target): a link planted
+    // under the output's name in a shared directory would have the run empty
+    // and overwrite whatever it leads to.
     int fd = -1;
-    if (int error =
-            open_with_retry(path, O_RDWR | O_CREAT, permissions & 0777, &fd)) {
-      return error;
+    if (int error = open_with_retry(path, O_RDWR | O_CREAT | O_NOFOLLOW,
+                                    permissions & 0777, &fd)) {
+      return error == ELOOP && is_symbolic_link(path) ? EACCES : error;
     }
     if (int error = hold(fd, LOCK_EX)) return error;
     file(fd).writing = std::make_unique<WriteBehind>(

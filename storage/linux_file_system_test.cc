@@ -100,6 +100,54 @@ TEST_F(LinuxFileSystemTest, OutputThatIsTheOpenInputIsRefusedUnemptied) {
   EXPECT_EQ(get("IN.TXT"), "precious\r\n");
 }
 
+// An output name that is a symbolic link is refused whatever it leads to,
+// and nothing is emptied or created through it; links elsewhere on the path
+// and a hard link are followed as ever, and so is an input that is a link.
+TEST_F(LinuxFileSystemTest, OutputThatIsASymbolicLinkIsRefused) {
+  put("PRIVATE.TXT", "private\r\n");
+  mkdir(path("SUB").c_str(), 0755);
+  const struct {
+    const char* name;
+    std::string target;
+  } cases[] = {
+      {"TO_FILE.TIR", path("PRIVATE.TXT")},     {"RELATIVE.TIR", "PRIVATE.TXT"},
+      {"DANGLING.TIR", path("CREATED.TXT")},    {"TO_DIR.TIR", path("SUB")},
+      {"TO_ITSELF.TIR", path("TO_ITSELF.TIR")},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(symlink(c.target.c_str(), path(c.name).c_str()), 0) << c.name;
+    FileHandle out = -1;
+    EXPECT_EQ(fs->open_output(path(c.name), &out), EACCES) << c.name;
+    EXPECT_TRUE(fsys::is_symlink(path(c.name))) << c.name;
+  }
+  EXPECT_EQ(get("PRIVATE.TXT"), "private\r\n");
+  EXPECT_FALSE(fsys::exists(path("CREATED.TXT")));
+  EXPECT_TRUE(fsys::is_empty(path("SUB")));
+
+  // A link to a directory on the way, and a hard link, are written through.
+  ASSERT_EQ(symlink(path("SUB").c_str(), path("VIA").c_str()), 0);
+  put("SHARED.TXT", "old\r\n");
+  ASSERT_EQ(link(path("SHARED.TXT").c_str(), path("HARD.TIR").c_str()), 0);
+  for (const char* name : {"VIA/F.TIR", "HARD.TIR"}) {
+    FileHandle out = -1;
+    ASSERT_EQ(fs->open_output(path(name), &out), 0) << name;
+    ASSERT_EQ(write_at(out, 0, "new\r\n", 5), 0);
+    ASSERT_EQ(fs->set_length(out, 5), 0);
+    ASSERT_EQ(fs->close(out), 0);
+  }
+  EXPECT_EQ(get("SUB/F.TIR"), "new\r\n");
+  EXPECT_EQ(get("SHARED.TXT"), "new\r\n");
+
+  // The input may be a link: opening what it leads to is the point.
+  FileHandle in = -1;
+  ASSERT_EQ(fs->open_input(path("RELATIVE.TIR"), &in), 0);
+  uint8_t buffer[16];
+  size_t got = 0;
+  ASSERT_EQ(read_at(in, 0, buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "private\r\n");
+  fs->close(in);
+}
+
 TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
   put("OUT.TIR", "old");
   FileHandle out = -1;
