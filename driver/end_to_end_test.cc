@@ -382,6 +382,43 @@ TEST_F(EndToEndTest, ConsoleInput) {
   EXPECT_EQ(get("nul.TIR"), "");
 }
 
+// Piped in, a first line that fills a record before it ends gives the
+// output the same line ends, byte for byte, as the same bytes read from a
+// disk file: the record's end waits for the byte that ends the line.
+TEST_F(EndToEndTest, PipedLongFirstLineEndsAsOnDisk) {
+  const std::string a500(500, 'A');
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"500 LF", a500 + "\nB\n"},
+      {"501 LF", a500 + "A\nB\n"},
+      {"1000 LF", a500 + a500 + "\nB\n"},
+      {"1001 LF", a500 + a500 + "A\nB\nC"},
+      {"TAB to 500 LF", a500.substr(0, 497) + "\tA\nB\n"},
+      {"TAB to 500 then LF", a500.substr(0, 497) + "\t\nB\n"},
+      {"500 CR LF", a500 + "\r\nB\r\n"},
+      {"501 CR LF", a500 + "A\r\nB\r\n"},
+      {"TAB to 500 CR LF", a500.substr(0, 497) + "\tA\r\nB\r\n"},
+      {"1200 and no line end", a500 + a500 + a500.substr(0, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put("DISK.TXT", c.bytes);
+    std::remove(path("DISK.TIR").c_str());
+    std::remove(path("CON.TIR").c_str());
+    EXPECT_EQ(run({"DISK.TXT"}).status, 0);
+    EXPECT_EQ(run({"CON"}, c.bytes).status, 0);
+    const std::string disk = get("DISK.TIR");
+    EXPECT_FALSE(disk.empty());
+    EXPECT_TRUE(get("CON.TIR") == disk)
+        << "piped: " << shown_words({get("CON.TIR")})
+        << "\non disk: " << shown_words({disk});
+  }
+  EXPECT_EQ(run({"CON"}, a500 + "A\nB\n").status, 0);
+  EXPECT_TRUE(get("CON.TIR") == "A" + std::string(499, 'a') + "\nA\nB\n");
+}
+
 TEST_F(EndToEndTest, SignalsEndTheRunAtARecordBoundary) {
   const struct {
     int signal;

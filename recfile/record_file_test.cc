@@ -378,6 +378,75 @@ TEST_F(RecordFileTest, ConsoleLines) {
   }
 }
 
+// A console that is not a terminal knows how its lines end once its first
+// record is read, even when that record is full and its line goes on: the
+// bytes after it, arriving in small pieces, are kept for the next reads.
+TEST_F(RecordFileTest, PipedConsoleKnowsItsLineEndFromTheFirstRecord) {
+  using format::LineEnd;
+  const std::string full(500, 'c');
+  const std::string far(CONSOLE_LOOK_AHEAD - 1, 'f');
+  const struct {
+    const char* what;
+    std::string typed;
+    LineEnd line_end;
+    Reads reads;  // none: not compared
+  } cases[] = {
+      {"500 and LF",
+       full + "\nD\n",
+       LineEnd::LF,
+       {"00:" + full, "00:D", "10:"}},
+      {"501 and LF",
+       full + "c\nD\n",
+       LineEnd::LF,
+       {"00:" + full, "00:c", "00:D", "10:"}},
+      {"501 and CR LF",
+       full + "c\r\nD\n",
+       LineEnd::CR_LF,
+       {"00:" + full, "00:c", "00:D", "10:"}},
+      {"TAB to 500",
+       full.substr(0, 497) + "\tX\nD\n",
+       LineEnd::LF,
+       {"00:" + full.substr(0, 497), "00:X", "00:D", "10:"}},
+      {"escaped LF",
+       full + std::string("c\0\nE\nF\n", 7),
+       LineEnd::LF,
+       {"00:" + full, "00:c\nE", "00:F", "10:"}},
+      {"SUB first",
+       full + "c\x1A\nD\n",
+       LineEnd::CR_LF,
+       {"00:" + full, "00:c", "10:"}},
+      {"no line end",
+       full + "cc",
+       LineEnd::CR_LF,
+       {"00:" + full, "00:cc", "10:"}},
+      {"LF at the end of the look-ahead", full + far + "\n", LineEnd::LF, {}},
+      {"LF past it", full + far + "f\n", LineEnd::CR_LF, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.set_console(c.typed, 7, /*terminal=*/false);
+    TestInput f(fs, table, "CON");
+    ASSERT_EQ(status_text(f.file.open()), "00");
+    Reads reads;
+    for (int i = 0; i < 1000; ++i) {
+      f.area.assign("");
+      FileStatus status = f.file.read_next();
+      if (i == 0) {
+        EXPECT_EQ(f.file.line_end(), c.line_end);
+      }
+      std::string text = f.record();
+      text.erase(text.find_last_not_of(' ') + 1);
+      reads.push_back(status_text(status) + ":" + text);
+      if (status.at_end()) break;
+    }
+    EXPECT_EQ(f.file.line_end(), c.line_end);
+    f.file.close();
+    if (!c.reads.empty()) {
+      EXPECT_EQ(reads, c.reads);
+    }
+  }
+}
+
 TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   // A failure in the middle of a record: the characters before it stay, the
   // rest of the area is not blanked, and the next read is the end.

@@ -69,9 +69,16 @@ FileStatus RecordReader::open() {
   permissions_ = storage::NEW_FILE_PERMISSIONS;
   forget_slot();
   if (file_.device() != Device::NONE) {
+    // What a terminal sends is typed, and its lines are DOS lines; a pipe
+    // or a file says with its first line end, which may come after the
+    // first record is full.
+    line_end_undecided_ = file_.device() == Device::CONSOLE &&
+                          !file_.file_system().console_is_terminal();
     if (file_.device() == Device::CONSOLE) {
+      console_capacity_ =
+          line_end_undecided_ ? CONSOLE_LOOK_AHEAD : format::BLOCK_SIZE;
       console_buffer_.reset(
-          new (std::nothrow) uint8_t[format::BLOCK_SIZE + storage::SPAN_SLACK]);
+          new (std::nothrow) uint8_t[console_capacity_ + storage::SPAN_SLACK]);
       if (!console_buffer_) {
         file_.abandon();
         return file_.fail(ERROR_NO_MEMORY);
@@ -79,10 +86,6 @@ FileStatus RecordReader::open() {
     }
     slot_ = console_buffer_.get();
     data_length_ = 0;
-    // What a terminal sends is typed, and its lines are DOS lines; a pipe
-    // or a file says with its first line end.
-    line_end_undecided_ = file_.device() == Device::CONSOLE &&
-                          !file_.file_system().console_is_terminal();
     return file_.leave(STATUS_OK);
   }
 
@@ -175,6 +178,45 @@ void RecordReader::decide_console_line_end(uint8_t line_end_byte) {
   line_end_undecided_ = false;
   line_end_ = line_end_byte == format::LF ? format::LineEnd::LF
                                           : format::LineEnd::CR_LF;
+}
+
+void RecordReader::look_for_first_line_end() {
+  uint8_t* buffer = console_buffer_.get();
+  size_t looked_at = offset_;
+  bool escaped = false;
+  while (true) {
+    for (; looked_at < slot_end_; ++looked_at) {
+      const uint8_t b = buffer[looked_at];
+      if (escaped) {
+        escaped = false;
+      } else if (b == format::NUL) {
+        escaped = true;
+      } else if (b == format::CR || b == format::LF) {
+        decide_console_line_end(b);
+        return;
+      } else if (b == format::SUB) {
+        break;
+      }
+    }
+    if (looked_at < slot_end_) break;  // SUB
+    // Everything held is looked at: it moves to the front, and more is read
+    // after it.
+    const size_t held = slot_end_ - offset_;
+    std::memmove(buffer, buffer + offset_, held);
+    offset_ = 0;
+    slot_end_ = held;
+    looked_at = held;
+    size_t got = 0;
+    if (held == console_capacity_ ||
+        file_.file_system().read_console(buffer + held,
+                                         console_capacity_ - held, &got) != 0 ||
+        got == 0) {
+      break;
+    }
+    slot_end_ += got;
+    std::memset(buffer + slot_end_, ' ', storage::SPAN_SLACK);
+  }
+  decide_console_line_end(format::CR);
 }
 
 void RecordReader::forget_slot() {

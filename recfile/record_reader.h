@@ -17,6 +17,10 @@
 
 namespace tirmo::recfile {
 
+// The bytes after a full first record that a console which is not a
+// terminal looks through for the byte ending its first line.
+constexpr size_t CONSOLE_LOOK_AHEAD = 64 * 1024;
+
 // A record file read into its record area, bound for its whole life to the
 // run's file system and open-file table, its name field (NAME_LENGTH bytes,
 // read at every open), the area and its status item. After every operation
@@ -63,9 +67,11 @@ class RecordReader {
   // device or a closed file.
   uint32_t permissions() const { return permissions_; }
   // How the lines of the open file end: for a disk file as open found; for
-  // a console that is not a terminal as the byte that ended its first line
-  // says (an LF alone: LF; CR_LF until then and after a CR); CR_LF for a
-  // terminal and the other devices.
+  // a console that is not a terminal as the byte that ends its first line
+  // says (an LF alone: LF; a CR, or none, CR_LF), known once the first read
+  // has delivered a record, even a full one whose line goes on (the bytes
+  // after it are looked through for that byte, CONSOLE_LOOK_AHEAD of them
+  // at most); CR_LF for a terminal and the other devices.
   format::LineEnd line_end() const { return line_end_; }
 
  private:
@@ -94,6 +100,14 @@ class RecordReader {
   // A console that is not a terminal and whose line end is not decided yet
   // takes it from the byte that ended its first line.
   void decide_console_line_end(uint8_t line_end_byte);
+  // Such a console, right after a full record: reads on, keeping what it
+  // reads for the next reads, until the byte that ends the first line is
+  // in the buffer, and decides by it, so that the record's line end is
+  // known before it is written. DOS text when the input ends (or SUB ends
+  // the data, or a read fails, to be met again by the next read) before
+  // such a byte, or none comes in the CONSOLE_LOOK_AHEAD bytes after the
+  // record; a noted stop ends the wait as it ends a read.
+  void look_for_first_line_end();
 
   // The reading of a record (record_reader_read.cc).
   // Takes the next record when it is a short line in the slot at hand (the
@@ -141,8 +155,10 @@ class RecordReader {
   // read on.
   ErrorNumber read_failure_ = ERROR_NONE;
   uint64_t read_failure_position_ = 0;
-  // Console: the buffer the typed bytes are read into.
+  // Console: the buffer the typed bytes are read into, console_capacity_
+  // bytes and SPAN_SLACK after them.
   std::unique_ptr<uint8_t[]> console_buffer_;
+  size_t console_capacity_ = format::BLOCK_SIZE;
   // A console that is not a terminal, before its first line end.
   bool line_end_undecided_ = false;
 };

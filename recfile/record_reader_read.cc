@@ -122,6 +122,10 @@ FileStatus RecordReader::read_record() {
                       plain, error);
   }
   const Outcome outcome = assemble(&stored, &plain, &error);
+  // A line of the console that is not ended yet is a full record.
+  if (outcome == Outcome::LINE && line_end_undecided_) {
+    look_for_first_line_end();
+  }
   return leave_read(outcome, stored, plain, error);
 }
 
