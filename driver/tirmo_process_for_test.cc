@@ -27,8 +27,9 @@ std::string tirmo_binary() {
   return fsys::absolute(binary).string();
 }
 
-TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
-  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+TemporaryDirectory::TemporaryDirectory(const std::string& prefix,
+                                       const std::string& parent) {
+  std::string pattern = parent + "/" + prefix + "-XXXXXX";
   if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
 }
 

@@ -22,12 +22,13 @@ inline constexpr char HEADLESS_USAGE_LINES[] =
 // when that is not set or names no executable file (the tests then skip).
 std::string tirmo_binary();
 
-// A fresh directory under /tmp, removed with everything in it when the
-// object goes.
+// A fresh directory under /tmp (or `parent`), removed with everything in
+// it when the object goes.
 class TemporaryDirectory {
  public:
   // `prefix` starts the directory's name, for a reader of /tmp.
-  explicit TemporaryDirectory(const std::string& prefix = "tirmo-test");
+  explicit TemporaryDirectory(const std::string& prefix = "tirmo-test",
+                              const std::string& parent = "/tmp");
   ~TemporaryDirectory();
   TemporaryDirectory(const TemporaryDirectory&) = delete;
   TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;

@@ -12,8 +12,9 @@
 namespace tirmo::panel {
 
 // The four progress events the run driver raises, in this order: run
-// started, record counted (once per record), run finished; or bad argument
-// instead of all of them. The driver owns the record count and hands each
+// started, record counted (once per record, or for a stretch of records at
+// once through records_counted), run finished; or bad argument instead of
+// all of them. The driver owns the record count and hands each
 // of its values over; the events only show them.
 class ProgressEvents {
  public:

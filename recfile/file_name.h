@@ -21,7 +21,8 @@ enum class Device : uint8_t {
 // canonical name (drive, ':', path in capitals) and the path to open.
 struct FileName {
   Device device = Device::NONE;
-  // True for NUL, CON, AUX, COM1 and COM2, which also allow writing.
+  // True for a device that may be opened for writing: NUL, CON, AUX, COM1
+  // and COM2, which may be read too, and every WRITE_ONLY one.
   bool device_writable = false;
   char drive = 'C';
   std::string canonical;
