@@ -89,7 +89,12 @@ find_program(TIRMO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIRMO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  # What dpkg-shlibdeps would find: the C library, the terminal library
+  # and, unless they are linked in (static_runtime.cmake), the C++ ones.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
+  if(NOT tirmo_cxx_runtime_linked_in)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libstdc++6, libgcc-s1")
+  endif()
 endif()
 
 # Strips, compresses and adds the Debian files in the staging tree before
@@ -109,7 +114,7 @@ if(TIRMO_TESTS)
   set_tests_properties(
     install_and_package
     PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
-               ENVIRONMENT "CMAKE=${CMAKE_COMMAND};CPACK=${CMAKE_CPACK_COMMAND}")
+               ENVIRONMENT "CMAKE=${CMAKE_COMMAND};CPACK=${CMAKE_CPACK_COMMAND};CXX_RUNTIME_LINKED_IN=${tirmo_cxx_runtime_linked_in}")
   add_test(NAME release_date_as_source_date_epoch
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P
                    ${PROJECT_SOURCE_DIR}/tests/source_date_epoch_test.cmake)

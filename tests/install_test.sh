@@ -5,7 +5,10 @@
 #
 #   tests/install_test.sh BUILD_DIR
 #
-# CMAKE and CPACK, when set, name the cmake and cpack to use.
+# CMAKE and CPACK, when set, name the cmake and cpack to use;
+# CXX_RUNTIME_LINKED_IN (ON or OFF), when set, says whether the build linked
+# libstdc++ and libgcc into the program, and so what the package's Depends
+# must not or must name.
 # Exits 0 when everything holds, 1 on the first failure, 77 (skipped) when
 # a tool it needs is not on the machine.
 set -eu
@@ -101,7 +104,20 @@ for file in usr/share/doc/tirmo/copyright \
   grep -q " \./$file\$" "$tmp/contents" || fail "package lacks /$file"
 done
 [ "$(dpkg-deb -f "$1" Package)" = tirmo ] || fail "package name is not tirmo"
-dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "package lacks Depends"
+depends=$(dpkg-deb -f "$1" Depends)
+case $depends in
+*libc6*libtinfo6* | *libtinfo6*libc6*) ;;
+*) fail "package Depends lacks libc6 or libtinfo6: $depends" ;;
+esac
+# With the C++ runtime linked into the program (the build says so in
+# CXX_RUNTIME_LINKED_IN, ON or OFF), the package must not pull in the
+# shared one; without it (sanitizer builds), it must.
+case ${CXX_RUNTIME_LINKED_IN:-}:$depends in
+ON:*libstdc++6* | ON:*libgcc-s1*)
+  fail "C++ runtime linked in, yet the package depends on it: $depends" ;;
+OFF:*libstdc++6*) ;;
+OFF:*) fail "package lacks its C++ runtime in Depends: $depends" ;;
+esac
 [ "$(dpkg-deb -f "$1" Version)" = "$(echo "$version" | cut -d' ' -f2)-1" ] ||
   fail "package version is not the program's"
 
