@@ -16,7 +16,7 @@ constexpr size_t PART_LENGTH = 32 * 1024;
 
 // The least length of an input whose stretches are cut into parts for
 // helpers: below it the threads cost more to start than they save.
-constexpr uint64_t HELPERS_FROM = 4 << 20;
+constexpr uint64_t HELPERS_FROM = 8 << 20;
 
 // How many times a helper looks for its next part before it sleeps: parts
 // come every few tens of microseconds, and waking a helper takes about as

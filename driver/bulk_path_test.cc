@@ -271,13 +271,13 @@ TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
 
 // Just under and just over each size at which a run changes how it works:
 // a stretch long enough to be cut in parts (64 KiB), a file of more than
-// one slot (its ring and threads begin), and one of 4 MiB (threads, the
-// output's space reserved, helpers). Each ends in an unusual line, so that
+// one slot (read and stored in several, the output's space reserved), and
+// one of 8 MiB (the threads and the helpers). Each ends in an unusual line, so that
 // the bulk way hands over to the record loop at the end too. Run as the
 // machine is, and as an idle machine with every thread held back until it
 // is joined (driver/CMakeLists.txt).
 TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAtEverySizeThatChangesTheWay) {
-  for (const size_t edge : {size_t{64 * 1024}, SLOT, size_t{4 << 20}}) {
+  for (const size_t edge : {size_t{64 * 1024}, SLOT, size_t{8 << 20}}) {
     for (const size_t length : {edge - 1, edge + 1, edge + 600}) {
       for (const std::string eol : {"\r\n", "\n"}) {
         SCOPED_TRACE(std::to_string(length) + (eol == "\n" ? " LF" : ""));

@@ -72,7 +72,7 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
                   "and its runtime must be loaded first";
 #endif
   std::string input, converted;
-  for (int i = 0; input.size() < 5 * 1024 * 1024; ++i) {
+  for (int i = 0; input.size() < 9 * 1024 * 1024; ++i) {
     input += "JOHN SMITH III, " + std::to_string(i) + " MAIN ST\r\n";
     converted += "John Smith III, " + std::to_string(i) + " Main St\r\n";
   }

@@ -41,7 +41,7 @@ constexpr int SLOTS = 4;
 
 // The least length of a file read ahead or stored behind on a thread:
 // below it a thread costs more to start and to hand slots to than it saves.
-constexpr uint64_t THREADS_FROM = 4 << 20;
+constexpr uint64_t THREADS_FROM = 8 << 20;
 
 bool directory_exists(const std::string& path) {
   size_t slash = path.rfind('/');
