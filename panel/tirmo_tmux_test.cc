@@ -536,9 +536,10 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
 }
 
 // Without UTF-8 the frame is the terminal's own line drawing, and the text
-// stays what it is.
+// stays what it is. vt220's switches carry padding marks, which must not be
+// drawn as text.
 TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
-  for (const std::string term : {"screen", "tmux-256color"}) {
+  for (const std::string term : {"screen", "tmux-256color", "vt220", "vt100"}) {
     SCOPED_TRACE(term);
     TmuxPane pane(80, 25,
                   MAKE_INPUT + "LC_ALL=C TERM=" + term + " " + tirmo_ +
@@ -555,6 +556,10 @@ TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
     EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
               "└───────────────────────────────────────────┘");
     EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(TmuxPane::text(cells, row, 0, 80).find("$<"), std::string::npos)
+          << row;
+    }
     // What is written after the run is not line drawing.
     EXPECT_EQ(TmuxPane::text(cells, 17, 0, 4), "lqk ");
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
