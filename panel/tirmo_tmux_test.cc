@@ -283,11 +283,14 @@ class ShellTest : public TirmoTmuxTest,
         [&] { return TmuxPane::text(pane_->capture(), 10, 39, 7) == count; });
   }
 
-  // Waits for a count other than blanks.
-  bool wait_for_counting() {
+  // Waits for a count of at least `records` (other than blanks).
+  bool wait_for_counting(int records = 1) {
     return TmuxPane::wait_until([&] {
-      const std::string field = TmuxPane::text(pane_->capture(), 10, 39, 7);
-      return field.size() == 7 && field != "       ";
+      std::string digits;
+      for (char c : TmuxPane::text(pane_->capture(), 10, 39, 7)) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+      }
+      return !digits.empty() && std::atoi(digits.c_str()) >= records;
     });
   }
 
@@ -416,6 +419,46 @@ TEST_P(ShellTest, EveryEndingLeavesThePromptBelowOnAnEmptyLine) {
     ASSERT_TRUE(TmuxPane::wait_until(
         [&] { return last_prompt_row(pane_->capture()) >= 12; }));
     expect_prompt_below_panel(*pane_);
+  }
+}
+
+// Ctrl-C of a pipeline whose other side is a loop of the shell: in bash
+// that side is a subshell, which hands the terminal back to the shell as
+// its sleep dies of the break, before the run has ended. The shell waits
+// for the run all the same, and the run gives the terminal back whole.
+TEST_P(ShellTest, BreakOfAPipelineFromALoopGivesTheTerminalBackWhole) {
+  const struct {
+    std::string feed;
+    // The key comes once this many records are counted, two seconds or
+    // more into the run.
+    int records;
+  } cases[] = {
+      {"(while :; do echo JOHN DOE; sleep 0.05; done)", 40},
+      // Always asleep when the key comes.
+      {"{ while :; do echo JOHN DOE; sleep 1; done; }", 2},
+  };
+  for (const auto& [feed, records] : cases) {
+    SCOPED_TRACE(feed);
+    for (const char* name : {"/status.txt", "/after.txt"}) {
+      std::remove((pane_->directory() + name).c_str());
+    }
+    clear();
+    pane_->type_line(feed + " | " + tirmo_ + " CON");
+    ASSERT_TRUE(wait_for_counting(records));
+    pane_->press("C-c");
+    // The shell's prompt once the run has ended, wherever it lands (the
+    // panel has cleared the one at the top).
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return last_prompt_row(pane_->capture()) >= 0; }));
+    expect_prompt_below_panel(*pane_);
+    // The shell goes on with no line of its own after a break.
+    pane_->type_line("echo $? > status.txt; stty -a > after.txt");
+    ASSERT_TRUE(wait_for_file("after.txt"));
+    EXPECT_EQ(status(), 150);
+    expect_shell_modes(file("after.txt"));
+    const std::string output = file("CON.TIR");
+    EXPECT_TRUE(whole_lines_of(output, "John Doe\n")) << output.size();
+    EXPECT_GT(output.size(), 0u);
   }
 }
 

@@ -22,7 +22,10 @@ enum class Patience {
   // As long as it takes, unless an ending or a stop is noted meanwhile.
   UNTIL_STOP_NOTED,
   // A moment at most: for endings and stops, which never wait on a
-  // terminal whose output is suspended or whose link is dead.
+  // terminal whose output is suspended or whose link is dead. Such a write
+  // only finishes giving the terminal back, so it never stops the job
+  // either, also when the job is no longer in the foreground (SIGTTOU is
+  // held off for it).
   A_MOMENT,
 };
 
@@ -157,9 +160,12 @@ class Screen {
   // The last update, at every ending: the terminal up to date, the shell's
   // prompt to start at column 0 of an empty line at or below the text row
   // with the cursor shown and the pen reset, and the terminal's modes as
-  // found. Waits on the terminal a moment at most, and touches nothing
-  // while the process is not in the terminal's foreground. Does nothing
-  // when headless.
+  // found. Waits on the terminal a moment at most. A job its shell has put
+  // in the background (stopped or continued since it last had the
+  // foreground) touches nothing but modes still its own; a terminal taken
+  // from the job while it ran, which only a process of the job itself does
+  // (a subshell ending on a break), is given back all the same, as the
+  // shell waits for the whole job. Does nothing when headless.
   void end_of_run();
 
  private:

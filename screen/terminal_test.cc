@@ -405,11 +405,66 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
   EXPECT_EQ(take_events(), Events{"take modes"});
-  // Ended in the background, the terminal is left to the shell.
+  // Stopped again, its shell quicker to take the terminal back, and
+  // continued in the background (bg), then ended there: the terminal is
+  // left to the shell.
   fake_.in_foreground = false;
+  signals_.suspend = SIGTSTP;
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
+                                   "stop " + std::to_string(SIGTSTP)}));
+  signals_.continued = 1;
   screen_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
-  EXPECT_EQ(take_events(), Events{"give back modes if unchanged"});
+  EXPECT_EQ(take_events(), Events{});
+}
+
+// A shell puts a running job in the background only by stopping and
+// continuing it. A terminal lost without either was taken by a process of
+// the job itself (a subshell ending on a break hands it to the shell),
+// and the shell waits for the whole job: the ending still gives it back,
+// drawn up to date, with the prompt's place, cursor, pen and modes.
+TEST_F(TerminalBytesTest, TerminalTakenWithoutAStopIsGivenBackAtTheEnd) {
+  const std::string given_back = "\033[13H\033[?25h\033[0m";
+  const struct {
+    const char* name;
+    // Noted after the terminal was taken, before the end.
+    int suspend;
+    int continued;
+    bool drawn;
+    Events events;
+  } cases[] = {
+      {"taken by the job itself", 0, 0, true, {"give back modes"}},
+      {"continued since", 0, 1, false, {"give back modes if unchanged"}},
+      {"stopped as the end looks",
+       SIGTSTP,
+       0,
+       false,
+       {"give back modes if unchanged", "stop " + std::to_string(SIGTSTP)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.in_foreground = true;
+    open_cleared_with_cursor_out_of_sight();
+    fake_.in_foreground = false;
+    write_text("AB", 82);
+    // Nothing is drawn while the run goes on.
+    EXPECT_EQ(take(), Writes{});
+    signals_.suspend = c.suspend;
+    signals_.continued = c.continued;
+    screen_->end_of_run();
+    const Writes writes = take_as_is();
+    if (c.drawn) {
+      ASSERT_EQ(writes.size(), 2u);
+      // Drawn whole: what the terminal showed meanwhile is not known.
+      EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+      EXPECT_NE(writes[0].find("AB"), std::string::npos);
+      EXPECT_EQ(writes[1], given_back);
+    } else {
+      EXPECT_EQ(writes, Writes{});
+    }
+    EXPECT_EQ(take_events(), c.events);
+  }
 }
 
 TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
