@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "panel/panel.h"
 #include "panel/panel_cells_for_test.h"
 #include "screen/tmux_pane_for_test.h"
 
@@ -74,6 +75,28 @@ TEST_F(TirmoTmuxTest, TypedKeysLeaveThePanelWholeOnAClearedScreen) {
       EXPECT_EQ(cell.background, CLEARED_COLOURS.background)
           << row << "," << column;
     }
+  }
+}
+
+// A pane too short for the panel and the row below it shows the screen's
+// rows that end with that row: the panel's lowest lines, the count among
+// them, as many as fit, and the shell's next line on the last row, below
+// the panel.
+TEST_F(TirmoTmuxTest, ShortPaneShowsThePanelsLowestLinesAndEndsBelowThem) {
+  for (const int rows : {13, 10, 5, 3}) {
+    SCOPED_TRACE(rows);
+    TmuxPane pane(80, rows, MAKE_INPUT + tirmo_ + " DATA.TXT; printf NEXT");
+    ASSERT_TRUE(pane.started());
+    ASSERT_EQ(pane.wait_for_exit(), 0);
+    const PaneCells cells = pane.capture();
+    expect_panel_lines(cells, "DATA.TXT", "DATA.TIR", "      3",
+                       /*top_row=*/BELOW_PANEL_ROW + 1 - rows);
+    EXPECT_EQ(TmuxPane::text(cells, rows - 1, 0, 80),
+              "NEXT" + std::string(76, ' '));
+    EXPECT_EQ(pane.cursor(),
+              (PaneCursor{.column = 4, .row = rows - 1, .visible = true}));
+    EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
+              "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   }
 }
 
@@ -556,13 +579,15 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(TmuxPane::wait_until(
       [&] { return TmuxPane::text(pane.capture(), 10, 39, 7) == " 40,000"; }));
-  // Smaller in both directions: what fits is drawn.
+  // Smaller in both directions: what fits is drawn, down to the row below
+  // the panel, so that the count stays in sight.
   pane.resize(100, 8);
   ASSERT_TRUE(TmuxPane::wait_until([&] {
     const PaneCells cells = pane.capture();
-    return TmuxPane::text(cells, 4, 17, 45) ==
-               "╔════════════════ T I R M O ════════════════╗" &&
-           TmuxPane::text(cells, 7, 17, 3) == "║  ";
+    return TmuxPane::text(cells, 0, 17, 3) == "║  " &&
+           TmuxPane::text(cells, 5, 17, 29) ==
+               "║  Records Processed.. 40,000" &&
+           TmuxPane::text(cells, 6, 17, 3) == "╚══";
   }));
   // Narrower than the panel: the run goes on, its left part is drawn.
   pane.resize(50, 25);

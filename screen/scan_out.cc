@@ -22,6 +22,11 @@ ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
   ticker_ = output_->start_frame_ticks(changes_->frame_flag(), FRAME_NS);
 }
 
+void ScanOut::set_text_row(int row) {
+  // On a short terminal the rows shown follow the text row.
+  if (terminal_.set_text_row(row)) redraw_pending_ = true;
+}
+
 void ScanOut::draw_frame() {
   if (ticker_ && !ticker_->frame_come()) return;
   changes_->frame_flag()->store(false);
@@ -64,7 +69,7 @@ void ScanOut::stop(int signal_number) {
     // this stop) is drawn after the continue; an erase now could wipe what
     // the shell has begun to write.
     if (!redraw_pending_) update(Patience::A_MOMENT);
-    terminal_.finish(text_row_, Patience::A_MOMENT);
+    terminal_.finish(Patience::A_MOMENT);
     output_->give_back_modes();
   } else if (modes_taken_) {
     // The shell took the terminal back before the process stopped (it saw
@@ -181,14 +186,14 @@ void ScanOut::prepare_output(int fd) {
   bring_up_to_date();
   // A drawing given up for a noted stop gets a moment more: drawn whole
   // only after the text, it would erase it.
-  if (catch_up_at_ending()) terminal_.prepare_output(fd, text_row_);
+  if (catch_up_at_ending()) terminal_.prepare_output(fd);
 }
 
 void ScanOut::end_of_run() {
   if (ended_) return;
   act_on_signals();
   if (catch_up_at_ending()) {
-    terminal_.finish(text_row_, Patience::A_MOMENT);
+    terminal_.finish(Patience::A_MOMENT);
     if (modes_taken_) output_->give_back_modes();
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();

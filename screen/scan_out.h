@@ -34,7 +34,7 @@ class ScanOut {
 
   // The first row below everything drawn, where text of the process's own
   // and the shell's prompt go (-1, the default: wherever the cursor is).
-  void set_text_row(int row) { text_row_ = row; }
+  void set_text_row(int row);
 
   // Acts on noted signals, then updates the terminal fully.
   void bring_up_to_date();
@@ -93,7 +93,6 @@ class ScanOut {
   bool console_keys_ = false;
   // Set at the end: the terminal is left alone after that.
   bool ended_ = false;
-  int text_row_ = -1;
 };
 
 }  // namespace tirmo::screen

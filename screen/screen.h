@@ -89,8 +89,10 @@ class Screen {
   // A headless screen: grid only, nothing is drawn.
   Screen();
   // A screen drawn through `output` on a terminal of `rows` x `columns`
-  // cells (0 for either means unknown and counts as 25 or 80). Rows beyond
-  // the terminal's are kept in the grid but not shown. Acts on the
+  // cells (0 for either means unknown and counts as 25 or 80). Rows and
+  // columns beyond the terminal's are kept in the grid but not shown: a
+  // terminal of fewer rows shows the grid's first rows, or, when that
+  // would leave out the text row, the rows that end with it. Acts on the
   // job-control and window signals noted in `signals` (null: the ones of
   // the whole process).
   Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
@@ -135,10 +137,12 @@ class Screen {
   // True when nothing is drawn on a terminal.
   bool headless() const;
 
-  // The first row below everything the caller draws: where the cursor goes
-  // for text the process writes to the terminal itself and for the shell's
-  // prompt after a stop or at the end. Until it is set, the cursor is only
-  // shown where drawing left it.
+  // The first row below everything the caller draws (0 to 24): where the
+  // cursor goes for text the process writes to the terminal itself and for
+  // the shell's prompt after a stop or at the end. A terminal too short to
+  // show the grid down to it shows the rows that end with it, so that what
+  // is drawn nearest it is in sight and the prompt lands below it. Until it
+  // is set, the cursor is only shown where drawing left it.
   void set_text_row(int row);
 
   // Acts on the noted job-control and window signals, then brings the

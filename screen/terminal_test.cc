@@ -491,6 +491,39 @@ TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
   EXPECT_NE(writes[0].find("bottom"), std::string::npos);
 }
 
+// A terminal with fewer rows than the grid down to the text row shows the
+// grid's rows that end with it: what lies nearest the text row stays in
+// sight, drawn that many rows higher, and the prompt goes to the last row,
+// below it.
+TEST_F(TerminalBytesTest, ShortTerminalShowsTheRowsThatEndWithTheTextRow) {
+  const struct {
+    int rows;
+    bool top_shown;           // row 2
+    std::string row_10;       // how the drawing reaches row 10
+    std::string prompt_move;  // to the text row, 12
+  } cases[] = {
+      {25, true, "\033[11H AB", "\033[13H"},
+      {13, true, "\033[11H AB", "\033[13H"},
+      {10, false, "\033[8H AB", "\033[10H"},
+      {3, false, "\033[H AB", "\033[3H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    open(c.rows);
+    screen_->set_text_row(12);
+    screen_->clear_screen();
+    set_cursor(25, 0);
+    write_text("TOP", 161);
+    write_text("AB", 802);
+    const Writes drawn = take();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].find("TOP") != std::string::npos, c.top_shown);
+    EXPECT_NE(drawn[0].find(c.row_10), std::string::npos) << drawn[0];
+    screen_->end_of_run();
+    EXPECT_EQ(take_as_is(), Writes{c.prompt_move + "\033[?25h\033[0m"});
+  }
+}
+
 TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
   open_cleared_with_cursor_out_of_sight();
   fake_.refuse_writes = true;
