@@ -41,7 +41,7 @@ void expect_panel(const PaneCells& cells, const std::string& in_name,
 
 void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
                         const std::string& out_name,
-                        const std::string& count_field) {
+                        const std::string& count_field, int top_row) {
   const std::string lines[8] = {
       "╔════════════════ T I R M O ════════════════╗",
       "║                                           ║",
@@ -54,10 +54,11 @@ void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
   };
   const bool counted = count_field != "       ";
   for (int line = 0; line < 8; ++line) {
-    const int row = 4 + line;
+    const int row = 4 + line - top_row;
+    if (row < 0 || row >= static_cast<int>(cells.size())) continue;
     EXPECT_EQ(TmuxPane::text(cells, row, 17, 45), lines[line]) << "row " << row;
     for (int column = 17; column <= 61; ++column) {
-      const bool count_cell = row == 10 && column >= 39 && column <= 45;
+      const bool count_cell = line == 6 && column >= 39 && column <= 45;
       const screen::SgrColours colours =
           count_cell && counted ? COUNT_COLOURS : PANEL_COLOURS;
       EXPECT_EQ(cells[row][column].foreground, colours.foreground)

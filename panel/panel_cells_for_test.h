@@ -31,10 +31,13 @@ void expect_panel(const PaneCells& cells, const std::string& in_name,
                   const std::string& out_name, const std::string& count_field);
 
 // Expects the panel's eight lines as expect_panel does, and nothing about
-// the rows above and below it (where a shell may have written).
+// the rows above and below it (where a shell may have written). With a
+// `top_row`, the pane's first row shows that row of the screen, as a pane
+// too short for the panel and the row below it does: the lines above it
+// or past the pane's last row are not expected.
 void expect_panel_lines(const PaneCells& cells, const std::string& in_name,
                         const std::string& out_name,
-                        const std::string& count_field);
+                        const std::string& count_field, int top_row = 0);
 
 // Expects the two usage lines at rows 4 and 6 from column 19 in light grey
 // on black, and blanks in every other cell of the first 12 rows.

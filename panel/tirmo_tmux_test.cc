@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "panel/panel.h"
 #include "panel/panel_cells_for_test.h"
 #include "screen/tmux_pane_for_test.h"
 
@@ -74,6 +75,28 @@ TEST_F(TirmoTmuxTest, TypedKeysLeaveThePanelWholeOnAClearedScreen) {
       EXPECT_EQ(cell.background, CLEARED_COLOURS.background)
           << row << "," << column;
     }
+  }
+}
+
+// A pane too short for the panel and the row below it shows the screen's
+// rows that end with that row: the panel's lowest lines, the count among
+// them, as many as fit, and the shell's next line on the last row, below
+// the panel.
+TEST_F(TirmoTmuxTest, ShortPaneShowsThePanelsLowestLinesAndEndsBelowThem) {
+  for (const int rows : {13, 10, 5, 3}) {
+    SCOPED_TRACE(rows);
+    TmuxPane pane(80, rows, MAKE_INPUT + tirmo_ + " DATA.TXT; printf NEXT");
+    ASSERT_TRUE(pane.started());
+    ASSERT_EQ(pane.wait_for_exit(), 0);
+    const PaneCells cells = pane.capture();
+    expect_panel_lines(cells, "DATA.TXT", "DATA.TIR", "      3",
+                       /*top_row=*/BELOW_PANEL_ROW + 1 - rows);
+    EXPECT_EQ(TmuxPane::text(cells, rows - 1, 0, 80),
+              "NEXT" + std::string(76, ' '));
+    EXPECT_EQ(pane.cursor(),
+              (PaneCursor{.column = 4, .row = rows - 1, .visible = true}));
+    EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
+              "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   }
 }
 
@@ -283,11 +306,14 @@ class ShellTest : public TirmoTmuxTest,
         [&] { return TmuxPane::text(pane_->capture(), 10, 39, 7) == count; });
   }
 
-  // Waits for a count other than blanks.
-  bool wait_for_counting() {
+  // Waits for a count of at least `records` (other than blanks).
+  bool wait_for_counting(int records = 1) {
     return TmuxPane::wait_until([&] {
-      const std::string field = TmuxPane::text(pane_->capture(), 10, 39, 7);
-      return field.size() == 7 && field != "       ";
+      std::string digits;
+      for (char c : TmuxPane::text(pane_->capture(), 10, 39, 7)) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+      }
+      return !digits.empty() && std::atoi(digits.c_str()) >= records;
     });
   }
 
@@ -419,6 +445,46 @@ TEST_P(ShellTest, EveryEndingLeavesThePromptBelowOnAnEmptyLine) {
   }
 }
 
+// Ctrl-C of a pipeline whose other side is a loop of the shell: in bash
+// that side is a subshell, which hands the terminal back to the shell as
+// its sleep dies of the break, before the run has ended. The shell waits
+// for the run all the same, and the run gives the terminal back whole.
+TEST_P(ShellTest, BreakOfAPipelineFromALoopGivesTheTerminalBackWhole) {
+  const struct {
+    std::string feed;
+    // The key comes once this many records are counted, two seconds or
+    // more into the run.
+    int records;
+  } cases[] = {
+      {"(while :; do echo JOHN DOE; sleep 0.05; done)", 40},
+      // Always asleep when the key comes.
+      {"{ while :; do echo JOHN DOE; sleep 1; done; }", 2},
+  };
+  for (const auto& [feed, records] : cases) {
+    SCOPED_TRACE(feed);
+    for (const char* name : {"/status.txt", "/after.txt"}) {
+      std::remove((pane_->directory() + name).c_str());
+    }
+    clear();
+    pane_->type_line(feed + " | " + tirmo_ + " CON");
+    ASSERT_TRUE(wait_for_counting(records));
+    pane_->press("C-c");
+    // The shell's prompt once the run has ended, wherever it lands (the
+    // panel has cleared the one at the top).
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return last_prompt_row(pane_->capture()) >= 0; }));
+    expect_prompt_below_panel(*pane_);
+    // The shell goes on with no line of its own after a break.
+    pane_->type_line("echo $? > status.txt; stty -a > after.txt");
+    ASSERT_TRUE(wait_for_file("after.txt"));
+    EXPECT_EQ(status(), 150);
+    expect_shell_modes(file("after.txt"));
+    const std::string output = file("CON.TIR");
+    EXPECT_TRUE(whole_lines_of(output, "John Doe\n")) << output.size();
+    EXPECT_GT(output.size(), 0u);
+  }
+}
+
 TEST_P(ShellTest, TerminationSignalEndsTheRunWithTheTerminalGivenBack) {
   clear();
   pane_->type_line(FEED_WITH_PAUSE + " | sh -c 'echo $$ > pid.txt; exec " +
@@ -513,13 +579,15 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
   ASSERT_TRUE(pane.started());
   ASSERT_TRUE(TmuxPane::wait_until(
       [&] { return TmuxPane::text(pane.capture(), 10, 39, 7) == " 40,000"; }));
-  // Smaller in both directions: what fits is drawn.
+  // Smaller in both directions: what fits is drawn, down to the row below
+  // the panel, so that the count stays in sight.
   pane.resize(100, 8);
   ASSERT_TRUE(TmuxPane::wait_until([&] {
     const PaneCells cells = pane.capture();
-    return TmuxPane::text(cells, 4, 17, 45) ==
-               "╔════════════════ T I R M O ════════════════╗" &&
-           TmuxPane::text(cells, 7, 17, 3) == "║  ";
+    return TmuxPane::text(cells, 0, 17, 3) == "║  " &&
+           TmuxPane::text(cells, 5, 17, 29) ==
+               "║  Records Processed.. 40,000" &&
+           TmuxPane::text(cells, 6, 17, 3) == "╚══";
   }));
   // Narrower than the panel: the run goes on, its left part is drawn.
   pane.resize(50, 25);
@@ -536,9 +604,10 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
 }
 
 // Without UTF-8 the frame is the terminal's own line drawing, and the text
-// stays what it is.
+// stays what it is. vt220's switches carry padding marks, which must not be
+// drawn as text.
 TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
-  for (const std::string term : {"screen", "tmux-256color"}) {
+  for (const std::string term : {"screen", "tmux-256color", "vt220", "vt100"}) {
     SCOPED_TRACE(term);
     TmuxPane pane(80, 25,
                   MAKE_INPUT + "LC_ALL=C TERM=" + term + " " + tirmo_ +
@@ -555,6 +624,10 @@ TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
     EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
               "└───────────────────────────────────────────┘");
     EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(TmuxPane::text(cells, row, 0, 80).find("$<"), std::string::npos)
+          << row;
+    }
     // What is written after the run is not line drawing.
     EXPECT_EQ(TmuxPane::text(cells, 17, 0, 4), "lqk ");
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),

@@ -27,6 +27,26 @@ constexpr int MOMENT_MS = 100;
 // that it reaches them without waiting for Enter.
 constexpr cc_t CONTROL_Z = 'Z' & 0x1F;
 
+// Holds SIGTTOU off the calling thread while it lives. A write (with
+// tostop) or a change of modes from the background then goes through
+// instead of stopping the whole job; only what finishes giving the
+// terminal back is done so, also when its shell has just taken it back.
+class SigttouHeldOff {
+ public:
+  SigttouHeldOff() {
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &block, &previous_);
+  }
+  ~SigttouHeldOff() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SigttouHeldOff(const SigttouHeldOff&) = delete;
+  SigttouHeldOff& operator=(const SigttouHeldOff&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Writes to a terminal file descriptor that it owns, opened non-blocking so
 // that no wait for the terminal is beyond the process's control. A terminal
 // that fails (hung up, revoked) is given up on silently: the screen never
@@ -39,11 +59,14 @@ class TerminalFileOutput : public TerminalOutput {
 
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (failed_) return false;
-    const stop::WriteOutcome outcome =
-        patience == Patience::A_MOMENT
-            ? stop::write_all(fd_, bytes, length, nullptr, MOMENT_MS)
-            : stop::write_all(fd_, bytes, length, stop_, -1,
-                              &terminal_stop_wake());
+    stop::WriteOutcome outcome;
+    if (patience == Patience::A_MOMENT) {
+      const SigttouHeldOff held_off;
+      outcome = stop::write_all(fd_, bytes, length, nullptr, MOMENT_MS);
+    } else {
+      outcome =
+          stop::write_all(fd_, bytes, length, stop_, -1, &terminal_stop_wake());
+    }
     if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
     return outcome == stop::WriteOutcome::WRITTEN;
   }
@@ -125,13 +148,9 @@ class TerminalFileOutput : public TerminalOutput {
   // change of modes from the background would stop the job, and this one
   // only finishes giving the terminal back.
   void set_modes_finishing_a_stop(const struct termios& modes) {
-    sigset_t block, previous;
-    sigemptyset(&block);
-    sigaddset(&block, SIGTTOU);
-    pthread_sigmask(SIG_BLOCK, &block, &previous);
+    const SigttouHeldOff held_off;
     while (tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
 
   static bool same_modes(const struct termios& a, const struct termios& b) {

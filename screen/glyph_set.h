@@ -29,7 +29,8 @@ class GlyphSet {
 
   // The set for the process's locale and terminal type `term` (null: the
   // TERM variable): UTF-8 when the locale's character set is UTF-8,
-  // otherwise line_drawing from the terminfo entry of `term`.
+  // otherwise line_drawing from the terminfo entry of `term`, its strings
+  // as tputs sends them (padding marks made pad bytes or nothing).
   static GlyphSet for_terminal(const char* term, int fd);
 
   // Appends the bytes that show `byte`, switching the line-drawing set in

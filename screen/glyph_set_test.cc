@@ -2,7 +2,9 @@
 #include "screen/glyph_set.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,34 @@ TEST(GlyphSetTest, Utf8SpellsEveryGlyphExactly) {
   const GlyphSet set;
   EXPECT_EQ(spell(set, {201, 205, 187, 'a', 1}), "╔═╗a☺");
   EXPECT_EQ(set.plain_size(201), 3);
+}
+
+// The strings of a real terminfo entry go out as tputs spells them: the
+// padding that vt220's and wsvt25's carry ("\E(0$<2>") is never drawn as
+// text.
+TEST(GlyphSetTest, TerminfoStringsAreSentWithoutTheirPaddingMarks) {
+  const char* const saved = std::getenv("LC_ALL");
+  const std::string saved_value = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  const struct {
+    const char* term;
+    std::string spelled;
+  } cases[] = {
+      {"vt220", "\x1b)0\x1b(0lqk\x1b(B"},
+      {"wsvt25", "\x1b)0\x1b(0lqk\x1b(B"},
+      {"vt100", "\x1b(B\x1b)0\x0elqk\x0f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const GlyphSet set = GlyphSet::for_terminal(c.term, STDERR_FILENO);
+    EXPECT_FALSE(set.utf8());
+    EXPECT_EQ(spell(set, {201, 205, 187}), c.spelled);
+  }
+  if (saved) {
+    setenv("LC_ALL", saved_value.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
 }
 
 }  // namespace

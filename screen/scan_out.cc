@@ -22,6 +22,11 @@ ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
   ticker_ = output_->start_frame_ticks(changes_->frame_flag(), FRAME_NS);
 }
 
+void ScanOut::set_text_row(int row) {
+  // On a short terminal the rows shown follow the text row.
+  if (terminal_.set_text_row(row)) redraw_pending_ = true;
+}
+
 void ScanOut::draw_frame() {
   if (ticker_ && !ticker_->frame_come()) return;
   changes_->frame_flag()->store(false);
@@ -41,8 +46,10 @@ void ScanOut::act_on_signals() {
   }
   if (signals_->continued) {
     // Going on after a stop that was not ours: whatever the terminal shows
-    // now, it is not known to be the grid.
+    // now, it is not known to be the grid, and the job may have been put
+    // in the background.
     signals_->continued = 0;
+    foreground_held_ = false;
     terminal_.forget();
     redraw_pending_ = true;
   }
@@ -62,7 +69,7 @@ void ScanOut::stop(int signal_number) {
     // this stop) is drawn after the continue; an erase now could wipe what
     // the shell has begun to write.
     if (!redraw_pending_) update(Patience::A_MOMENT);
-    terminal_.finish(text_row_, Patience::A_MOMENT);
+    terminal_.finish(Patience::A_MOMENT);
     output_->give_back_modes();
   } else if (modes_taken_) {
     // The shell took the terminal back before the process stopped (it saw
@@ -76,18 +83,42 @@ void ScanOut::stop(int signal_number) {
   // Continued: the modes are taken again, and what the terminal shows is
   // drawn whole again, at the next update in the foreground.
   signals_->continued = 0;
+  foreground_held_ = false;
   terminal_.forget();
   redraw_pending_ = true;
 }
 
-void ScanOut::update(Patience patience) {
-  if (ended_) return;
-  if (!changes_->any() && !redraw_pending_) return;
+bool ScanOut::in_foreground() {
+  const bool foreground = output_->in_foreground();
+  if (foreground) foreground_held_ = true;
+  return foreground;
+}
+
+bool ScanOut::in_foreground_now() {
+  bool foreground = in_foreground();
+  // The shell takes the terminal back once it sees the rest of the job
+  // stop, and the stop reached this process before that: it is noted by
+  // the time the look returns.
+  while (!foreground && (signals_->suspend != 0 || signals_->continued != 0)) {
+    act_on_signals();
+    foreground = in_foreground();
+  }
+  return foreground;
+}
+
+bool ScanOut::update_due() {
+  if (ended_) return false;
+  if (!changes_->any() && !redraw_pending_) return false;
   if (!changes_->anything_drawn() && !grid_->cursor_known) {
     changes_->shown();
-    return;
+    return false;
   }
-  if (!output_->in_foreground()) {
+  return true;
+}
+
+void ScanOut::update(Patience patience) {
+  if (!update_due()) return;
+  if (!in_foreground()) {
     // Drawn whole once the job is in the foreground again.
     redraw_pending_ = true;
     return;
@@ -96,6 +127,10 @@ void ScanOut::update(Patience patience) {
     output_->take_modes(console_keys_);
     modes_taken_ = true;
   }
+  send_update(patience);
+}
+
+void ScanOut::send_update(Patience patience) {
   const GridChanges& changes = *changes_;
   bool complete;
   if (redraw_pending_) {
@@ -120,7 +155,7 @@ void ScanOut::bring_up_to_date() {
 void ScanOut::before_console_wait() {
   if (!console_keys_ && output_->same_terminal(STDIN_FILENO)) {
     console_keys_ = true;
-    if (modes_taken_ && output_->in_foreground()) output_->take_modes(true);
+    if (modes_taken_ && in_foreground()) output_->take_modes(true);
   }
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
@@ -131,22 +166,34 @@ void ScanOut::before_console_wait() {
   bring_up_to_date();
 }
 
+bool ScanOut::catch_up_at_ending() {
+  if (ended_) return false;
+  if (in_foreground_now()) {
+    update(Patience::A_MOMENT);
+    return true;
+  }
+  if (!foreground_held_) return false;
+  // Taken from the job while it ran, by one of its own processes: a bash
+  // subshell whose child dies of a break hands the terminal to its shell
+  // before it ends itself. The shell writes nothing before the whole job
+  // has ended, so the terminal is still the job's to give back (its modes
+  // are not taken from here, only given back if they were).
+  if (update_due()) send_update(Patience::A_MOMENT);
+  return true;
+}
+
 void ScanOut::prepare_output(int fd) {
   bring_up_to_date();
   // A drawing given up for a noted stop gets a moment more: drawn whole
   // only after the text, it would erase it.
-  if (redraw_pending_) update(Patience::A_MOMENT);
-  if (!ended_ && output_->in_foreground()) {
-    terminal_.prepare_output(fd, text_row_);
-  }
+  if (catch_up_at_ending()) terminal_.prepare_output(fd);
 }
 
 void ScanOut::end_of_run() {
   if (ended_) return;
   act_on_signals();
-  if (output_->in_foreground()) {
-    update(Patience::A_MOMENT);
-    terminal_.finish(text_row_, Patience::A_MOMENT);
+  if (catch_up_at_ending()) {
+    terminal_.finish(Patience::A_MOMENT);
     if (modes_taken_) output_->give_back_modes();
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();

@@ -34,7 +34,7 @@ class ScanOut {
 
   // The first row below everything drawn, where text of the process's own
   // and the shell's prompt go (-1, the default: wherever the cursor is).
-  void set_text_row(int row) { text_row_ = row; }
+  void set_text_row(int row);
 
   // Acts on noted signals, then updates the terminal fully.
   void bring_up_to_date();
@@ -52,8 +52,24 @@ class ScanOut {
  private:
   void act_on_signals();
   void stop(int signal_number);
+  // Whether the job is the terminal's foreground job; notes it in
+  // foreground_held_ when it is.
+  bool in_foreground();
+  // As in_foreground, once the stops and continues noted while looking
+  // have been acted on.
+  bool in_foreground_now();
+  // True when the terminal lags behind the grid and there is something to
+  // show.
+  bool update_due();
   // Brings the terminal up to date; nothing while in the background.
   void update(Patience patience);
+  // Sends what brings the terminal up to date, whoever has it now.
+  void send_update(Patience patience);
+  // At an ending: brings the terminal up to date within a moment and
+  // returns true when it is still the job's to give back (in the
+  // foreground, or taken while foreground_held_); false when the job is in
+  // the background and the terminal is to be left alone.
+  bool catch_up_at_ending();
 
   const Grid* grid_;
   std::unique_ptr<TerminalOutput> output_;
@@ -68,11 +84,15 @@ class ScanOut {
   // Raises the changes' frame flag once a frame; draw_frame lowers it.
   std::unique_ptr<FrameTicker> ticker_;
 
+  // True while the job holds the terminal as its shell gave it: seen in
+  // the foreground, and neither stopped nor continued since. A shell puts
+  // a running job in the background only through a stop and a continue,
+  // so a terminal lost meanwhile was taken by a process of the job itself.
+  bool foreground_held_ = false;
   bool modes_taken_ = false;
   bool console_keys_ = false;
   // Set at the end: the terminal is left alone after that.
   bool ended_ = false;
-  int text_row_ = -1;
 };
 
 }  // namespace tirmo::screen

@@ -22,7 +22,10 @@ enum class Patience {
   // As long as it takes, unless an ending or a stop is noted meanwhile.
   UNTIL_STOP_NOTED,
   // A moment at most: for endings and stops, which never wait on a
-  // terminal whose output is suspended or whose link is dead.
+  // terminal whose output is suspended or whose link is dead. Such a write
+  // only finishes giving the terminal back, so it never stops the job
+  // either, also when the job is no longer in the foreground (SIGTTOU is
+  // held off for it).
   A_MOMENT,
 };
 
@@ -86,8 +89,10 @@ class Screen {
   // A headless screen: grid only, nothing is drawn.
   Screen();
   // A screen drawn through `output` on a terminal of `rows` x `columns`
-  // cells (0 for either means unknown and counts as 25 or 80). Rows beyond
-  // the terminal's are kept in the grid but not shown. Acts on the
+  // cells (0 for either means unknown and counts as 25 or 80). Rows and
+  // columns beyond the terminal's are kept in the grid but not shown: a
+  // terminal of fewer rows shows the grid's first rows, or, when that
+  // would leave out the text row, the rows that end with it. Acts on the
   // job-control and window signals noted in `signals` (null: the ones of
   // the whole process).
   Screen(std::unique_ptr<TerminalOutput> output, int rows, int columns,
@@ -132,10 +137,12 @@ class Screen {
   // True when nothing is drawn on a terminal.
   bool headless() const;
 
-  // The first row below everything the caller draws: where the cursor goes
-  // for text the process writes to the terminal itself and for the shell's
-  // prompt after a stop or at the end. Until it is set, the cursor is only
-  // shown where drawing left it.
+  // The first row below everything the caller draws (0 to 24): where the
+  // cursor goes for text the process writes to the terminal itself and for
+  // the shell's prompt after a stop or at the end. A terminal too short to
+  // show the grid down to it shows the rows that end with it, so that what
+  // is drawn nearest it is in sight and the prompt lands below it. Until it
+  // is set, the cursor is only shown where drawing left it.
   void set_text_row(int row);
 
   // Acts on the noted job-control and window signals, then brings the
@@ -157,9 +164,12 @@ class Screen {
   // The last update, at every ending: the terminal up to date, the shell's
   // prompt to start at column 0 of an empty line at or below the text row
   // with the cursor shown and the pen reset, and the terminal's modes as
-  // found. Waits on the terminal a moment at most, and touches nothing
-  // while the process is not in the terminal's foreground. Does nothing
-  // when headless.
+  // found. Waits on the terminal a moment at most. A job its shell has put
+  // in the background (stopped or continued since it last had the
+  // foreground) touches nothing but modes still its own; a terminal taken
+  // from the job while it ran, which only a process of the job itself does
+  // (a subshell ending on a break), is given back all the same, as the
+  // shell waits for the whole job. Does nothing when headless.
   void end_of_run();
 
  private:

@@ -37,7 +37,16 @@ Terminal::Terminal(TerminalOutput* output, int rows, int columns)
       visible_columns_(visible_size(columns, COLUMNS)) {}
 
 bool Terminal::visible(int row, int column) const {
-  return row < visible_rows_ && column < visible_columns_;
+  return row >= top_row_ && row <= last_shown_row() &&
+         column < visible_columns_;
+}
+
+bool Terminal::place_rows() {
+  const int top =
+      text_row_ < 0 ? 0 : std::max(0, text_row_ + 1 - visible_rows_);
+  const bool moved = top != top_row_;
+  top_row_ = top;
+  return moved;
 }
 
 bool Terminal::shows(const Cell& cell, int index) const {
@@ -78,9 +87,10 @@ void Terminal::reset_pen() {
 
 void Terminal::move_to(int row, int column) {
   if (cursor_place_known_) {
-    append_cursor_move(cursor_row_, cursor_column_, row, column, &bytes_);
+    append_cursor_move(cursor_row_ - top_row_, cursor_column_, row - top_row_,
+                       column, &bytes_);
   } else {
-    append_absolute_move(row, column, &bytes_);
+    append_absolute_move(row - top_row_, column, &bytes_);
   }
   cursor_place_known_ = true;
   cursor_row_ = row;
@@ -100,7 +110,8 @@ void Terminal::skip_to(int row, int column) {
     rewrite_size += size;
   }
   std::string move;
-  append_cursor_move(cursor_row_, cursor_column_, row, column, &move);
+  append_cursor_move(cursor_row_ - top_row_, cursor_column_, row - top_row_,
+                     column, &move);
   if (can_rewrite && rewrite_size <= static_cast<int>(move.size())) {
     for (int c = cursor_column_; c < column; ++c) {
       glyphs_.append(shown_[row * COLUMNS + c].character, &alternate_, &bytes_);
@@ -256,16 +267,22 @@ bool Terminal::redraw(const Grid& grid, bool cleared, int first, int count,
 void Terminal::resize(int rows, int columns) {
   visible_rows_ = visible_size(rows, ROWS);
   visible_columns_ = visible_size(columns, COLUMNS);
+  place_rows();
   forget();
 }
 
-void Terminal::prepare_output(int fd, int row) {
+bool Terminal::set_text_row(int row) {
+  text_row_ = row;
+  return place_rows();
+}
+
+void Terminal::prepare_output(int fd) {
   if (!output_->same_terminal(fd)) return;
   bytes_.clear();
   normal_glyphs();
   reset_pen();
   if (!cursor_visibility_known_ || cursor_hidden_) {
-    if (row >= 0) move_to(std::min(row, visible_rows_ - 1), 0);
+    if (text_row_ >= 0) move_to(std::min(text_row_, last_shown_row()), 0);
     show_cursor();
   }
   flush(Patience::UNTIL_STOP_NOTED);
@@ -276,9 +293,10 @@ void Terminal::prepare_output(int fd, int row) {
   after_output_ = true;
 }
 
-bool Terminal::finish(int row, Patience patience) {
+bool Terminal::finish(Patience patience) {
   bytes_.clear();
   normal_glyphs();
+  const int row = text_row_;
   if (row < 0) {
     // No place below the drawing: the cursor stays where drawing left it.
     show_cursor();
@@ -290,7 +308,7 @@ bool Terminal::finish(int row, Patience patience) {
   if (after_output_ || (in_sight_below && cursor_column_ != 0)) {
     bytes_.append("\r\n");
   } else if (!in_sight_below) {
-    move_to(std::min(row, visible_rows_ - 1), 0);
+    move_to(std::min(row, last_shown_row()), 0);
   }
   show_cursor();
   reset_pen();

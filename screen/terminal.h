@@ -18,8 +18,9 @@ class Terminal {
  public:
   // Draws through `output` (not owned) on a terminal of `rows` x `columns`
   // cells (0 = unknown, taken as 25 or 80). Only the top-left 80 x 25 cells
-  // are used; grid rows and columns the terminal lacks are not shown. Sends
-  // nothing.
+  // are used; grid columns the terminal lacks are not shown, and of the
+  // grid's rows it shows as many as it has, from the top unless that leaves
+  // out the text row (set_text_row). Sends nothing.
   Terminal(TerminalOutput* output, int rows, int columns);
 
   // Brings the terminal up to date with `grid` in one write: when `cleared`
@@ -47,25 +48,32 @@ class Terminal {
   // shows is forgotten, for a redraw.
   void resize(int rows, int columns);
 
+  // `row` (0 to 24; -1, the default: none) is the first grid row below
+  // everything drawn, where the process's own text and the shell's prompt
+  // go. A terminal with fewer rows than the grid down to that row shows
+  // the grid's rows that end with it, so that what is drawn nearest it
+  // stays in sight and the prompt lands below it. Returns true when that
+  // moves the rows shown: the terminal must then be drawn whole again.
+  bool set_text_row(int row);
+
   // Forgets everything known about the terminal: cells, cursor, pen.
   void forget();
 
   // When `fd` is this terminal, makes it ready for text the process writes
   // there itself: the pen is reset and, if the cursor is hidden, it is put
-  // at column 0 of `row` (the first row below everything drawn; -1: where
-  // it is) and shown.
+  // at column 0 of the text row (with none: where it is) and shown.
   // Afterwards nothing is assumed about the cursor or the cells the text
   // may overwrite.
-  void prepare_output(int fd, int row);
+  void prepare_output(int fd);
 
   // Gives the terminal's screen back for the shell's prompt: the cursor at
   // column 0 of an empty line below everything drawn, shown, and the pen
-  // reset. A cursor in sight at or below `row` (the first row below
-  // everything drawn) that is not in column 0 goes to the start of the next
-  // line, as it does after text written to the terminal by the process; a
-  // cursor out of sight, or above `row`, goes to column 0 of `row`. With a
-  // `row` of -1 the cursor is only shown where it is.
-  bool finish(int row, Patience patience);
+  // reset. A cursor in sight at or below the text row that is not in
+  // column 0 goes to the start of the next line, as it does after text
+  // written to the terminal by the process; a cursor out of sight, or
+  // above the text row, goes to column 0 of the text row. With no text row
+  // the cursor is only shown where it is.
+  bool finish(Patience patience);
 
  private:
   // A cell as last sent to the terminal; `known` is false until this
@@ -85,6 +93,11 @@ class Terminal {
   };
 
   bool visible(int row, int column) const;
+  // The last grid row shown.
+  int last_shown_row() const { return top_row_ + visible_rows_ - 1; }
+  // Chooses top_row_ for the text row and the terminal's rows; true when
+  // it moved.
+  bool place_rows();
   bool shows(const Cell& cell, int index) const;
   void set_pen(uint8_t attribute);
   void reset_pen();
@@ -107,8 +120,14 @@ class Terminal {
   // Whether the terminal's line-drawing set is in, when known.
   bool alternate_ = false;
   bool alternate_known_ = true;
+  // How many grid rows and columns are shown: the terminal's, at most the
+  // grid's.
   int visible_rows_;
   int visible_columns_;
+  // The grid row shown on the terminal's top row. Cursor places below are
+  // grid rows; only the moves sent are counted from it.
+  int top_row_ = 0;
+  int text_row_ = -1;
   ShownCell shown_[CELLS];
   // True once the whole terminal has been erased, so that a clear of an
   // already blank screen can send nothing.

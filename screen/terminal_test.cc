@@ -405,11 +405,66 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
   EXPECT_EQ(take_events(), Events{"take modes"});
-  // Ended in the background, the terminal is left to the shell.
+  // Stopped again, its shell quicker to take the terminal back, and
+  // continued in the background (bg), then ended there: the terminal is
+  // left to the shell.
   fake_.in_foreground = false;
+  signals_.suspend = SIGTSTP;
+  screen_->bring_up_to_date();
+  EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
+                                   "stop " + std::to_string(SIGTSTP)}));
+  signals_.continued = 1;
   screen_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
-  EXPECT_EQ(take_events(), Events{"give back modes if unchanged"});
+  EXPECT_EQ(take_events(), Events{});
+}
+
+// A shell puts a running job in the background only by stopping and
+// continuing it. A terminal lost without either was taken by a process of
+// the job itself (a subshell ending on a break hands it to the shell),
+// and the shell waits for the whole job: the ending still gives it back,
+// drawn up to date, with the prompt's place, cursor, pen and modes.
+TEST_F(TerminalBytesTest, TerminalTakenWithoutAStopIsGivenBackAtTheEnd) {
+  const std::string given_back = "\033[13H\033[?25h\033[0m";
+  const struct {
+    const char* name;
+    // Noted after the terminal was taken, before the end.
+    int suspend;
+    int continued;
+    bool drawn;
+    Events events;
+  } cases[] = {
+      {"taken by the job itself", 0, 0, true, {"give back modes"}},
+      {"continued since", 0, 1, false, {"give back modes if unchanged"}},
+      {"stopped as the end looks",
+       SIGTSTP,
+       0,
+       false,
+       {"give back modes if unchanged", "stop " + std::to_string(SIGTSTP)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake_.in_foreground = true;
+    open_cleared_with_cursor_out_of_sight();
+    fake_.in_foreground = false;
+    write_text("AB", 82);
+    // Nothing is drawn while the run goes on.
+    EXPECT_EQ(take(), Writes{});
+    signals_.suspend = c.suspend;
+    signals_.continued = c.continued;
+    screen_->end_of_run();
+    const Writes writes = take_as_is();
+    if (c.drawn) {
+      ASSERT_EQ(writes.size(), 2u);
+      // Drawn whole: what the terminal showed meanwhile is not known.
+      EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
+      EXPECT_NE(writes[0].find("AB"), std::string::npos);
+      EXPECT_EQ(writes[1], given_back);
+    } else {
+      EXPECT_EQ(writes, Writes{});
+    }
+    EXPECT_EQ(take_events(), c.events);
+  }
 }
 
 TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
@@ -434,6 +489,39 @@ TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
   writes = take();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_NE(writes[0].find("bottom"), std::string::npos);
+}
+
+// A terminal with fewer rows than the grid down to the text row shows the
+// grid's rows that end with it: what lies nearest the text row stays in
+// sight, drawn that many rows higher, and the prompt goes to the last row,
+// below it.
+TEST_F(TerminalBytesTest, ShortTerminalShowsTheRowsThatEndWithTheTextRow) {
+  const struct {
+    int rows;
+    bool top_shown;           // row 2
+    std::string row_10;       // how the drawing reaches row 10
+    std::string prompt_move;  // to the text row, 12
+  } cases[] = {
+      {25, true, "\033[11H AB", "\033[13H"},
+      {13, true, "\033[11H AB", "\033[13H"},
+      {10, false, "\033[8H AB", "\033[10H"},
+      {3, false, "\033[H AB", "\033[3H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    open(c.rows);
+    screen_->set_text_row(12);
+    screen_->clear_screen();
+    set_cursor(25, 0);
+    write_text("TOP", 161);
+    write_text("AB", 802);
+    const Writes drawn = take();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].find("TOP") != std::string::npos, c.top_shown);
+    EXPECT_NE(drawn[0].find(c.row_10), std::string::npos) << drawn[0];
+    screen_->end_of_run();
+    EXPECT_EQ(take_as_is(), Writes{c.prompt_move + "\033[?25h\033[0m"});
+  }
 }
 
 TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
