@@ -27,11 +27,11 @@ struct Place {
   uint8_t column;
 };
 
-// The panel: PANEL_LINE_COUNT framed lines of LINE_LENGTH cells, all
+// The panel: PANEL_LINE_COUNT framed lines of PANEL_WIDTH cells, all
 // starting in column PANEL_LEFT_COLUMN.
 constexpr int PANEL_LEFT_COLUMN = 17;
-constexpr int LINE_LENGTH = 45;
-static_assert(PANEL_LEFT_COLUMN + LINE_LENGTH <= COLUMNS);
+constexpr int PANEL_WIDTH = 45;
+static_assert(PANEL_LEFT_COLUMN + PANEL_WIDTH <= COLUMNS);
 static_assert(PANEL_TOP_ROW >= 0 && BELOW_PANEL_ROW <= ROWS);
 
 constexpr uint16_t line_position(int line) {
@@ -44,7 +44,7 @@ constexpr uint16_t line_position(int line) {
 constexpr int LABEL_OFFSET = 3;
 constexpr int LABEL_LENGTH = 19;
 constexpr int FIELD_OFFSET = LABEL_OFFSET + LABEL_LENGTH;
-static_assert(FIELD_OFFSET + format::NAME_LENGTH + 2 <= LINE_LENGTH - 1,
+static_assert(FIELD_OFFSET + format::NAME_LENGTH + 2 <= PANEL_WIDTH - 1,
               "a name field and two blanks fit inside the frame");
 
 // The lines that hold fields.
@@ -55,7 +55,7 @@ static_assert(COUNT_LINE < PANEL_LINE_COUNT - 1, "inside the bottom frame");
 
 constexpr uint16_t COUNT_POSITION = linear_position(
     PANEL_TOP_ROW + COUNT_LINE, PANEL_LEFT_COLUMN + FIELD_OFFSET);
-static_assert(FIELD_OFFSET + COUNT_LENGTH <= LINE_LENGTH - 1,
+static_assert(FIELD_OFFSET + COUNT_LENGTH <= PANEL_WIDTH - 1,
               "the count field lies inside the frame");
 
 // The usage screen's two lines, in column 19 of rows 4 and 6.
@@ -81,11 +81,11 @@ constexpr char VERTICAL = static_cast<char>(186);
 
 constexpr char TITLE[] = " T I R M O ";
 constexpr int TITLE_LENGTH = sizeof TITLE - 1;
-static_assert((LINE_LENGTH - 2 - TITLE_LENGTH) % 2 == 0, "title centred");
+static_assert((PANEL_WIDTH - 2 - TITLE_LENGTH) % 2 == 0, "title centred");
 
-// A framed line: `left`, LINE_LENGTH - 2 times `fill`, `right`.
+// A framed line: `left`, PANEL_WIDTH - 2 times `fill`, `right`.
 std::string frame_line(char left, char fill, char right) {
-  return left + std::string(LINE_LENGTH - 2, fill) + right;
+  return left + std::string(PANEL_WIDTH - 2, fill) + right;
 }
 
 // A side-framed line with a label and its field.
@@ -97,7 +97,7 @@ std::string field_line(const char* label, const char* field, int length) {
 }
 
 std::string title_line() {
-  const std::string side((LINE_LENGTH - 2 - TITLE_LENGTH) / 2, HORIZONTAL);
+  const std::string side((PANEL_WIDTH - 2 - TITLE_LENGTH) / 2, HORIZONTAL);
   return TOP_LEFT + side + TITLE + side + TOP_RIGHT;
 }
 
@@ -154,15 +154,15 @@ void ProgressPanel::run_started(const char* in_name, const char* out_name) {
       field_line("Records Processed..", blank_count, COUNT_LENGTH);
   lines[PANEL_LINE_COUNT - 1] =
       frame_line(BOTTOM_LEFT, HORIZONTAL, BOTTOM_RIGHT);
-  uint8_t attributes[LINE_LENGTH];
-  std::memset(attributes, PANEL_ATTRIBUTE, LINE_LENGTH);
+  uint8_t attributes[PANEL_WIDTH];
+  std::memset(attributes, PANEL_ATTRIBUTE, PANEL_WIDTH);
 
   screen_.clear_screen();
   for (int i = 0; i < PANEL_LINE_COUNT; ++i) {
     write_field(screen_, WRITE_CHARACTERS, line_position(i), lines[i].data(),
-                LINE_LENGTH);
+                PANEL_WIDTH);
     write_field(screen_, WRITE_ATTRIBUTES, line_position(i), attributes,
-                LINE_LENGTH);
+                PANEL_WIDTH);
   }
   // The blank lands in the bottom-right cell and takes the cursor below the
   // grid, out of sight for the rest of the run.

@@ -93,8 +93,7 @@ TEST(WriteScreenTest, StartOffsetPicksFirstByte) {
 
 TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
   Screen screen;
-  const uint8_t attributes[3] = {WHITE_ON_BLUE, WHITE_ON_BLUE,
-                                 WHITE_ON_BLUE};
+  const uint8_t attributes[3] = {WHITE_ON_BLUE, WHITE_ON_BLUE, WHITE_ON_BLUE};
   const uint8_t text[3] = {'a', 'b', 'c'};
   const uint8_t red[3] = {0x4E, 0x4E, 0x4E};
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(3, 11, 1),

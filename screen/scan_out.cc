@@ -69,7 +69,7 @@ void ScanOut::stop(int signal_number) {
     // this stop) is drawn after the continue; an erase now could wipe what
     // the shell has begun to write.
     if (!redraw_pending_) update(Patience::A_MOMENT);
-    terminal_.finish(Patience::A_MOMENT);
+    terminal_.give_back(Patience::A_MOMENT);
     output_->give_back_modes();
   } else if (modes_taken_) {
     // The shell took the terminal back before the process stopped (it saw
@@ -193,7 +193,7 @@ void ScanOut::end_of_run() {
   if (ended_) return;
   act_on_signals();
   if (catch_up_at_ending()) {
-    terminal_.finish(Patience::A_MOMENT);
+    terminal_.give_back(Patience::A_MOMENT);
     if (modes_taken_) output_->give_back_modes();
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();

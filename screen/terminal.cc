@@ -293,7 +293,7 @@ void Terminal::prepare_output(int fd) {
   after_output_ = true;
 }
 
-bool Terminal::finish(Patience patience) {
+bool Terminal::give_back(Patience patience) {
   bytes_.clear();
   normal_glyphs();
   const int row = text_row_;

@@ -73,7 +73,7 @@ class Terminal {
   // written to the terminal by the process; a cursor out of sight, or
   // above the text row, goes to column 0 of the text row. With no text row
   // the cursor is only shown where it is.
-  bool finish(Patience patience);
+  bool give_back(Patience patience);
 
  private:
   // A cell as last sent to the terminal; `known` is false until this
