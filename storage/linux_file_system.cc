@@ -108,8 +108,9 @@ class LinuxFileSystem : public FileSystem {
     if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
     const uint64_t length = file(fd).length_at_open;
-    file(fd).reading = std::make_unique<ReadAhead>(
-        fd, length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK, threads_pay(length));
+    file(fd).reading =
+        std::make_unique<ReadAhead>(fd, length, LINUX_SLOT_SIZE, SLOTS,
+                                    SPAN_SLACK, threads_pay(length), &slots_);
     if (!file(fd).reading->usable()) {
       forget(fd);
       return ENOMEM;
@@ -136,7 +137,7 @@ class LinuxFileSystem : public FileSystem {
     if (int error = hold(fd, LOCK_EX)) return error;
     file(fd).writing = std::make_unique<WriteBehind>(
         fd, expected_length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
-        threads_pay(expected_length));
+        threads_pay(expected_length), &slots_);
     if (!file(fd).writing->usable()) {
       forget(fd);
       return ENOMEM;
@@ -305,6 +306,8 @@ class LinuxFileSystem : public FileSystem {
   std::function<void()> before_console_wait_;
   // Processors free for threads of ours; -1 before the first large file.
   int free_processors_ = -1;
+  // The memory of the files' whole slots; it outlives them.
+  SlotPool slots_{LINUX_SLOT_SIZE, SPAN_SLACK};
   // Indexed by file descriptor; null where none of ours is open.
   std::vector<std::unique_ptr<LinuxFile>> open_files_;
 };

@@ -22,17 +22,20 @@ size_t first_slot_size(uint64_t length, size_t slot_size) {
 }  // namespace
 
 ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
-                     size_t slack, bool read_ahead)
+                     size_t slack, bool read_ahead, SlotPool* pool)
     : fd_(fd),
       length_(length),
       slot_size_(slot_size),
       slack_(slack),
       ring_size_(std::max(slots, 1)),
       read_ahead_(read_ahead && slots > 1),
+      pool_(pool),
       reader_([this](uint64_t job) { return fill(job); }) {
   Slot first;
   first.capacity = first_slot_size(length, slot_size);
-  first.bytes = allocate_slot(first.capacity, slack);
+  first.bytes = first.capacity == slot_size && pool_ != nullptr
+                    ? pool_->take()
+                    : allocate_slot(first.capacity, slack);
   if (first.bytes) slots_.push_back(std::move(first));
 }
 
@@ -70,7 +73,8 @@ void ReadAhead::begin_reading_ahead() {
   while (static_cast<int>(slots_.size()) < ring_size_) {
     Slot slot;
     slot.capacity = slot_size_;
-    slot.bytes = allocate_slot(slot_size_, slack_);
+    slot.bytes =
+        pool_ != nullptr ? pool_->take() : allocate_slot(slot_size_, slack_);
     if (!slot.bytes) break;
     slots_.push_back(std::move(slot));
   }

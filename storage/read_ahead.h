@@ -21,9 +21,10 @@ class ReadAhead {
   // on a thread of its own, when their memory and the thread can be had;
   // otherwise every read is made on the caller's thread, with the same
   // results. A slot the thread has not begun when the caller needs it is
-  // read by the caller.
+  // read by the caller. Whole slots come from `pool` (null: the heap),
+  // which outlives the read-ahead.
   ReadAhead(int fd, uint64_t length, size_t slot_size, int slots, size_t slack,
-            bool read_ahead);
+            bool read_ahead, SlotPool* pool = nullptr);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -72,6 +73,7 @@ class ReadAhead {
   const size_t slack_;
   const int ring_size_;
   bool read_ahead_;
+  SlotPool* const pool_;
   std::vector<Slot> slots_;
   // Job n reads into slot (n - ring_base_) % the ring's size.
   uint64_t ring_base_ = 0;

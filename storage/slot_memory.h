@@ -1,34 +1,72 @@
-// The memory of a slot: page-aligned, since the kernel copies file data to
-// and from an aligned place faster.
+// The memory of slots: page-aligned, since the kernel copies file data to
+// and from an aligned place faster, and for a file system's full slots
+// taken from one region that may be a huge page.
 #ifndef TIRMO_STORAGE_SLOT_MEMORY_H_
 #define TIRMO_STORAGE_SLOT_MEMORY_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace tirmo::storage {
 
-// Frees what allocate_slot_memory gave.
+class SlotPool;
+
+// Gives a slot's memory back where it came from.
 struct FreeSlotMemory {
-  void operator()(uint8_t* bytes) const { std::free(bytes); }
+  SlotPool* pool = nullptr;  // null: the heap
+  void operator()(uint8_t* bytes) const;
 };
 // A slot's memory, owned.
 using SlotMemory = std::unique_ptr<uint8_t[], FreeSlotMemory>;
 
 // The memory of a slot of `size` bytes followed by `slack` cleared bytes,
-// starting at a page boundary; null when there is no memory for it. Only
-// the slack is cleared: the slot's pages are taken from the system as they
-// are first filled, so that a small file costs few.
-inline SlotMemory allocate_slot(size_t size, size_t slack) {
-  constexpr size_t PAGE = 4096;
-  SlotMemory memory(static_cast<uint8_t*>(
-      std::aligned_alloc(PAGE, (size + slack + PAGE - 1) / PAGE * PAGE)));
-  if (memory) std::memset(memory.get() + size, 0, slack);
-  return memory;
-}
+// from the heap, starting at a page boundary; null when there is no memory
+// for it. Only the slack is cleared: the slot's pages are taken from the
+// system as they are first filled, so that a small file costs few.
+SlotMemory allocate_slot(size_t size, size_t slack);
+
+// Slots of one size, the file system's full slots, carved from a region of
+// REGION_SIZE that the kernel is asked to back with one huge page: in this
+// machine's kind of virtual machine a small page costs about 1.5 us the
+// first time it is touched, so two files' rings of 256 KiB slots cost
+// 800 us of a run, where a huge page of the same bytes costs 50 to 100.
+// The region holds seven slots of 256 KiB with their slack; slots beyond
+// that, or all of them where the region cannot be had, come from the heap.
+// The pool outlives every slot taken.
+class SlotPool {
+ public:
+  // The region.
+  static constexpr size_t REGION_SIZE = 2 << 20;
+
+  // Slots of `slot_size` bytes and `slack` more.
+  SlotPool(size_t slot_size, size_t slack);
+  ~SlotPool();
+  SlotPool(const SlotPool&) = delete;
+  SlotPool& operator=(const SlotPool&) = delete;
+
+  // A slot, its slack cleared; null when there is no memory for it. The
+  // region is made at the first call.
+  SlotMemory take();
+  // Takes back a slot that take() gave from the region.
+  void give_back(uint8_t* bytes);
+
+ private:
+  // The most slots the region is cut into.
+  static constexpr int MOST_PIECES = 16;
+
+  const size_t slot_size_;
+  const size_t slack_;
+  // The part of the region each slot with its slack takes, whole pages,
+  // and how many of them it holds.
+  const size_t piece_size_;
+  const int pieces_;
+  bool tried_ = false;
+  void* mapping_ = nullptr;  // what was mapped, to unmap
+  size_t mapped_ = 0;
+  uint8_t* region_ = nullptr;
+  bool taken_[MOST_PIECES] = {};
+};
 
 }  // namespace tirmo::storage
 

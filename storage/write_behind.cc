@@ -23,12 +23,14 @@ size_t first_slot_size(uint64_t length, size_t slot_size) {
 }  // namespace
 
 WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
-                         int slots, size_t slack, bool store_behind)
+                         int slots, size_t slack, bool store_behind,
+                         SlotPool* pool)
     : fd_(fd),
       slot_size_(slot_size),
       slack_(slack),
       ring_size_(std::max(slots, 1)),
       store_behind_(store_behind && slots > 1),
+      pool_(pool),
       reservation_(fd, expected_length),
       writer_([this](uint64_t job) {
         const Slot& slot = slot_of(job);
@@ -38,7 +40,9 @@ WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
       }) {
   Slot first;
   first.capacity = first_slot_size(expected_length, slot_size);
-  first.bytes = allocate_slot(first.capacity, slack);
+  first.bytes = first.capacity == slot_size && pool_ != nullptr
+                    ? pool_->take()
+                    : allocate_slot(first.capacity, slack);
   if (first.bytes) slots_.push_back(std::move(first));
 }
 
@@ -71,7 +75,8 @@ void WriteBehind::begin_storing_behind() {
   while (static_cast<int>(slots_.size()) < ring_size_) {
     Slot slot;
     slot.capacity = slot_size_;
-    slot.bytes = allocate_slot(slot_size_, slack_);
+    slot.bytes =
+        pool_ != nullptr ? pool_->take() : allocate_slot(slot_size_, slack_);
     if (!slot.bytes) break;
     slots_.push_back(std::move(slot));
   }

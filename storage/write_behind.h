@@ -23,9 +23,11 @@ class WriteBehind {
   // ones are stored on a thread of its own, when their memory and the
   // thread can be had; otherwise every store is made on the caller's
   // thread, with the same results. A full slot the thread has not begun to
-  // store when the caller needs it again is stored by the caller.
+  // store when the caller needs it again is stored by the caller. Whole
+  // slots come from `pool` (null: the heap), which outlives the
+  // write-behind.
   WriteBehind(int fd, uint64_t expected_length, size_t slot_size, int slots,
-              size_t slack, bool store_behind);
+              size_t slack, bool store_behind, SlotPool* pool = nullptr);
   // Stores what is handed over, stops and joins the writer thread, and gives
   // back the disk space reserved beyond the end of the file.
   ~WriteBehind();
@@ -79,6 +81,7 @@ class WriteBehind {
   const size_t slack_;
   const int ring_size_;
   bool store_behind_;
+  SlotPool* const pool_;
   SpaceReservation reservation_;
   std::vector<Slot> slots_;
   // Full-slot store n stores slot (n - ring_base_) % the ring's size.
