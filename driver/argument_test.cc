@@ -80,11 +80,11 @@ TEST(OutputName, DerivedFromTheInputName) {
 }
 
 TEST(FatalReport, ExactText) {
-  EXPECT_EQ(fatal_report_text(recfile::ERROR_DISK_FULL),
+  EXPECT_EQ(FatalReport(recfile::ERROR_DISK_FULL).text(),
             "\r\nRun time error number: 007");
-  EXPECT_EQ(fatal_report_text(recfile::ERROR_SAME_NAME_OPEN),
+  EXPECT_EQ(FatalReport(recfile::ERROR_SAME_NAME_OPEN).text(),
             "\r\nRun time error number: 012");
-  EXPECT_EQ(fatal_report_text(recfile::ERROR_NOT_80_COLUMNS),
+  EXPECT_EQ(FatalReport(recfile::ERROR_NOT_80_COLUMNS).text(),
             "\r\nRun time error number: 197");
 }
 

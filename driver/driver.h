@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "driver/display.h"
 #include "driver/record_count.h"
@@ -40,8 +41,27 @@ void take_in_name(const std::string& command_tail, char* in_name);
 void derive_out_name(const char* in_name, char* out_name);
 
 // The fatal run-time error report for `number`: CR LF, the words and three
-// digits, with nothing after them.
-std::string fatal_report_text(recfile::ErrorNumber number);
+// digits, with nothing after them. Made in place, so that it needs no
+// memory when memory is what ran out.
+class FatalReport {
+ public:
+  explicit FatalReport(recfile::ErrorNumber number);
+  std::string_view text() const { return {bytes_, length_}; }
+
+ private:
+  char bytes_[32];
+  size_t length_;
+};
+
+// Sets aside a reserve of memory for the orderly exit, and has operator new,
+// when the heap has no room, give the reserve back and throw std::bad_alloc,
+// which the driver ends as the fatal error ERROR_NO_MEMORY. False, with
+// nothing set, when even the reserve cannot be had: nothing can then be
+// allocated, nor any exception thrown, and the caller ends the run at once.
+bool set_aside_memory_reserve();
+// Gives the reserve back, if there is one: the orderly exit's first step,
+// so that it has room for its own work whatever the run left.
+void give_back_memory_reserve();
 
 // Counts `records` records on `count` and raises record counted for each
 // of them through `events`: one records_counted call for each stretch of
@@ -87,17 +107,20 @@ struct Ending {
 // standard output, so that even a process killed while it waits there
 // loses no record; a failure of that store turns an ending that is not the
 // output's own failure into the fatal error of that failure. Then the fatal
-// report, when the ending has one, right after display->prepare_output(1); then
-// `output` and `input` (either may be null), when still open, are closed,
-// the output first, without reporting a failure of those closes, so that
-// what was written reaches the disk; then display->end_of_run(). Returns
-// the exit status.
+// report, when the ending has one, right after display->prepare_output(1);
+// then `output` and `input` (either may be null), when still open, are
+// closed, the output first, without reporting a failure of those closes,
+// so that what was written reaches the disk; then display->end_of_run().
+// The memory reserve is given back first, and an allocation failing in a
+// step ends that step only. Returns the exit status.
 int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output = nullptr,
                 recfile::RecordReader* input = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
-// exit status, through end_program.
+// exit status, through end_program. An allocation that fails anywhere on
+// the way (std::bad_alloc) ends the run as the fatal error ERROR_NO_MEMORY,
+// as a file with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes the stop signals in *stop (stop::install_stop_handlers: the first

@@ -114,6 +114,93 @@ TEST_F(EndToEndTest, ThreadsThatCannotStartChangeNothing) {
   }
 }
 
+// Under a tight limit of address space (ulimit -v) a run converts as soon
+// as there is room for one slot per file, the first slot of a small file
+// being no larger than the file: the rest of a ring is taken only with its
+// thread, and neither is needed. With less, the run ends as the fatal error
+// 001 through the orderly exit, never by aborting and never as the usage of
+// a wrong name. The limits count from one found on this build: the lowest
+// at which a missing input is told apart, which takes no slot.
+TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+#endif
+  const std::string one = "JOHN SMITH\r\n";
+  std::string big, big_converted;
+  for (int i = 0; big.size() < 12 * 256 * 1024 + 1000; ++i) {
+    big += "JOHN SMITH III, " + std::to_string(i) + " MAIN ST\r\n";
+    big_converted += "John Smith III, " + std::to_string(i) + " Main St\r\n";
+  }
+  put("ONE.TXT", one);
+  put("BIG.TXT", big);
+  enum Way { PLAIN, NO_THREAD, ONE_PROCESSOR };
+  auto run_under = [&](rlim_t kib, Way way, const std::string& name) {
+    Launch launched = launch({name});
+    launched.address_space_limit = kib * 1024;
+    launched.one_processor = way == ONE_PROCESSOR;
+    if (way == NO_THREAD) {
+      launched.environment = {std::string("LD_PRELOAD=") +
+                              REFUSE_THREADS_FOR_TEST};
+    }
+    return run_tirmo(tirmo, launched);
+  };
+  auto told_missing = [&](rlim_t kib) {
+    const Outcome o = run_under(kib, PLAIN, "MISSING.TXT");
+    return o.status == 0 && o.err == HEADLESS_USAGE_LINES;
+  };
+  rlim_t low = 1024, high = 65536;  // KiB: the first never starts
+  ASSERT_FALSE(told_missing(low));
+  ASSERT_TRUE(told_missing(high));
+  while (high - low > 16) {
+    const rlim_t middle = (low + high) / 2;
+    (told_missing(middle) ? high : low) = middle;
+  }
+  const rlim_t base = high;
+
+  // A large file's whole slot is 260 KiB (from a region of 2 MiB where it
+  // can be had): the input's fits from about base + 280 KiB, the output's
+  // from about base + 560 KiB; a one-line file's slots are a block each.
+  const struct {
+    const char* what;
+    int above_base_kib;
+    Way way;
+    const char* name;
+    bool converts;
+  } cases[] = {
+      {"too tight for anything", -64, PLAIN, "ONE.TXT", false},
+      {"a one-line file", 64, PLAIN, "ONE.TXT", true},
+      {"a one-line file, threads refused", 64, NO_THREAD, "ONE.TXT", true},
+      {"no slot for a large input", 64, PLAIN, "BIG.TXT", false},
+      {"no slot for a large output", 400, PLAIN, "BIG.TXT", false},
+      {"a large file", 900, PLAIN, "BIG.TXT", true},
+      {"a large file, threads refused", 900, NO_THREAD, "BIG.TXT", true},
+      {"a large file, one processor", 900, ONE_PROCESSOR, "BIG.TXT", true},
+      {"a large file, some room", 2000, PLAIN, "BIG.TXT", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(base) +
+                 " KiB + " + std::to_string(c.above_base_kib));
+    std::remove(path("ONE.TIR").c_str());
+    std::remove(path("BIG.TIR").c_str());
+    const Outcome o = run_under(base + c.above_base_kib, c.way, c.name);
+    const std::string output_name = std::string(c.name).substr(0, 3) + ".TIR";
+    const std::string output = get(output_name);
+    EXPECT_EQ(o.err, "");
+    if (c.converts) {
+      EXPECT_EQ(o.status, 0);
+      EXPECT_EQ(o.out, "");
+      EXPECT_TRUE(output == (c.name == std::string("ONE.TXT") ? "John Smith\r\n"
+                                                              : big_converted));
+    } else {
+      EXPECT_EQ(o.status, 32);
+      EXPECT_EQ(o.out, "\r\nRun time error number: 001");
+      EXPECT_EQ(output, "");
+    }
+  }
+  EXPECT_EQ(get("ONE.TXT"), one);
+  EXPECT_TRUE(get("BIG.TXT") == big);
+}
+
 // A new output has the input's permission bits less the umask, so that a
 // private list stays private; an output that exists keeps its own.
 TEST_F(EndToEndTest, OutputPermissionsFollowTheInput) {

@@ -226,6 +226,40 @@ TEST_F(EndingTmuxTest, ClosedConsoleReadsEmptyAndTheModesComeBack) {
   EXPECT_EQ(read_file(pane.directory() + "/CON.TIR"), "");
 }
 
+// A run drawn on the terminal that finds no memory for the slot of its
+// large output,
+// under a limit of address space (ulimit -v) just above the lowest at which
+// the output is created at all, ends as the fatal error 001 below the
+// panel, and the terminal's modes and cursor come back as they were.
+TEST_F(EndingTmuxTest, NoMemoryAfterThePanelGivesTheTerminalBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+#else
+  TmuxPane pane(
+      80, 25,
+      "yes 'JOHN SMITH' | head -n 60000 > ONE.TXT; low=1024; high=65536; "
+      "while [ $((high - low)) -gt 16 ]; do mid=$(((low + high) / 2)); "
+      "rm -f ONE.TIR; (ulimit -v $mid; " +
+          tirmo_ +
+          " ONE.TXT > /dev/null 2>&1); "
+          "if [ -e ONE.TIR ]; then high=$mid; else low=$mid; fi; done; "
+          "rm -f ONE.TIR; stty -a > before.txt; (ulimit -v $((high + 32)); " +
+          tirmo_ + " ONE.TXT); echo $? > status.txt; stty -a > after.txt");
+  ASSERT_TRUE(pane.started());
+  const std::string dir = pane.directory();
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(dir + "/after.txt").empty(); }, 30000));
+  EXPECT_EQ(read_file(dir + "/status.txt"), "32\n");
+  EXPECT_TRUE(std::ifstream(dir + "/ONE.TIR").good());
+  EXPECT_EQ(read_file(dir + "/ONE.TIR"), "");
+  EXPECT_EQ(read_file(dir + "/after.txt"), read_file(dir + "/before.txt"));
+  const auto cells = pane.capture();
+  EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
+  EXPECT_EQ(TmuxPane::text(cells, 13, 0, 26), "Run time error number: 001");
+  EXPECT_TRUE(pane.cursor().visible);
+#endif
+}
+
 // A process that cannot start any thread (pthread_create refused through a
 // preloaded library), the screen's frame clock's included, still draws the
 // panel and converts the file as a headless run does.

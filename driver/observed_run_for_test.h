@@ -93,7 +93,7 @@ inline ObservedRun observe_run(storage::FileSystem& file_system,
   environment.display = &display;
   environment.stop = &stop;
   environment.write_fatal_report = [&](recfile::ErrorNumber number) {
-    observed.reports += fatal_report_text(number);
+    observed.reports += FatalReport(number).text();
   };
   environment.records_one_by_one = choices.one_by_one;
   observed.status = run(command_tail, environment);

@@ -1,5 +1,6 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
+#include <new>
 
 #include "bulk/clean_line_mover.h"
 #include "convert/proper_case.h"
@@ -41,16 +42,19 @@ struct RunFields {
 
 }  // namespace
 
-std::string fatal_report_text(recfile::ErrorNumber number) {
-  char digits[8];
-  std::snprintf(digits, sizeof digits, "%03d", number % 1000);
-  return std::string("\r\nRun time error number: ") + digits;
+FatalReport::FatalReport(recfile::ErrorNumber number) {
+  const int written = std::snprintf(
+      bytes_, sizeof bytes_, "\r\nRun time error number: %03d", number % 1000);
+  length_ = written > 0 ? static_cast<size_t>(written) : 0;
 }
 
-int run(const std::string& command_tail, RunEnvironment& environment) {
+namespace {
+
+// The run from its argument on, with the fields the caller made.
+int run_with(const std::string& command_tail, RunEnvironment& environment,
+             RunFields& fields) {
   panel::ProgressEvents& events = *environment.events;
   const stop::Stop& noted_stop = *environment.stop;
-  RunFields fields(*environment.file_system);
 
   auto end = [&](Ending ending) {
     return end_program(ending, environment, &fields.output, &fields.input);
@@ -80,6 +84,12 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
   }
   fields.input.open();
   if (stopping()) return stop();
+  // An input that may be there but for which there is no memory is not a
+  // wrong name: the run ends as the failure it is.
+  if (fields.in_status.failed() &&
+      recfile::error_number(fields.in_status) == recfile::ERROR_NO_MEMORY) {
+    return end(Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY});
+  }
   if (!fields.in_status.ok()) {
     events.bad_argument();
     return end(Ending{EXIT_NORMAL});
@@ -130,6 +140,18 @@ int run(const std::string& command_tail, RunEnvironment& environment) {
     return end(Ending{EXIT_NORMAL});
   } catch (const recfile::FatalRunTimeError& error) {
     return end(Ending{EXIT_FATAL, error.number, true});
+  }
+}
+
+}  // namespace
+
+int run(const std::string& command_tail, RunEnvironment& environment) {
+  RunFields fields(*environment.file_system);
+  try {
+    return run_with(command_tail, environment, fields);
+  } catch (const std::bad_alloc&) {
+    return end_program(Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY},
+                       environment, &fields.output, &fields.input);
   }
 }
 

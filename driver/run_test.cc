@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,18 @@ class EventLog : public panel::ProgressEvents {
     log.push_back("started [" + std::string(in_name, format::NAME_LENGTH) +
                   "] [" + std::string(out_name, format::NAME_LENGTH) + "]");
   }
-  void record_counted(uint32_t count) override { counts.push_back(count); }
+  void record_counted(uint32_t count) override {
+    if (count == out_of_memory_at) throw std::bad_alloc();
+    counts.push_back(count);
+  }
   void run_finished() override { log.push_back("finished"); }
   void bad_argument() override { log.push_back("bad argument"); }
 
   std::vector<std::string> log;
   std::vector<uint32_t> counts;
+  // The count whose showing fails, as an allocation of the panel's would;
+  // none unless set (a count is at most 99,999).
+  uint32_t out_of_memory_at = UINT32_MAX;
 };
 
 // A memory file system that notes a signal during a chosen call, as a
@@ -77,7 +84,7 @@ class RunTest : public ::testing::Test {
     environment.display = &display;
     environment.stop = &stop;
     environment.write_fatal_report = [this](recfile::ErrorNumber number) {
-      reports += fatal_report_text(number);
+      reports += FatalReport(number).text();
       screen_log.push_back("report " + std::to_string(number));
     };
     int status = run(" " + argument, environment);
@@ -275,6 +282,52 @@ TEST_F(RunTest, CountWrapsAfter99999) {
   EXPECT_EQ(events.counts[99999], 0u);
   EXPECT_EQ(events.counts[100001], 2u);
   EXPECT_EQ(fs.get("DATA.TIR"), input);
+}
+
+// Wherever memory runs out, the run ends as the fatal error 001 through the
+// orderly exit, with what was written before kept: not as a wrong name, at
+// an input with no memory for its buffer, and not by unwinding out of the
+// run.
+TEST_F(RunTest, NoMemoryIsFatalWhereverItIsMet) {
+  const std::string input = "ONE\r\nTWO\r\nTHREE\r\n";
+  const std::string converted = "One\r\nTwo\r\nThree\r\n";
+  const struct {
+    const char* what;
+    MemoryFileSystem::Call call;  // CALL_KINDS: the events fail instead
+    bool started;
+  } cases[] = {
+      {"input's open", MemoryFileSystem::OPEN_INPUT, false},
+      {"output's open", MemoryFileSystem::OPEN_OUTPUT, true},
+      {"output's store", MemoryFileSystem::STORE_SLOT, true},
+      {"second record shown", MemoryFileSystem::CALL_KINDS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.put("DATA.TXT", input);
+    fs.put("DATA.TIR", "OLD\r\n");
+    events = EventLog();
+    reports.clear();
+    screen_log.clear();
+    if (c.call == MemoryFileSystem::CALL_KINDS) {
+      events.out_of_memory_at = 2;
+    } else {
+      fs.fail_call(c.call, 1, ENOMEM);
+    }
+    EXPECT_EQ(run_with("DATA.TXT"), EXIT_FATAL);
+    EXPECT_EQ(reports, "\r\nRun time error number: 001");
+    EXPECT_EQ(screen_log, (std::vector<std::string>{"before output 1",
+                                                    "report 1", "at ending"}));
+    EXPECT_EQ(events.log, c.started ? std::vector<std::string>{STARTED_DATA}
+                                    : std::vector<std::string>{});
+    const std::string output = fs.get("DATA.TIR");
+    if (c.call == MemoryFileSystem::OPEN_INPUT ||
+        c.call == MemoryFileSystem::OPEN_OUTPUT) {
+      EXPECT_EQ(output, "OLD\r\n");
+    } else {
+      EXPECT_EQ(output, converted.substr(0, output.size()));
+    }
+    EXPECT_EQ(fs.get("DATA.TXT"), input);
+  }
 }
 
 TEST_F(RunTest, BreakDuringTheOpenEndsBeforeAnythingIsShown) {

@@ -49,9 +49,12 @@ ErrorNumber error_number_for(FileCall call, int result) {
       return meaning_of(result);
     case FileCall::READ:
       return ERROR_OTHER;
-    case FileCall::WRITE:
-      return meaning_of(result) == ERROR_DISK_FULL ? ERROR_DISK_FULL
-                                                   : ERROR_OTHER;
+    case FileCall::WRITE: {
+      const ErrorNumber number = meaning_of(result);
+      return number == ERROR_DISK_FULL || number == ERROR_NO_MEMORY
+                 ? number
+                 : ERROR_OTHER;
+    }
     case FileCall::CLOSE:
       return ERROR_SET_LENGTH_OR_CLOSE;
   }

@@ -2,6 +2,9 @@
 // the open-file table.
 #include "recfile/open_file.h"
 
+#include <new>
+#include <utility>
+
 namespace tirmo::recfile {
 namespace {
 
@@ -43,9 +46,16 @@ ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
   if (open_) return ERROR_ALREADY_OPEN;
   const bool for_input = direction == Direction::INPUT;
 
+  // The name's texts and the file system's open take memory; none is to
+  // be had is ERROR_NO_MEMORY, as a file system's ENOMEM is.
   FileName name;
-  if (ErrorNumber error = parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
-    return error;
+  try {
+    if (ErrorNumber error =
+            parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
+      return error;
+    }
+  } catch (const std::bad_alloc&) {
+    return ERROR_NO_MEMORY;
   }
   if (name.device != Device::NONE) {
     bool allowed =
@@ -65,15 +75,20 @@ ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
   if (name.drive != CURRENT_DRIVE) return ERROR_PATH_NOT_FOUND;
 
   storage::FileHandle handle = -1;
-  int result = for_input ? file_system_.open_input(name.path, &handle)
-                         : file_system_.open_output(name.path, permissions,
-                                                    expected_length, &handle);
+  int result = 0;
+  try {
+    result = for_input ? file_system_.open_input(name.path, &handle)
+                       : file_system_.open_output(name.path, permissions,
+                                                  expected_length, &handle);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NO_MEMORY;
+  }
   if (result) return error_number_for(FileCall::OPEN, result);
 
   OpenFileTable::Entry& entry = open_files_.entries[entry_index];
   entry.in_use = true;
   entry.for_input = for_input;
-  entry.canonical = name.canonical;
+  entry.canonical = std::move(name.canonical);  // takes no memory
   table_entry_ = entry_index;
   handle_ = handle;
   device_ = Device::NONE;

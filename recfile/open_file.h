@@ -50,9 +50,9 @@ class OpenFile {
   // duplicate check (ERROR_SAME_NAME_OPEN), a free entry of the table, the
   // drive, and the file system's open (a new output created with
   // `permissions`, expected to get about `expected_length` bytes). Returns
-  // ERROR_NONE with the file open and, for a disk file, in the table; or the
-  // error number with the file as it was, for the caller to fail() with. Leaves
-  // no status itself.
+  // ERROR_NONE with the file open and, for a disk file, in the table; or
+  // the error number with the file as it was, for the caller to fail() with
+  // (ERROR_NO_MEMORY when an allocation fails). Leaves no status itself.
   ErrorNumber open(Direction direction, uint32_t permissions,
                    uint64_t expected_length = 0);
   // Undoes a successful open() whose own further steps failed: the handle

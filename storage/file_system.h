@@ -119,10 +119,12 @@ class FileSystem {
 
 // The Linux file system. It calls `before_console_wait` (when set) right
 // before every console read that may wait for the user, each retry after a
-// signal included. A console read that a signal interrupts ends the console
-// input when `stop` is noted at that moment (so a break is acted on without
-// waiting for the next typed line); it is retried otherwise. `stop` may be
-// null; it outlives the file system.
+// signal included; what the hook throws comes through. An allocation of its
+// own that fails once a file is open is ENOMEM, so that no file is left
+// open by one; before, std::bad_alloc comes through. A console read that a
+// signal interrupts ends the console input when `stop` is noted at that moment
+// (so a break is acted on without waiting for the next typed line); it is
+// retried otherwise. `stop` may be null; it outlives the file system.
 std::unique_ptr<FileSystem> new_linux_file_system(
     const stop::Stop* stop, std::function<void()> before_console_wait = {});
 

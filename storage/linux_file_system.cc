@@ -42,6 +42,16 @@ constexpr int SLOTS = 4;
 // The least length of a file read ahead or stored behind on a thread:
 // below it a thread costs more to start and to hand slots to than it saves.
 constexpr uint64_t THREADS_FROM = 8 << 20;
+// A new T, or null when there is no memory for it, so that nothing throws
+// once a file is open.
+template <typename T, typename... Arguments>
+std::unique_ptr<T> make_or_null(Arguments&&... arguments) {
+  try {
+    return std::make_unique<T>(std::forward<Arguments>(arguments)...);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 bool directory_exists(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -109,9 +119,9 @@ class LinuxFileSystem : public FileSystem {
     if (int error = hold(fd, LOCK_SH)) return error;
     const uint64_t length = file(fd).length_at_open;
     file(fd).reading =
-        std::make_unique<ReadAhead>(fd, length, LINUX_SLOT_SIZE, SLOTS,
-                                    SPAN_SLACK, threads_pay(length), &slots_);
-    if (!file(fd).reading->usable()) {
+        make_or_null<ReadAhead>(fd, length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
+                                threads_pay(length), &slots_);
+    if (!file(fd).reading || !file(fd).reading->usable()) {
       forget(fd);
       return ENOMEM;
     }
@@ -135,10 +145,12 @@ class LinuxFileSystem : public FileSystem {
       return error == ELOOP && is_symbolic_link(path) ? EACCES : error;
     }
     if (int error = hold(fd, LOCK_EX)) return error;
-    file(fd).writing = std::make_unique<WriteBehind>(
+    // The slots beyond a file's first are taken only once its thread starts,
+    // so that the input's ring leaves the output its first slot.
+    file(fd).writing = make_or_null<WriteBehind>(
         fd, expected_length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
         threads_pay(expected_length), &slots_);
-    if (!file(fd).writing->usable()) {
+    if (!file(fd).writing || !file(fd).writing->usable()) {
       forget(fd);
       return ENOMEM;
     }
@@ -271,13 +283,17 @@ class LinuxFileSystem : public FileSystem {
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
       return give_up(fd, errno);
     }
-    auto open = std::make_unique<LinuxFile>();
-
+    std::unique_ptr<LinuxFile> open = make_or_null<LinuxFile>();
+    if (!open) return give_up(fd, ENOMEM);
     open->identity = Identity{st.st_dev, st.st_ino};
     open->permissions = static_cast<uint32_t>(st.st_mode) & 0777;
     open->length_at_open = static_cast<uint64_t>(st.st_size);
     if (open_files_.size() <= static_cast<size_t>(fd)) {
-      open_files_.resize(static_cast<size_t>(fd) + 1);
+      try {
+        open_files_.resize(static_cast<size_t>(fd) + 1);
+      } catch (const std::bad_alloc&) {
+        return give_up(fd, ENOMEM);
+      }
     }
     open_files_[static_cast<size_t>(fd)] = std::move(open);
     return 0;
