@@ -57,13 +57,30 @@ class RecordFileTest : public ::testing::Test {
   // status and record ("00:text" with trailing blanks dropped).
   std::vector<std::string> read_all(const std::string& bytes) {
     fs.put("IN.TXT", bytes);
-    TestInput in(fs, table, "IN.TXT");
+    return read_to_the_end("IN.TXT");
+  }
+
+  // Reads the console, typed as `typed` and delivering at most `chunk`
+  // bytes a read, as read_all reads a file; *line_end (when not null) is
+  // how its lines end as known after the first read.
+  std::vector<std::string> read_console(const std::string& typed, size_t chunk,
+                                        bool terminal,
+                                        format::LineEnd* line_end = nullptr) {
+    fs.set_console(typed, chunk, terminal);
+    return read_to_the_end("CON", line_end);
+  }
+
+  // Opens the file `name` and reads it until the end, as read_all says.
+  std::vector<std::string> read_to_the_end(
+      const std::string& name, format::LineEnd* line_end = nullptr) {
+    TestInput in(fs, table, name);
     EXPECT_EQ(status_text(in.file.open()), "00");
     std::vector<std::string> reads;
     for (int i = 0; i < 1000; ++i) {
       in.area.assign("");
       FileStatus status = in.file.read_next();
       EXPECT_EQ(status_text(status), status_text(in.status));
+      if (i == 0 && line_end != nullptr) *line_end = in.file.line_end();
       std::string text = in.record();
       text.erase(text.find_last_not_of(' ') + 1);
       reads.push_back(status_text(status) + ":" + text);
@@ -361,20 +378,8 @@ TEST_F(RecordFileTest, ConsoleLines) {
        {"00:" + std::string(500, 'c'), "00:D", "10:"}},
   };
   for (const auto& c : cases) {
-    fs.set_console(c.typed, 3);  // small reads: lines arrive in pieces
-    TestInput f(fs, table, "CON");
-    ASSERT_EQ(status_text(f.file.open()), "00");
-    Reads reads;
-    for (int i = 0; i < 10; ++i) {
-      f.area.assign("");
-      FileStatus status = f.file.read_next();
-      std::string text = f.record();
-      text.erase(text.find_last_not_of(' ') + 1);
-      reads.push_back(status_text(status) + ":" + text);
-      if (status.at_end()) break;
-    }
-    f.file.close();
-    EXPECT_EQ(reads, c.reads) << c.typed;
+    // Small reads: lines arrive in pieces.
+    EXPECT_EQ(read_console(c.typed, 3, /*terminal=*/true), c.reads) << c.typed;
   }
 }
 
@@ -424,23 +429,9 @@ TEST_F(RecordFileTest, PipedConsoleKnowsItsLineEndFromTheFirstRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs.set_console(c.typed, 7, /*terminal=*/false);
-    TestInput f(fs, table, "CON");
-    ASSERT_EQ(status_text(f.file.open()), "00");
-    Reads reads;
-    for (int i = 0; i < 1000; ++i) {
-      f.area.assign("");
-      FileStatus status = f.file.read_next();
-      if (i == 0) {
-        EXPECT_EQ(f.file.line_end(), c.line_end);
-      }
-      std::string text = f.record();
-      text.erase(text.find_last_not_of(' ') + 1);
-      reads.push_back(status_text(status) + ":" + text);
-      if (status.at_end()) break;
-    }
-    EXPECT_EQ(f.file.line_end(), c.line_end);
-    f.file.close();
+    LineEnd line_end = c.line_end == LineEnd::LF ? LineEnd::CR_LF : LineEnd::LF;
+    const Reads reads = read_console(c.typed, 7, /*terminal=*/false, &line_end);
+    EXPECT_EQ(line_end, c.line_end);
     if (!c.reads.empty()) {
       EXPECT_EQ(reads, c.reads);
     }
