@@ -57,28 +57,6 @@ using SpanConversion = void (*)(const char* from, char* to, size_t length,
 using CleanLineScan = size_t (*)(const char* bytes, size_t length,
                                  size_t* lines);
 
-// The helpers the record files use on runs of data bytes (bytes from
-// format::FIRST_DATA_BYTE up). Each may read up to 15 bytes past those it
-// is given (`limit`, SHORT_LINE or `length` of them), which the record
-// files' spans and areas leave room for (recfile::SPAN_SLACK).
-struct RecordHelpers {
-  // The length of the run of data bytes at the start of `bytes`, at most
-  // `limit`.
-  size_t (*data_run)(const uint8_t* bytes, size_t limit);
-  // As data_run, and copies the run to `to` on the way: exactly the bytes
-  // of the run, nothing after them.
-  size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);
-  // The position of the first byte below FIRST_DATA_BYTE among the
-  // SHORT_LINE bytes at `bytes`, or SHORT_LINE when there is none.
-  size_t (*first_control)(const uint8_t* bytes);
-  // Stores SHORT_LINE bytes at `to`: the first `length` (less than
-  // SHORT_LINE) of `from`, then blanks.
-  void (*copy_short_line_blanked)(char* to, const uint8_t* from, size_t length);
-  // Copies the `length` bytes at `from` to `to`, and may copy up to 15 more
-  // after them.
-  void (*copy_line)(uint8_t* to, const uint8_t* from, size_t length);
-};
-
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -86,7 +64,6 @@ struct Way {
   SpanConversion convert_span;
   CleanLineScan clean_lines_cr_lf;  // lines ended by CR LF
   CleanLineScan clean_lines_lf;     // lines ended by LF alone
-  const RecordHelpers* record;
 };
 
 // Every way this build has, the plainest first and each better than those

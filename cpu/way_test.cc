@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu/portable/record_helpers.h"
+#if defined(__SSE2__)
+#include "cpu/sse2/record_helpers.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <set>
@@ -21,7 +28,6 @@ TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
     EXPECT_NE(way->convert_span, nullptr);
     EXPECT_NE(way->clean_lines_cr_lf, nullptr);
     EXPECT_NE(way->clean_lines_lf, nullptr);
-    EXPECT_NE(way->record, nullptr);
   }
   EXPECT_TRUE(runs_on(chosen_way(), machine_features()));
 }
@@ -76,14 +82,31 @@ std::vector<uint8_t> random_bytes(std::mt19937& random, size_t length) {
   return bytes;
 }
 
-// Every way's record helpers give what the portable way's give.
+// The record files' helpers of one baseline way (cpu/baseline.h).
+struct RecordHelpers {
+  const char* name;
+  size_t (*data_run)(const uint8_t* bytes, size_t limit);
+  size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);
+  size_t (*first_control)(const uint8_t* bytes);
+  void (*copy_short_line_blanked)(char* to, const uint8_t* from, size_t length);
+  void (*copy_line)(uint8_t* to, const uint8_t* from, size_t length);
+};
+
+// Every baseline way's record helpers give what the portable way's give.
 TEST(Ways, RecordHelpersAgreeWithThePortableWay) {
-  const RecordHelpers& plain = *ways().front()->record;
+  const RecordHelpers all[] = {
+    {"portable", portable::data_run, portable::copy_data_run,
+     portable::first_control, portable::copy_short_line_blanked,
+     portable::copy_line},
+#if defined(__SSE2__)
+    {"sse2", sse2::data_run, sse2::copy_data_run, sse2::first_control,
+     sse2::copy_short_line_blanked, sse2::copy_line},
+#endif
+  };
+  const RecordHelpers& plain = all[0];
   std::mt19937 random(3);
-  for (const Way* way : ways()) {
-    if (!runs_on(*way, machine_features())) continue;
-    SCOPED_TRACE(way->name);
-    const RecordHelpers& helpers = *way->record;
+  for (const RecordHelpers& helpers : all) {
+    SCOPED_TRACE(helpers.name);
     for (int round = 0; round < 3000; ++round) {
       const size_t limit = random() % 130;
       const std::vector<uint8_t> bytes =

@@ -3,8 +3,7 @@
 // too, by byte shuffles that look up both letters of every pair at once
 // (without the branches of a lookup pair by pair, which the varying number
 // of pairs a stride makes unpredictable); the LFs of clean strides counted
-// with POPCNT. The record files' helpers are the SSE2 way's: they work on
-// short lines 16 bytes at a time.
+// with POPCNT.
 //
 // This file is built for those instructions; it runs only where the
 // chooser finds them. It includes no header whose inline functions would
@@ -25,10 +24,6 @@
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
-
-namespace sse2 {
-extern const RecordHelpers RECORD_HELPERS;
-}  // namespace sse2
 
 namespace avx2 {
 namespace {
@@ -165,7 +160,6 @@ extern const Way AVX2_WAY = {
     avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, true>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, false>,
-    &sse2::RECORD_HELPERS,
 };
 
 }  // namespace tirmo::cpu

@@ -1,6 +1,6 @@
 // The portable way, for every machine: the conversion one run of capitals
-// at a time, the clean-line scan and the record files' helpers a byte at
-// a time. It is the plainest of the ways, and their reference.
+// at a time, the clean-line scan a byte at a time. It is the plainest of
+// the ways, and their reference.
 #include "cpu/way.h"
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "cpu/kept_codes.h"
-#include "cpu/portable/record_helpers.h"
 #include "format/record_format.h"
 
 namespace tirmo::cpu {
@@ -96,11 +95,6 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
 
 }  // namespace
 
-// Out of line, for the list; the record files of a build without a vector
-// way of its own call the inline forms.
-extern const RecordHelpers RECORD_HELPERS = {
-    data_run, copy_data_run, first_control, copy_short_line_blanked, copy_line};
-
 }  // namespace portable
 
 extern const Way PORTABLE_WAY = {
@@ -109,7 +103,6 @@ extern const Way PORTABLE_WAY = {
     portable::convert_span,
     portable::scan_clean_lines<true>,
     portable::scan_clean_lines<false>,
-    &portable::RECORD_HELPERS,
 };
 
 }  // namespace tirmo::cpu
