@@ -26,12 +26,13 @@
 #include <memory>
 
 #include "convert/proper_case.h"
+#include "format/record_format.h"
 #include "recfile/clean_lines.h"
 #include "recfile/record_format.h"
 
 namespace {
 
-using tirmo::convert::RECORD_LENGTH;
+using tirmo::format::RECORD_LENGTH;
 
 constexpr size_t READ_SIZE = 1024 * 1024;
 constexpr size_t PAGE_SIZE = 4096;

@@ -4,26 +4,15 @@
 
 #include <cstddef>
 
-#include "cpu/kept_codes.h"
-#include "format/record_format.h"
-
 namespace tirmo::convert {
 
-// A record is a record area of the record files.
-using format::RECORD_LENGTH;
-
-// The two-capital codes that stay in capitals, and the test whether two
-// capitals are one of them (cpu/kept_codes.h, their one home).
-using cpu::is_keep_upper_code;
-using cpu::KEEP_UPPER_CODE_COUNT;
-using cpu::KEEP_UPPER_CODES;
-
-// Rewrites the RECORD_LENGTH bytes of `record` in place: in every run of
-// capitals A to Z the first stays and the rest become small letters, except
-// that a run beginning III keeps those three, a run beginning MC becomes Mc
-// followed by a new run, and a run of exactly two capitals found in
-// KEEP_UPPER_CODES stays (none of these for a run starting in the last two
-// positions). No other byte changes. The record must hold a non-blank byte.
+// Rewrites the format::RECORD_LENGTH bytes of `record` in place: in every
+// run of capitals A to Z the first stays and the rest become small letters,
+// except that a run beginning III keeps those three, a run beginning MC
+// becomes Mc followed by a new run, and a run of exactly two capitals found
+// in cpu::KEEP_UPPER_CODES (cpu/kept_codes.h) stays (none of these for a
+// run starting in the last two positions). No other byte changes. The
+// record must hold a non-blank byte.
 void convert_record(char* record);
 
 // As convert_record, for a caller that knows that nothing but blanks follows
@@ -34,8 +23,8 @@ void convert_record(char* record, int last_nonblank);
 // `length` bytes of `text` are taken as records one after another, each
 // ended by a byte that is not a capital (a line end, say), and each record
 // comes out as convert_record would leave it, provided no record is longer
-// than RECORD_LENGTH - 3 bytes, so that no run begins in a record's last
-// two positions. Reads and writes only text[0] to text[length - 1].
+// than format::RECORD_LENGTH - 3 bytes, so that no run begins in a record's
+// last two positions. Reads and writes only text[0] to text[length - 1].
 void convert_lines(char* text, size_t length);
 
 // As convert_lines, but `text` stays as it is and the converted bytes go to

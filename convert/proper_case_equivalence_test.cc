@@ -8,6 +8,7 @@
 
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "format/record_format.h"
 
 namespace tirmo::convert {
 namespace {
@@ -17,17 +18,17 @@ namespace {
 // start to position 500.
 std::string random_record(std::mt19937& random) {
   static const char ALPHABET[] = "IIIIMMMCCCNYPOARZaxc 1 ,\x80\xC9\xFF";
-  std::string record(RECORD_LENGTH, ' ');
-  std::uniform_int_distribution<int> length(1, RECORD_LENGTH);
+  std::string record(format::RECORD_LENGTH, ' ');
+  std::uniform_int_distribution<int> length(1, format::RECORD_LENGTH);
   std::uniform_int_distribution<int> pick(0, sizeof ALPHABET - 2);
   int n = length(random);
-  int start = random() % 3 == 0 ? RECORD_LENGTH - n : 0;
+  int start = random() % 3 == 0 ? format::RECORD_LENGTH - n : 0;
   for (int i = start; i < start + n; ++i) record[i] = ALPHABET[pick(random)];
   return record;
 }
 
 int last_nonblank(const std::string& record) {
-  int k = RECORD_LENGTH;
+  int k = format::RECORD_LENGTH;
   while (k > 1 && record[k - 1] == ' ') --k;
   return k;
 }
@@ -59,8 +60,9 @@ TEST(ProperCaseEquivalenceTest, RunsAcrossEveryChunkEdge) {
                                "AB",       "ILL",  "MAC",     "MICC", "XIIII"};
   for (const char* word : words) {
     std::string w = word;
-    for (int at = 0; at + static_cast<int>(w.size()) <= RECORD_LENGTH; ++at) {
-      std::string record(RECORD_LENGTH, ' ');
+    for (int at = 0; at + static_cast<int>(w.size()) <= format::RECORD_LENGTH;
+         ++at) {
+      std::string record(format::RECORD_LENGTH, ' ');
       record.replace(at, w.size(), w);
       if (at >= 2) record.replace(0, 2, "QQ");
       int k = last_nonblank(record);
@@ -84,10 +86,11 @@ TEST(ProperCaseEquivalenceTest, ExceptionChainsAcrossStrideEdges) {
       "IIIMCIIIA", "NYNY",  "MMC"};
   for (const char* word : words) {
     std::string w = word;
-    for (int at = 40; at + static_cast<int>(w.size()) <= RECORD_LENGTH; ++at) {
+    for (int at = 40; at + static_cast<int>(w.size()) <= format::RECORD_LENGTH;
+         ++at) {
       if (at % 64 > 8 && at % 64 < 48 && at < 440) continue;
       for (const char* before : {"", " ", "Q", "a"}) {
-        std::string record(RECORD_LENGTH, ' ');
+        std::string record(format::RECORD_LENGTH, ' ');
         record.replace(at, w.size(), w);
         if (*before != '\0') record[at - 1] = *before;
         int k = last_nonblank(record);
@@ -106,9 +109,9 @@ TEST(ProperCaseEquivalenceTest, ExceptionChainsAcrossStrideEdges) {
 // runs and chains of exceptions cross the 64-byte edges.
 std::string dense_record(std::mt19937& random) {
   static const char ALPHABET[] = "IIIIIIMMMMCCCCNYPOVXAB a";
-  std::string record(RECORD_LENGTH, ' ');
+  std::string record(format::RECORD_LENGTH, ' ');
   std::uniform_int_distribution<int> pick(0, sizeof ALPHABET - 2);
-  std::uniform_int_distribution<int> length(1, RECORD_LENGTH);
+  std::uniform_int_distribution<int> length(1, format::RECORD_LENGTH);
   const int n = length(random);
   for (int i = 0; i < n; ++i) record[i] = ALPHABET[pick(random)];
   return record;
@@ -126,7 +129,7 @@ TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
   // lone blank or digit) between them; the text ends anywhere, also right
   // inside a run.
   std::mt19937 random(5);
-  std::uniform_int_distribution<int> length(0, RECORD_LENGTH - 3);
+  std::uniform_int_distribution<int> length(0, format::RECORD_LENGTH - 3);
   std::uniform_int_distribution<int> count(1, 12);
   const char* const separators[] = {"\r\n", "\n", " ", "7", "\x1A"};
   for (int round = 0; round < 3000; ++round) {
@@ -138,8 +141,8 @@ TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
           random() % 2 ? random_record(random) : dense_record(random);
       record.resize(random() % 4 == 0 ? length(random) : random() % 80);
       std::string as_record = record;
-      as_record.resize(RECORD_LENGTH, ' ');
-      convert_by_the_rules(as_record.data(), RECORD_LENGTH);
+      as_record.resize(format::RECORD_LENGTH, ' ');
+      convert_by_the_rules(as_record.data(), format::RECORD_LENGTH);
       const char* separator = separators[random() % 5];
       text += record + separator;
       expected += as_record.substr(0, record.size()) + separator;
@@ -152,8 +155,8 @@ TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
     const size_t tail_from =
         last_start == std::string::npos ? 0 : last_start + 1;
     std::string tail = shown.substr(tail_from);
-    tail.resize(RECORD_LENGTH, ' ');
-    convert_by_the_rules(tail.data(), RECORD_LENGTH);
+    tail.resize(format::RECORD_LENGTH, ' ');
+    convert_by_the_rules(tail.data(), format::RECORD_LENGTH);
     want.replace(tail_from, std::string::npos, tail.substr(0, cut - tail_from));
     std::string bulk = shown;
     convert_lines(bulk.data(), bulk.size());

@@ -15,10 +15,11 @@
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
 #include "cpu/way.h"
+#include "format/record_format.h"
 
 namespace {
 
-using tirmo::convert::RECORD_LENGTH;
+using tirmo::format::RECORD_LENGTH;
 
 void check(bool condition) {
   if (!condition) std::abort();
