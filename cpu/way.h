@@ -78,8 +78,9 @@ inline bool runs_on(const Way& way, Features features) {
 // The way for a machine with `features` when `forced` (a name or null)
 // asks for one: that way when it is one of ways() and the machine runs it,
 // else the last of ways() the machine runs. When `forced` is given and not
-// the way chosen, *note gets one line (without its line end) naming both;
-// otherwise it is left empty.
+// the way chosen, *note gets one line (without its line end) naming both,
+// `forced` in printable ASCII and cut short when it is long; otherwise it
+// is left empty.
 const Way& choose_way(const char* forced, Features features, std::string* note);
 
 // The way of this run: choose_way for this machine and the environment

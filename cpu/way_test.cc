@@ -71,6 +71,35 @@ TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
 }
 #endif
 
+// A name that is no way comes back in the note as one short line of
+// printable ASCII, whatever bytes it holds, so that a value cannot move
+// the cursor, clear the screen or flood standard error.
+TEST(Ways, TheNoteShowsAForcedNamePrintableAndShort) {
+  const std::string long_name(5000, 'x');
+  const struct {
+    std::string forced;
+    const char* shown;
+  } cases[] = {
+      {"neon", "neon"},
+      {"avx 2", "avx 2"},
+      {"\x1b[2J\x1b[31mavx2", "\\033[2J\\033[31mavx2"},
+      {"sse2\nrunning fine", "sse2\\nrunning fine"},
+      {"\t\r\a\b\f\v\x01\x7f", "\\t\\r\\a\\b\\f\\v\\001\\177"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\\303\\251"},
+      {long_name, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+      {std::string(32, 'y'), "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+  };
+  for (const auto& c : cases) {
+    std::string note;
+    choose_way(c.forced.c_str(), 0, &note);
+    EXPECT_EQ(note, std::string("tirmo: TIRMO_CPU=") + c.shown +
+                        " is not a way of this build; running portable "
+                        "instead")
+        << c.shown;
+  }
+}
+
 // Bytes whose runs of data are broken by control bytes now and then,
 // followed by 16 bytes that may be read.
 std::vector<uint8_t> random_bytes(std::mt19937& random, size_t length) {
