@@ -142,7 +142,7 @@ struct KeptCodes {
 // The LFs of clean strides, counted with POPCNT.
 class PopcountCounter {
  public:
-  void add(Bytes, uint64_t lf) {
+  void add(const S&, uint64_t lf) {
     counted_ += static_cast<size_t>(__builtin_popcountll(lf));
   }
   size_t total() const { return counted_; }

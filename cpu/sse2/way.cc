@@ -66,8 +66,10 @@ struct KeptCodes {
 // and then, before a lane can overflow.
 class LaneCounter {
  public:
-  void add(Bytes lf_lanes, uint64_t) {
-    lanes_ = _mm_sub_epi8(lanes_, lf_lanes.v);
+  // The stride's mask of LFs is -1 a byte where there is one: its lanes
+  // summed and taken away count them.
+  void add(const S& stride, uint64_t) {
+    lanes_ = _mm_sub_epi8(lanes_, (stride == LF_CHAR).lane_sums().v);
     if (++strides_in_lanes_ == STRIDES_PER_TALLY) tally();
   }
   size_t total() {
