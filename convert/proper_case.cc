@@ -37,4 +37,14 @@ void convert_lines_into(const char* text, size_t length, char* output) {
   convert_span(text, output, length, length, SIZE_MAX);
 }
 
+CleanLines convert_clean_lines(const char* from, size_t length, char* to,
+                               format::LineEnd kind) {
+  static const cpu::Way& way = cpu::chosen_way();
+  CleanLines clean;
+  clean.length = (kind == format::LineEnd::CR_LF ? way.convert_clean_lines_cr_lf
+                                                 : way.convert_clean_lines_lf)(
+      from, length, to, &clean.lines);
+  return clean;
+}
+
 }  // namespace tirmo::convert

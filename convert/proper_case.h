@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "format/line_end.h"
+
 namespace tirmo::convert {
 
 // Rewrites the format::RECORD_LENGTH bytes of `record` in place: in every
@@ -32,6 +34,30 @@ void convert_lines(char* text, size_t length);
 // a reader that copies lines from its input to its output. `output` is
 // `text` itself or does not overlap it.
 void convert_lines_into(const char* text, size_t length, char* output);
+
+// A stretch of whole clean lines at the start of some bytes.
+struct CleanLines {
+  size_t length;  // bytes, line ends included
+  size_t lines;   // how many lines
+};
+
+// Converts the clean lines at the start of from[0] to from[length - 1]
+// into to[0] onwards, and returns their length and number: the longest
+// prefix made of whole clean lines, each ended by the line end of `kind`
+// (CR LF, or LF alone). A line is clean when it has no byte below 1B hex
+// but its line end (no TAB, NUL, SUB, lone CR, lone LF with DOS ends, CR at
+// all with Unix ends), at most cpu::LONGEST_CLEAN_LINE data bytes, and no
+// blank (20 hex) right before its line end; an empty line is clean. Bytes
+// after the last line end of the prefix (an unclean line, or a line
+// without its end) are not part of it. Each clean line comes out as
+// convert_record leaves a record of its data bytes and blanks, its line end
+// as it is.
+//
+// Reads from[0] to from[length - 1] only, and writes to[0] to
+// to[length - 1] only; the bytes of `to` past the returned length may be
+// written with anything. `to` is `from` or does not overlap it.
+CleanLines convert_clean_lines(const char* from, size_t length, char* to,
+                               format::LineEnd kind);
 
 }  // namespace tirmo::convert
 

@@ -2,12 +2,15 @@
 // on many random records: the fast paths must never differ from them.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "cpu/way.h"
+#include "format/line_end.h"
 #include "format/record_format.h"
 
 namespace tirmo::convert {
@@ -168,6 +171,78 @@ TEST(ProperCaseEquivalenceTest, LinesInBulkAreConvertedAsRecords) {
     ASSERT_EQ(std::string(output.get(), shown.size()), want)
         << "round " << round;
     ASSERT_EQ(shown, kept) << "round " << round;
+  }
+}
+
+// The clean lines of `text` read from their definition one line at a time,
+// each converted by the rules as the record of its data bytes.
+CleanLines clean_lines_by_the_rules(const std::string& text,
+                                    format::LineEnd kind,
+                                    std::string* converted) {
+  CleanLines clean{0, 0};
+  converted->clear();
+  while (true) {
+    const size_t lf = text.find('\n', clean.length);
+    if (lf == std::string::npos) return clean;
+    std::string data = text.substr(clean.length, lf - clean.length);
+    std::string end = "\n";
+    if (kind == format::LineEnd::CR_LF) {
+      if (data.empty() || data.back() != '\r') return clean;
+      data.pop_back();
+      end = "\r\n";
+    }
+    if (data.size() > cpu::LONGEST_CLEAN_LINE) return clean;
+    for (const char c : data) {
+      if (static_cast<unsigned char>(c) < 0x1B) return clean;
+    }
+    if (!data.empty() && data.back() == ' ') return clean;
+    std::string record = data;
+    record.resize(format::RECORD_LENGTH, ' ');
+    convert_by_the_rules(record.data(), format::RECORD_LENGTH);
+    *converted += record.substr(0, data.size()) + end;
+    clean = {lf + 1, clean.lines + 1};
+  }
+}
+
+// Texts of lines, most of them clean, with now and then a byte that makes
+// a line unclean or a line too long, cut anywhere: the stretch found and
+// its conversion are those of the rules, whichever way the run takes.
+TEST(ProperCaseEquivalenceTest, CleanLinesFollowTheRules) {
+  std::mt19937 random(13);
+  const std::string TROUBLE[] = {
+      "\t", "\r", "\n", " ", "\x1A", "\r\n", std::string(1, '\0')};
+  for (const format::LineEnd kind :
+       {format::LineEnd::CR_LF, format::LineEnd::LF}) {
+    const std::string end = kind == format::LineEnd::CR_LF ? "\r\n" : "\n";
+    for (int round = 0; round < 2000; ++round) {
+      std::string text;
+      const int lines = static_cast<int>(random() % 20) + 1;
+      for (int i = 0; i < lines; ++i) {
+        std::string line =
+            random() % 2 ? random_record(random) : dense_record(random);
+        line.resize(random() % 6 == 0
+                        ? cpu::LONGEST_CLEAN_LINE - 2 + random() % 5
+                        : random() % 80);
+        if (random() % 15 == 0) {
+          line.insert(random() % (line.size() + 1),
+                      TROUBLE[random() % std::size(TROUBLE)]);
+        }
+        text += line + end;
+      }
+      text.resize(random() % (text.size() + 1));
+      std::string want;
+      const CleanLines expected = clean_lines_by_the_rules(text, kind, &want);
+      // In heap blocks exactly as long, so that AddressSanitizer sees a
+      // stray read or write.
+      std::unique_ptr<char[]> from(new char[text.size()]);
+      std::copy(text.begin(), text.end(), from.get());
+      std::unique_ptr<char[]> to(new char[text.size()]);
+      const CleanLines clean =
+          convert_clean_lines(from.get(), text.size(), to.get(), kind);
+      ASSERT_EQ(clean.length, expected.length) << "round " << round;
+      ASSERT_EQ(clean.lines, expected.lines) << "round " << round;
+      ASSERT_EQ(std::string(to.get(), clean.length), want) << "round " << round;
+    }
   }
 }
 

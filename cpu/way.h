@@ -57,6 +57,16 @@ using SpanConversion = void (*)(const char* from, char* to, size_t length,
 using CleanLineScan = size_t (*)(const char* bytes, size_t length,
                                  size_t* lines);
 
+// The clean lines at the start of from[0] to from[length - 1], as a
+// CleanLineScan finds them, converted into to[0] onwards in the same pass
+// as a SpanConversion with exceptions anywhere converts them. Returns their
+// length, line ends included, and stores how many there are in *lines.
+// Reads from[0] to from[length - 1] only, and writes to[0] to
+// to[length - 1] only: the clean lines converted, any bytes after them.
+// `to` is `from` or does not overlap it.
+using CleanLineConversion = size_t (*)(const char* from, size_t length,
+                                       char* to, size_t* lines);
+
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -64,6 +74,8 @@ struct Way {
   SpanConversion convert_span;
   CleanLineScan clean_lines_cr_lf;  // lines ended by CR LF
   CleanLineScan clean_lines_lf;     // lines ended by LF alone
+  CleanLineConversion convert_clean_lines_cr_lf;
+  CleanLineConversion convert_clean_lines_lf;
 };
 
 // Every way this build has, the plainest first and each better than those

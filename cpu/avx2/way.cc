@@ -20,6 +20,7 @@
 
 #include "cpu/avx2/bytes.h"
 #include "cpu/generic/clean_lines.h"
+#include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
 #include "cpu/kept_codes.h"
 
@@ -160,6 +161,10 @@ extern const Way AVX2_WAY = {
     avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, true>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, false>,
+    avx2::convert_clean_lines<avx2::Bytes, avx2::KeptCodes,
+                              avx2::PopcountCounter, true>,
+    avx2::convert_clean_lines<avx2::Bytes, avx2::KeptCodes,
+                              avx2::PopcountCounter, false>,
 };
 
 }  // namespace tirmo::cpu

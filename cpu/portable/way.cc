@@ -93,6 +93,16 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   return clean;
 }
 
+// The clean lines found, then converted: the plain composition of the
+// two, which the other ways' single pass is held against.
+template <bool CR_LF>
+size_t convert_clean_lines(const char* from, size_t length, char* to,
+                           size_t* lines) {
+  const size_t clean = scan_clean_lines<CR_LF>(from, length, lines);
+  convert_span(from, to, clean, clean, SIZE_MAX);
+  return clean;
+}
+
 }  // namespace
 
 }  // namespace portable
@@ -103,6 +113,8 @@ extern const Way PORTABLE_WAY = {
     portable::convert_span,
     portable::scan_clean_lines<true>,
     portable::scan_clean_lines<false>,
+    portable::convert_clean_lines<true>,
+    portable::convert_clean_lines<false>,
 };
 
 }  // namespace tirmo::cpu

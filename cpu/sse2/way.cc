@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "cpu/generic/clean_lines.h"
+#include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
 #include "cpu/kept_codes.h"
 #include "cpu/sse2/bytes.h"
@@ -105,6 +106,10 @@ extern const Way SSE2_WAY = {
     sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
     sse2::scan_clean_lines<sse2::Bytes, sse2::LaneCounter, true>,
     sse2::scan_clean_lines<sse2::Bytes, sse2::LaneCounter, false>,
+    sse2::convert_clean_lines<sse2::Bytes, sse2::KeptCodes, sse2::LaneCounter,
+                              true>,
+    sse2::convert_clean_lines<sse2::Bytes, sse2::KeptCodes, sse2::LaneCounter,
+                              false>,
 };
 
 }  // namespace tirmo::cpu

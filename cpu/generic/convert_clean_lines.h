@@ -1,0 +1,78 @@
+// The clean lines found and converted in one pass, 64 bytes at a time,
+// written once over a way's vectors: each stride is loaded once, and the
+// masks of the clean-line scan (clean_lines.h) and of the conversion
+// (convert_span.h) are made from the same loads. The conversion needs
+// nothing of the scan: the clean lines each end with a line end, which no
+// run of capitals crosses, so that a stride is converted as if the bytes
+// after it were all clean, and the bytes past the last clean line are
+// written as they come out. The way defines TIRMO_WAY, its
+// vector type, its lookup of kept codes and its counter of LFs, then
+// includes this and instantiates convert_clean_lines with them.
+#ifndef TIRMO_CPU_GENERIC_CONVERT_CLEAN_LINES_H_
+#define TIRMO_CPU_GENERIC_CONVERT_CLEAN_LINES_H_
+
+#if !defined(TIRMO_WAY)
+#error "a way defines TIRMO_WAY, its namespace, before including this"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cpu/generic/clean_lines.h"
+#include "cpu/generic/convert_span.h"
+#include "cpu/generic/stride.h"
+#include "cpu/generic/stride_rules.h"
+#include "cpu/kept_codes.h"
+#include "cpu/way.h"
+
+namespace tirmo::cpu::TIRMO_WAY {
+
+// A CleanLineConversion of cpu/way.h for lines ended as CR_LF says, with
+// the `KeptCodes` of convert_span and the `Counter` of scan_clean_lines.
+template <typename Bytes, typename KeptCodes, typename Counter, bool CR_LF>
+__attribute__((flatten)) size_t convert_clean_lines(const char* from,
+                                                    size_t length, char* to,
+                                                    size_t* lines) {
+  using namespace clean_lines;
+  using S = Stride<Bytes>;
+  LineTracker tracker;
+  Carry carry;
+  Counter counter;
+  // Converts the stride at stride[0] to stride[STRIDE + LOOKAHEAD - 1], at
+  // `at`, into out[0] to out[STRIDE - 1]; false where the clean lines end.
+  const auto take = [&](const char* stride, char* out, size_t at) {
+    const S v = S::load(stride);
+    const S v1 = S::load(stride + 1);
+    const S v2 = S::load(stride + 2);
+    const uint64_t lower =
+        lowered_capitals<KeptCodes>(v, v1, v2, stride, ~uint64_t{0}, &carry);
+    v.add_where(lower, LOWERING_SHIFT).store(out);
+    const StrideMasks masks = line_masks<CR_LF>(v, v1);
+    if (!tracker.take<CR_LF>(masks, stride[STRIDE] == LF_CHAR, at)) {
+      return false;
+    }
+    counter.add(v, masks.lf);
+    return true;
+  };
+  size_t at = 0;
+  for (; at + STRIDE + LOOKAHEAD <= length; at += STRIDE) {
+    if (!take(from + at, to + at, at)) {
+      return tracker.result(counter.total(), lines);
+    }
+  }
+  if (at < length) {
+    // The last bytes, fewer than a stride and its lookahead, converted in
+    // a copy.
+    PaddedTail tail(from, at, length);
+    for (size_t t = 0; at + t < length; t += STRIDE) {
+      if (!take(tail.bytes + t, tail.bytes + t, at + t)) break;
+    }
+    std::memcpy(to + at, tail.bytes, length - at);
+  }
+  return tracker.result(counter.total(), lines);
+}
+
+}  // namespace tirmo::cpu::TIRMO_WAY
+
+#endif  // TIRMO_CPU_GENERIC_CONVERT_CLEAN_LINES_H_
