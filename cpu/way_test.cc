@@ -35,12 +35,17 @@ TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
 #if defined(__x86_64__)
 TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
   const Features all = SSE2 | AVX2 | BMI1 | POPCNT;
+  const Features avx512 = all | AVX512F | AVX512BW | AVX512VBMI;
   const struct {
     const char* forced;
     Features features;
     const char* chosen;
     const char* note;  // "" when there is none
   } cases[] = {
+      {nullptr, avx512, "avx512", ""},
+      {nullptr, avx512 & ~AVX512VBMI, "avx2", ""},
+      {nullptr, avx512 & ~AVX512BW, "avx2", ""},
+      {nullptr, avx512 & ~POPCNT, "sse2", ""},
       {nullptr, all, "avx2", ""},
       {nullptr, SSE2 | AVX2 | BMI1, "sse2", ""},  // POPCNT missing
       {nullptr, SSE2, "sse2", ""},
@@ -48,6 +53,19 @@ TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
       {"portable", all, "portable", ""},
       {"sse2", all, "sse2", ""},
       {"avx2", all, "avx2", ""},
+      {"avx2", avx512, "avx2", ""},
+      {"sse2", avx512, "sse2", ""},
+      {"portable", avx512, "portable", ""},
+      {"avx512", avx512, "avx512", ""},
+      {"avx512", all, "avx2",
+       "tirmo: TIRMO_CPU=avx512 needs instructions this machine lacks; "
+       "running avx2 instead"},
+      {"avx512", avx512 & ~AVX512VBMI, "avx2",
+       "tirmo: TIRMO_CPU=avx512 needs instructions this machine lacks; "
+       "running avx2 instead"},
+      {"AVX512", avx512, "avx512",
+       "tirmo: TIRMO_CPU=AVX512 is not a way of this build; running avx512 "
+       "instead"},
       {"avx2", SSE2, "sse2",
        "tirmo: TIRMO_CPU=avx2 needs instructions this machine lacks; running "
        "sse2 instead"},
