@@ -54,8 +54,10 @@ struct CleanLines {
 // as it is.
 //
 // Reads from[0] to from[length - 1] only, and writes to[0] to
-// to[length - 1] only; the bytes of `to` past the returned length may be
-// written with anything. `to` is `from` or does not overlap it.
+// to[length - 1] only. Past the returned length each byte of `to` is left
+// as it was or given the byte of `from` at its place, so that `from`
+// converted in place keeps the bytes after its clean lines. `to` is `from`
+// or does not overlap it.
 CleanLines convert_clean_lines(const char* from, size_t length, char* to,
                                format::LineEnd kind);
 

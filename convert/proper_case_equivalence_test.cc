@@ -206,7 +206,8 @@ CleanLines clean_lines_by_the_rules(const std::string& text,
 
 // Texts of lines, most of them clean, with now and then a byte that makes
 // a line unclean or a line too long, cut anywhere: the stretch found and
-// its conversion are those of the rules, whichever way the run takes.
+// its conversion are those of the rules, whichever way the run takes, and
+// converted in place, the bytes after the stretch stay as they are.
 TEST(ProperCaseEquivalenceTest, CleanLinesFollowTheRules) {
   std::mt19937 random(13);
   const std::string TROUBLE[] = {
@@ -242,6 +243,13 @@ TEST(ProperCaseEquivalenceTest, CleanLinesFollowTheRules) {
       ASSERT_EQ(clean.length, expected.length) << "round " << round;
       ASSERT_EQ(clean.lines, expected.lines) << "round " << round;
       ASSERT_EQ(std::string(to.get(), clean.length), want) << "round " << round;
+      // In place: the clean lines converted, the bytes after them kept.
+      const CleanLines in_place =
+          convert_clean_lines(from.get(), text.size(), from.get(), kind);
+      ASSERT_EQ(in_place.length, expected.length) << "round " << round;
+      ASSERT_EQ(std::string(from.get(), text.size()),
+                want + text.substr(want.size()))
+          << "round " << round;
     }
   }
 }

@@ -58,17 +58,22 @@ Result two_passes(const Way& way, const std::string& text, LineEnd kind) {
 }
 
 // The one pass of `way`, into an output of its own (the input left as it
-// is) and in place: both must agree.
+// is) and in place: both must agree, and past the clean lines each byte of
+// the output is left as it was or is the input's.
 Result one_pass(const Way& way, const std::string& text, LineEnd kind) {
   const CleanLineConversion convert = kind == LineEnd::CR_LF
                                           ? way.convert_clean_lines_cr_lf
                                           : way.convert_clean_lines_lf;
   const std::unique_ptr<char[]> from = exact_copy(text);
-  std::unique_ptr<char[]> to(new char[text.size()]);
+  const std::unique_ptr<char[]> to = exact_copy(std::string(text.size(), '#'));
   Result r;
   r.length = convert(from.get(), text.size(), to.get(), &r.lines);
   r.converted.assign(to.get(), r.length);
   EXPECT_EQ(std::string(from.get(), text.size()), text) << way.name;
+  for (size_t n = r.length; n < text.size(); ++n) {
+    EXPECT_TRUE(to[n] == '#' || to[n] == text[n])
+        << way.name << ": byte " << n << " past the clean lines is " << to[n];
+  }
 
   const std::unique_ptr<char[]> in_place = exact_copy(text);
   Result same;
@@ -76,6 +81,10 @@ Result one_pass(const Way& way, const std::string& text, LineEnd kind) {
       convert(in_place.get(), text.size(), in_place.get(), &same.lines);
   same.converted.assign(in_place.get(), same.length);
   EXPECT_EQ(same, r) << way.name << " in place";
+  EXPECT_EQ(
+      std::string(in_place.get() + same.length, text.size() - same.length),
+      text.substr(same.length))
+      << way.name << " in place, past the clean lines";
   return r;
 }
 

@@ -62,8 +62,9 @@ using CleanLineScan = size_t (*)(const char* bytes, size_t length,
 // as a SpanConversion with exceptions anywhere converts them. Returns their
 // length, line ends included, and stores how many there are in *lines.
 // Reads from[0] to from[length - 1] only, and writes to[0] to
-// to[length - 1] only: the clean lines converted, any bytes after them.
-// `to` is `from` or does not overlap it.
+// to[length - 1] only: the clean lines converted, and past them each byte
+// left as it was or given the byte of `from` at its place. `to` is `from`
+// or does not overlap it.
 using CleanLineConversion = size_t (*)(const char* from, size_t length,
                                        char* to, size_t* lines);
 

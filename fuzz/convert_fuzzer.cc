@@ -124,7 +124,8 @@ tirmo::convert::CleanLines clean_lines_by_the_rules(const char* text,
 // The input as a text of lines of either kind: the clean lines at its
 // start found and converted as the rules say, by the conversion's entry
 // point and by every way this machine runs, both in its one pass and in
-// the two passes of its scan and its conversion.
+// the two passes of its scan and its conversion; converted in place, the
+// bytes after them stay as they were.
 void check_clean_lines(const uint8_t* data, size_t size) {
   using tirmo::cpu::Way;
   using tirmo::format::LineEnd;
@@ -138,6 +139,12 @@ void check_clean_lines(const uint8_t* data, size_t size) {
         tirmo::convert::convert_clean_lines(text, size, output.get(), kind);
     check(clean.length == want.length && clean.lines == want.lines);
     check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+    // In place, the bytes after the clean lines stay as they are.
+    std::memcpy(output.get(), text, size);
+    tirmo::convert::convert_clean_lines(output.get(), size, output.get(), kind);
+    check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+    check(std::memcmp(output.get() + want.length, text + want.length,
+                      size - want.length) == 0);
     for (const Way* way : tirmo::cpu::ways()) {
       if (!tirmo::cpu::runs_on(*way, tirmo::cpu::machine_features())) {
         continue;

@@ -92,6 +92,9 @@ class LineTracker {
     return false;
   }
 
+  // The length of the clean lines so far.
+  size_t length() const { return line_start_; }
+
   // The length of the clean lines so far; *lines gets their number, with
   // `counted` lines the caller counted.
   size_t result(size_t counted, size_t* lines) const {
