@@ -20,7 +20,6 @@
 
 #include "cpu/avx2/bytes.h"
 #include "cpu/generic/clean_lines.h"
-#include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
 #include "cpu/kept_codes.h"
 
@@ -152,6 +151,18 @@ class PopcountCounter {
   size_t counted_ = 0;
 };
 
+// The clean lines scanned, then converted, in two passes: with sixteen
+// YMM registers the one pass of generic/convert_clean_lines.h spills more
+// than the two do, and runs slower than they (bench/clean_lines_bench.cc).
+template <bool CR_LF>
+size_t convert_clean_lines(const char* from, size_t length, char* to,
+                           size_t* lines) {
+  const size_t clean =
+      scan_clean_lines<Bytes, PopcountCounter, CR_LF>(from, length, lines);
+  convert_span<Bytes, KeptCodes>(from, to, clean, clean, SIZE_MAX);
+  return clean;
+}
+
 }  // namespace
 }  // namespace avx2
 
@@ -161,10 +172,8 @@ extern const Way AVX2_WAY = {
     avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, true>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, false>,
-    avx2::convert_clean_lines<avx2::Bytes, avx2::KeptCodes,
-                              avx2::PopcountCounter, true>,
-    avx2::convert_clean_lines<avx2::Bytes, avx2::KeptCodes,
-                              avx2::PopcountCounter, false>,
+    avx2::convert_clean_lines<true>,
+    avx2::convert_clean_lines<false>,
 };
 
 }  // namespace tirmo::cpu
