@@ -38,11 +38,14 @@ uint64_t saved_register_state() {
 }
 
 Features detect() {
+  // Each CPUID may trap to a hypervisor, so that every leaf is asked once.
+  const unsigned top_leaf = __get_cpuid_max(0, nullptr);
+  if (top_leaf < 1) return 0;
   uint32_t eax = 0;
   uint32_t ebx = 0;
   uint32_t ecx = 0;
   uint32_t edx = 0;
-  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return 0;
+  __cpuid(1, eax, ebx, ecx, edx);
   Features found = 0;
   if ((edx & LEAF1_EDX_SSE2) != 0) found |= SSE2;
   if ((ecx & LEAF1_ECX_POPCNT) != 0) found |= POPCNT;
@@ -51,7 +54,8 @@ Features detect() {
   const bool avx_saved =
       (ecx & LEAF1_ECX_AVX) != 0 && (state & XCR0_AVX) == XCR0_AVX;
   const bool avx512_saved = avx_saved && (state & XCR0_AVX512) == XCR0_AVX512;
-  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return found;
+  if (top_leaf < 7) return found;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
   if ((ebx & LEAF7_EBX_BMI1) != 0) found |= BMI1;
   if (avx_saved && (ebx & LEAF7_EBX_AVX2) != 0) found |= AVX2;
   if (avx512_saved && (ebx & LEAF7_EBX_AVX512F) != 0) {
