@@ -27,7 +27,16 @@ inline StrideBits stride_bits(const S& v, const S& v1, const S& v2,
   bits.capital = at_most(v - 'A', 25).bits();
   bits.roman_three = ((v == 'I') & (v1 == 'I') & (v2 == 'I')).bits();
   bits.mc = ((v == 'M') & (v1 == 'C')).bits();
-  bits.capital_after = capitals_after(from[STRIDE], from[STRIDE + 1]);
+  if constexpr (S::PARTS == 1) {
+    // A stride in one register: two more comparisons cost less than the
+    // two bytes after it, shifted in.
+    bits.capital_next = at_most(v1 - 'A', 25).bits();
+    bits.capital_second = at_most(v2 - 'A', 25).bits();
+  } else {
+    const uint64_t after = capitals_after(from[STRIDE], from[STRIDE + 1]);
+    bits.capital_next = (bits.capital >> 1) | (after << 63);
+    bits.capital_second = (bits.capital >> 2) | (after << 62);
+  }
   return bits;
 }
 
