@@ -139,18 +139,6 @@ struct KeptCodes {
   }
 };
 
-// The LFs of clean strides, counted with POPCNT.
-class PopcountCounter {
- public:
-  void add(const S&, uint64_t lf) {
-    counted_ += static_cast<size_t>(__builtin_popcountll(lf));
-  }
-  size_t total() const { return counted_; }
-
- private:
-  size_t counted_ = 0;
-};
-
 // The clean lines scanned, then converted, in two passes: with sixteen
 // YMM registers the one pass of generic/convert_clean_lines.h spills more
 // than the two do, and runs slower than they (bench/clean_lines_bench.cc).

@@ -97,18 +97,6 @@ struct KeptCodes {
   }
 };
 
-// The LFs of clean strides, counted with POPCNT.
-class PopcountCounter {
- public:
-  void add(const S&, uint64_t lf) {
-    counted_ += static_cast<size_t>(__builtin_popcountll(lf));
-  }
-  size_t total() const { return counted_; }
-
- private:
-  size_t counted_ = 0;
-};
-
 }  // namespace
 }  // namespace avx512
 

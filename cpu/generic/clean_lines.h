@@ -133,6 +133,20 @@ inline StrideMasks line_masks(const S& v, const S& next) {
 
 }  // namespace clean_lines
 
+// A counter of the LFs of clean strides for the scan, for a way built
+// with the POPCNT instruction (elsewhere the count is a call).
+class PopcountCounter {
+ public:
+  template <typename S>
+  void add(const S&, uint64_t lf) {
+    counted_ += static_cast<size_t>(__builtin_popcountll(lf));
+  }
+  size_t total() const { return counted_; }
+
+ private:
+  size_t counted_ = 0;
+};
+
 // A CleanLineScan of cpu/way.h for lines ended as CR_LF says. `Counter`
 // adds up the LFs of the clean strides: add(v, lf) takes a stride and its
 // LFs as bits, total() gives the sum.
