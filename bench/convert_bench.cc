@@ -8,6 +8,7 @@
 #include "bench/address_lines.h"
 #include "convert/proper_case.h"
 #include "cpu/way.h"
+#include "format/record_format.h"
 
 namespace tirmo::bench {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // blanks, and the conversion is told the last non-blank position.
 void BM_ConvertAddressRecords(benchmark::State& state) {
   const std::vector<std::string> lines = address_lines(4096);
-  char record[convert::RECORD_LENGTH];
+  char record[format::RECORD_LENGTH];
   std::memset(record, ' ', sizeof record);
   size_t i = 0;
   int64_t bytes = 0;
@@ -36,17 +37,17 @@ BENCHMARK(BM_ConvertAddressRecords);
 
 // A whole 500-character record of capital words: the longest work.
 void BM_ConvertFullRecord(benchmark::State& state) {
-  char source[convert::RECORD_LENGTH];
-  for (int i = 0; i < convert::RECORD_LENGTH; ++i) {
+  char source[format::RECORD_LENGTH];
+  for (int i = 0; i < format::RECORD_LENGTH; ++i) {
     source[i] = i % 9 == 8 ? ' ' : static_cast<char>('A' + i % 26);
   }
-  char record[convert::RECORD_LENGTH];
+  char record[format::RECORD_LENGTH];
   for (auto _ : state) {
     std::memcpy(record, source, sizeof record);
-    convert::convert_record(record, convert::RECORD_LENGTH);
+    convert::convert_record(record, format::RECORD_LENGTH);
     benchmark::DoNotOptimize(record);
   }
-  state.SetBytesProcessed(state.iterations() * convert::RECORD_LENGTH);
+  state.SetBytesProcessed(state.iterations() * format::RECORD_LENGTH);
 }
 BENCHMARK(BM_ConvertFullRecord);
 

@@ -25,13 +25,12 @@
 #include <cstring>
 #include <memory>
 
-#include "bulk/clean_lines.h"
 #include "convert/proper_case.h"
 #include "format/record_format.h"
 
 namespace {
 
-using tirmo::convert::RECORD_LENGTH;
+using tirmo::format::RECORD_LENGTH;
 
 constexpr size_t READ_SIZE = 1024 * 1024;
 constexpr size_t PAGE_SIZE = 4096;
@@ -267,17 +266,17 @@ int main(int argc, char** argv) {
         char* const to = out.next();
         const bool window_full = out.room() < have - at;
         const size_t window = std::min(have - at, out.room());
-        const tirmo::bulk::CleanLines clean = tirmo::bulk::clean_line_prefix(
-            text + at, window, tirmo::format::LineEnd::CR_LF);
-        tirmo::convert::convert_lines_into(text + at, clean.length, to);
+        const tirmo::convert::CleanLines clean =
+            tirmo::convert::convert_clean_lines(text + at, window, to,
+                                                tirmo::format::LineEnd::CR_LF);
         out.advance(clean.length);
         at += clean.length;
         // Clean lines up to the end of the window: write, then go on.
         if (clean.length > 0 && window_full) continue;
       } else if (exact.at_record_start()) {
-        const tirmo::bulk::CleanLines clean = tirmo::bulk::clean_line_prefix(
-            text + at, have - at, tirmo::format::LineEnd::CR_LF);
-        tirmo::convert::convert_lines(text + at, clean.length);
+        const tirmo::convert::CleanLines clean =
+            tirmo::convert::convert_clean_lines(text + at, have - at, text + at,
+                                                tirmo::format::LineEnd::CR_LF);
         out.write_through(text + at, clean.length);
         at += clean.length;
       }

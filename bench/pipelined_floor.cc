@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "bulk/clean_lines.h"
 #include "convert/proper_case.h"
 #include "storage/file_system.h"
 #include "storage/slot_memory.h"
@@ -82,10 +81,10 @@ bool convert_in_parts(char* text, size_t length, int parts) {
   std::vector<char> clean(static_cast<size_t>(parts), 1);
   size_t start = 0;
   auto work = [&](int k, size_t from, size_t to) {
-    const auto lines = tirmo::bulk::clean_line_prefix(
-        text + from, to - from, tirmo::format::LineEnd::CR_LF);
+    const tirmo::convert::CleanLines lines =
+        tirmo::convert::convert_clean_lines(text + from, to - from, text + from,
+                                            tirmo::format::LineEnd::CR_LF);
     if (lines.length != to - from) clean[static_cast<size_t>(k)] = 0;
-    tirmo::convert::convert_lines(text + from, lines.length);
   };
   for (int k = 1; k < parts; ++k) {
     const size_t near =

@@ -46,11 +46,9 @@ CleanLineMover::CleanLineMover(recfile::RecordReader& input,
                                recfile::RecordWriter& output, int helpers)
     : input_(input), output_(output), wanted_helpers_(helpers) {}
 
-CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
-  const CleanLines clean =
-      clean_line_prefix(part.from, part.length, input_.line_end());
-  convert::convert_lines_into(part.from, clean.length, part.to);
-  return clean;
+convert::CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
+  return convert::convert_clean_lines(part.from, part.length, part.to,
+                                      input_.line_end());
 }
 
 void CleanLineMover::start_helpers() {
@@ -77,7 +75,7 @@ void CleanLineMover::start_helpers() {
 }
 
 size_t CleanLineMover::convert_at_hand() {
-  stretch_ = CleanLines{0, 0};
+  stretch_ = convert::CleanLines{0, 0};
   size_t room = 0;
   char* to = output_.room_for_lines(&room);
   if (room == 0) return 0;
@@ -118,7 +116,7 @@ size_t CleanLineMover::convert_at_hand() {
   for (int k = 0; k < posted; ++k) {
     helper_threads_[k]->finish(jobs[k]);
     if (!whole) continue;
-    const CleanLines clean = parts_[k].clean;
+    const convert::CleanLines clean = parts_[k].clean;
     stretch_.length += clean.length;
     stretch_.lines += clean.lines;
     whole = clean.length == parts_[k].length;
@@ -134,7 +132,7 @@ void CleanLineMover::hand_on(size_t lines) {
   const size_t length = lines == stretch_.lines
                             ? stretch_.length
                             : length_of_lines(to_, stretch_.length, lines);
-  stretch_ = CleanLines{0, 0};
+  stretch_ = convert::CleanLines{0, 0};
   input_.take_lines(length);
   output_.put_lines(length);
 }

@@ -1,14 +1,15 @@
-// Moving clean lines (clean_lines.h) from an input record file to an output
-// one in bulk: each is one record whose written form is the line itself, so
-// a stretch of them goes from the input's slot into the output's converted
-// on the way, as reading, converting and writing them one by one would give.
+// Moving clean lines (convert::convert_clean_lines) from an input record
+// file to an output one in bulk: each is one record whose written form is the
+// line itself, so a stretch of them goes from the input's slot into the
+// output's converted on the way, as reading, converting and writing them one by
+// one would give.
 #ifndef TIRMO_BULK_CLEAN_LINE_MOVER_H_
 #define TIRMO_BULK_CLEAN_LINE_MOVER_H_
 
 #include <cstddef>
 #include <memory>
 
-#include "bulk/clean_lines.h"
+#include "convert/proper_case.h"
 #include "recfile/record_file.h"
 #include "threads/job_thread.h"
 
@@ -51,18 +52,18 @@ class CleanLineMover {
     const char* from = nullptr;
     size_t length = 0;
     char* to = nullptr;
-    CleanLines clean{0, 0};
+    convert::CleanLines clean{0, 0};
   };
 
   // The clean prefix of the part's bytes, converted into its place.
-  CleanLines scan_and_convert(const Part& part) const;
+  convert::CleanLines scan_and_convert(const Part& part) const;
   // Decides, once, how many helpers the run has, and starts them.
   void start_helpers();
 
   recfile::RecordReader& input_;
   recfile::RecordWriter& output_;
   // The stretch convert_at_hand converted, and where to.
-  CleanLines stretch_{0, 0};
+  convert::CleanLines stretch_{0, 0};
   char* to_ = nullptr;
 
   // The parts of the helpers, then the caller's.

@@ -6,13 +6,15 @@
 #define TIRMO_CONVERT_PLAIN_RULES_FOR_TEST_H_
 
 #include "convert/proper_case.h"
+#include "cpu/kept_codes.h"
+#include "format/record_format.h"
 
 namespace tirmo::convert {
 
-// True when `first` and `second` are an entry of KEEP_UPPER_CODES, found by
-// going through the table.
+// True when `first` and `second` are an entry of cpu::KEEP_UPPER_CODES, found
+// by going through the table.
 inline bool is_listed_code(char first, char second) {
-  for (const char* code : KEEP_UPPER_CODES) {
+  for (const char* code : cpu::KEEP_UPPER_CODES) {
     if (code[0] == first && code[1] == second) return true;
   }
   return false;
@@ -20,7 +22,7 @@ inline bool is_listed_code(char first, char second) {
 
 // Rewrites record[0] to record[last_nonblank - 1] as convert_record would:
 // P from 1 to `last_nonblank`, R the length of the run of capitals so far.
-// The byte at P is record[P - 1]; the record is RECORD_LENGTH bytes.
+// The byte at P is record[P - 1]; the record is format::RECORD_LENGTH bytes.
 inline void convert_by_the_rules(char* record, int last_nonblank) {
   const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   int p = 1;
@@ -28,7 +30,7 @@ inline void convert_by_the_rules(char* record, int last_nonblank) {
   while (p <= last_nonblank) {
     char c = record[p - 1];
     r = capital(c) ? r + 1 : 0;
-    if (r == 1 && p <= RECORD_LENGTH - 2) {
+    if (r == 1 && p <= format::RECORD_LENGTH - 2) {
       char next = record[p];
       char after = record[p + 1];
       if (c == 'I' && next == 'I' && after == 'I') {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cpu/way.h"
+#include "format/record_format.h"
 
 namespace tirmo::convert {
 namespace {
@@ -18,14 +19,14 @@ void convert_span(const char* from, char* to, size_t length, size_t readable,
 }  // namespace
 
 void convert_record(char* record) {
-  int k = RECORD_LENGTH;
+  int k = format::RECORD_LENGTH;
   while (k > 1 && record[k - 1] == ' ') --k;
   convert_record(record, k);
 }
 
 void convert_record(char* record, int last_nonblank) {
   convert_span(record, record, static_cast<size_t>(last_nonblank),
-               RECORD_LENGTH, cpu::LAST_EXCEPTION_START);
+               format::RECORD_LENGTH, cpu::LAST_EXCEPTION_START);
 }
 
 void convert_lines(char* text, size_t length) {
@@ -34,6 +35,16 @@ void convert_lines(char* text, size_t length) {
 
 void convert_lines_into(const char* text, size_t length, char* output) {
   convert_span(text, output, length, length, SIZE_MAX);
+}
+
+CleanLines convert_clean_lines(const char* from, size_t length, char* to,
+                               format::LineEnd kind) {
+  static const cpu::Way& way = cpu::chosen_way();
+  CleanLines clean;
+  clean.length = (kind == format::LineEnd::CR_LF ? way.convert_clean_lines_cr_lf
+                                                 : way.convert_clean_lines_lf)(
+      from, length, to, &clean.lines);
+  return clean;
 }
 
 }  // namespace tirmo::convert

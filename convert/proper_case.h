@@ -4,26 +4,17 @@
 
 #include <cstddef>
 
-#include "cpu/kept_codes.h"
-#include "format/record_format.h"
+#include "format/line_end.h"
 
 namespace tirmo::convert {
 
-// A record is a record area of the record files.
-using format::RECORD_LENGTH;
-
-// The two-capital codes that stay in capitals, and the test whether two
-// capitals are one of them (cpu/kept_codes.h, their one home).
-using cpu::is_keep_upper_code;
-using cpu::KEEP_UPPER_CODE_COUNT;
-using cpu::KEEP_UPPER_CODES;
-
-// Rewrites the RECORD_LENGTH bytes of `record` in place: in every run of
-// capitals A to Z the first stays and the rest become small letters, except
-// that a run beginning III keeps those three, a run beginning MC becomes Mc
-// followed by a new run, and a run of exactly two capitals found in
-// KEEP_UPPER_CODES stays (none of these for a run starting in the last two
-// positions). No other byte changes. The record must hold a non-blank byte.
+// Rewrites the format::RECORD_LENGTH bytes of `record` in place: in every
+// run of capitals A to Z the first stays and the rest become small letters,
+// except that a run beginning III keeps those three, a run beginning MC
+// becomes Mc followed by a new run, and a run of exactly two capitals found
+// in cpu::KEEP_UPPER_CODES (cpu/kept_codes.h) stays (none of these for a
+// run starting in the last two positions). No other byte changes. The
+// record must hold a non-blank byte.
 void convert_record(char* record);
 
 // As convert_record, for a caller that knows that nothing but blanks follows
@@ -34,8 +25,8 @@ void convert_record(char* record, int last_nonblank);
 // `length` bytes of `text` are taken as records one after another, each
 // ended by a byte that is not a capital (a line end, say), and each record
 // comes out as convert_record would leave it, provided no record is longer
-// than RECORD_LENGTH - 3 bytes, so that no run begins in a record's last
-// two positions. Reads and writes only text[0] to text[length - 1].
+// than format::RECORD_LENGTH - 3 bytes, so that no run begins in a record's
+// last two positions. Reads and writes only text[0] to text[length - 1].
 void convert_lines(char* text, size_t length);
 
 // As convert_lines, but `text` stays as it is and the converted bytes go to
@@ -43,6 +34,32 @@ void convert_lines(char* text, size_t length);
 // a reader that copies lines from its input to its output. `output` is
 // `text` itself or does not overlap it.
 void convert_lines_into(const char* text, size_t length, char* output);
+
+// A stretch of whole clean lines at the start of some bytes.
+struct CleanLines {
+  size_t length;  // bytes, line ends included
+  size_t lines;   // how many lines
+};
+
+// Converts the clean lines at the start of from[0] to from[length - 1]
+// into to[0] onwards, and returns their length and number: the longest
+// prefix made of whole clean lines, each ended by the line end of `kind`
+// (CR LF, or LF alone). A line is clean when it has no byte below 1B hex
+// but its line end (no TAB, NUL, SUB, lone CR, lone LF with DOS ends, CR at
+// all with Unix ends), at most cpu::LONGEST_CLEAN_LINE data bytes, and no
+// blank (20 hex) right before its line end; an empty line is clean. Bytes
+// after the last line end of the prefix (an unclean line, or a line
+// without its end) are not part of it. Each clean line comes out as
+// convert_record leaves a record of its data bytes and blanks, its line end
+// as it is.
+//
+// Reads from[0] to from[length - 1] only, and writes to[0] to
+// to[length - 1] only. Past the returned length each byte of `to` is left
+// as it was or given the byte of `from` at its place, so that `from`
+// converted in place keeps the bytes after its clean lines. `to` is `from`
+// or does not overlap it.
+CleanLines convert_clean_lines(const char* from, size_t length, char* to,
+                               format::LineEnd kind);
 
 }  // namespace tirmo::convert
 

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "cpu/kept_codes.h"
+#include "format/record_format.h"
+
 namespace tirmo::convert {
 namespace {
 
 // A record holding `text` at `position` (1-based), blanks elsewhere.
 std::string record_with(const std::string& text, int position = 1) {
-  std::string record(RECORD_LENGTH, ' ');
+  std::string record(format::RECORD_LENGTH, ' ');
   record.replace(position - 1, text.size(), text);
   return record;
 }
@@ -87,19 +90,19 @@ TEST(ConvertRecord, LastPositionsGetNoException) {
 }
 
 TEST(ConvertRecord, FiveHundredCapitals) {
-  std::string record(RECORD_LENGTH, 'Q');
-  std::string expected = "Q" + std::string(RECORD_LENGTH - 1, 'q');
+  std::string record(format::RECORD_LENGTH, 'Q');
+  std::string expected = "Q" + std::string(format::RECORD_LENGTH - 1, 'q');
   EXPECT_EQ(converted(record), expected);
 }
 
 TEST(ConvertRecord, OnlyCapitalsChangeAndOnlyToTheirSmallLetters) {
   // Every byte value in every place of a run: nothing but A to Z may move.
-  std::string record(RECORD_LENGTH, ' ');
-  for (int i = 0; i < RECORD_LENGTH; ++i) {
+  std::string record(format::RECORD_LENGTH, ' ');
+  for (int i = 0; i < format::RECORD_LENGTH; ++i) {
     record[i] = static_cast<char>((i * 7 + 3) % 256);
   }
   std::string after = converted(record);
-  for (int i = 0; i < RECORD_LENGTH; ++i) {
+  for (int i = 0; i < format::RECORD_LENGTH; ++i) {
     char b = record[i];
     char a = after[i];
     if (b >= 'A' && b <= 'Z') {
@@ -120,14 +123,14 @@ TEST(ConvertRecord, KnownLengthGivesTheSameResult) {
 TEST(KeepUpperCodes, TableHasItsSixtyFourEntries) {
   int found = 0;
   for (char a = 'A'; a <= 'Z'; ++a) {
-    for (char b = 'A'; b <= 'Z'; ++b) found += is_keep_upper_code(a, b);
+    for (char b = 'A'; b <= 'Z'; ++b) found += cpu::is_keep_upper_code(a, b);
   }
-  EXPECT_EQ(found, KEEP_UPPER_CODE_COUNT);
-  EXPECT_STREQ(KEEP_UPPER_CODES[0], "AK");
-  EXPECT_STREQ(KEEP_UPPER_CODES[63], "CR");
-  EXPECT_TRUE(is_keep_upper_code('V', 'I'));
-  EXPECT_FALSE(is_keep_upper_code('V', 'V'));
-  EXPECT_FALSE(is_keep_upper_code('n', 'y'));
+  EXPECT_EQ(found, cpu::KEEP_UPPER_CODE_COUNT);
+  EXPECT_STREQ(cpu::KEEP_UPPER_CODES[0], "AK");
+  EXPECT_STREQ(cpu::KEEP_UPPER_CODES[63], "CR");
+  EXPECT_TRUE(cpu::is_keep_upper_code('V', 'I'));
+  EXPECT_FALSE(cpu::is_keep_upper_code('V', 'V'));
+  EXPECT_FALSE(cpu::is_keep_upper_code('n', 'y'));
 }
 
 }  // namespace

@@ -7,6 +7,42 @@
 #include "cpu/way.h"
 
 namespace tirmo::cpu {
+namespace {
+
+// At most this many bytes of a TIRMO_CPU value are shown in its note: the
+// names of the ways are far shorter.
+constexpr size_t SHOWN_BYTES = 32;
+
+// `value` as printable ASCII on one line, as `ls -b` shows a file name: a
+// backslash doubled, the usual control bytes as a backslash and a letter,
+// and other bytes outside 20 to 7E hex as a backslash and three octal
+// digits; of a value longer than SHOWN_BYTES bytes, its first SHOWN_BYTES
+// bytes so and then "...".
+std::string printable(const char* value) {
+  static const char LETTERS[] = "abtnvfr";  // for bytes 07 to 0D hex
+  std::string shown;
+  size_t n = 0;
+  for (; value[n] != '\0' && n < SHOWN_BYTES; ++n) {
+    const auto byte = static_cast<unsigned char>(value[n]);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+      shown += static_cast<char>(byte);
+    } else if (byte >= 0x07 && byte <= 0x0D) {
+      shown += '\\';
+      shown += LETTERS[byte - 0x07];
+    } else {
+      const char octal[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                            static_cast<char>('0' + ((byte >> 3) & 7)),
+                            static_cast<char>('0' + (byte & 7)), '\0'};
+      shown += octal;
+    }
+  }
+  if (value[n] != '\0') shown += "...";
+  return shown;
+}
+
+}  // namespace
 
 const Way& choose_way(const char* forced, Features features,
                       std::string* note) {
@@ -19,7 +55,7 @@ const Way& choose_way(const char* forced, Features features,
   }
   if (forced == nullptr) return *best;
   if (named != nullptr && runs_on(*named, features)) return *named;
-  *note = std::string("tirmo: TIRMO_CPU=") + forced +
+  *note = "tirmo: TIRMO_CPU=" + printable(forced) +
           (named == nullptr ? " is not a way of this build"
                             : " needs instructions this machine lacks") +
           "; running " + best->name + " instead";

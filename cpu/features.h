@@ -7,12 +7,17 @@
 
 namespace tirmo::cpu {
 
-// Features as bits of a set.
+// Features as bits of a set. A feature whose registers the operating
+// system does not save and restore (the AVX and AVX-512 state) counts as
+// missing.
 enum Feature : uint32_t {
   SSE2 = 1u << 0,
   AVX2 = 1u << 1,
   BMI1 = 1u << 2,
   POPCNT = 1u << 3,
+  AVX512F = 1u << 4,
+  AVX512BW = 1u << 5,
+  AVX512VBMI = 1u << 6,
 };
 // A set of features: the Feature bits it holds, or'ed together.
 using Features = uint32_t;

@@ -57,27 +57,16 @@ using SpanConversion = void (*)(const char* from, char* to, size_t length,
 using CleanLineScan = size_t (*)(const char* bytes, size_t length,
                                  size_t* lines);
 
-// The helpers the record files use on runs of data bytes (bytes from
-// format::FIRST_DATA_BYTE up). Each may read up to 15 bytes past those it
-// is given (`limit`, SHORT_LINE or `length` of them), which the record
-// files' spans and areas leave room for (storage::SPAN_SLACK).
-struct RecordHelpers {
-  // The length of the run of data bytes at the start of `bytes`, at most
-  // `limit`.
-  size_t (*data_run)(const uint8_t* bytes, size_t limit);
-  // As data_run, and copies the run to `to` on the way: exactly the bytes
-  // of the run, nothing after them.
-  size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);
-  // The position of the first byte below FIRST_DATA_BYTE among the
-  // SHORT_LINE bytes at `bytes`, or SHORT_LINE when there is none.
-  size_t (*first_control)(const uint8_t* bytes);
-  // Stores SHORT_LINE bytes at `to`: the first `length` (less than
-  // SHORT_LINE) of `from`, then blanks.
-  void (*copy_short_line_blanked)(char* to, const uint8_t* from, size_t length);
-  // Copies the `length` bytes at `from` to `to`, and may copy up to 15 more
-  // after them.
-  void (*copy_line)(uint8_t* to, const uint8_t* from, size_t length);
-};
+// The clean lines at the start of from[0] to from[length - 1], as a
+// CleanLineScan finds them, converted into to[0] onwards in the same pass
+// as a SpanConversion with exceptions anywhere converts them. Returns their
+// length, line ends included, and stores how many there are in *lines.
+// Reads from[0] to from[length - 1] only, and writes to[0] to
+// to[length - 1] only: the clean lines converted, and past them each byte
+// left as it was or given the byte of `from` at its place. `to` is `from`
+// or does not overlap it.
+using CleanLineConversion = size_t (*)(const char* from, size_t length,
+                                       char* to, size_t* lines);
 
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
@@ -86,7 +75,8 @@ struct Way {
   SpanConversion convert_span;
   CleanLineScan clean_lines_cr_lf;  // lines ended by CR LF
   CleanLineScan clean_lines_lf;     // lines ended by LF alone
-  const RecordHelpers* record;
+  CleanLineConversion convert_clean_lines_cr_lf;
+  CleanLineConversion convert_clean_lines_lf;
 };
 
 // Every way this build has, the plainest first and each better than those
@@ -101,8 +91,9 @@ inline bool runs_on(const Way& way, Features features) {
 // The way for a machine with `features` when `forced` (a name or null)
 // asks for one: that way when it is one of ways() and the machine runs it,
 // else the last of ways() the machine runs. When `forced` is given and not
-// the way chosen, *note gets one line (without its line end) naming both;
-// otherwise it is left empty.
+// the way chosen, *note gets one line (without its line end) naming both,
+// `forced` in printable ASCII and cut short when it is long; otherwise it
+// is left empty.
 const Way& choose_way(const char* forced, Features features, std::string* note);
 
 // The way of this run: choose_way for this machine and the environment

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu/portable/record_helpers.h"
+#if defined(__SSE2__)
+#include "cpu/sse2/record_helpers.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <set>
@@ -21,7 +28,6 @@ TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
     EXPECT_NE(way->convert_span, nullptr);
     EXPECT_NE(way->clean_lines_cr_lf, nullptr);
     EXPECT_NE(way->clean_lines_lf, nullptr);
-    EXPECT_NE(way->record, nullptr);
   }
   EXPECT_TRUE(runs_on(chosen_way(), machine_features()));
 }
@@ -29,12 +35,17 @@ TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
 #if defined(__x86_64__)
 TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
   const Features all = SSE2 | AVX2 | BMI1 | POPCNT;
+  const Features avx512 = all | AVX512F | AVX512BW | AVX512VBMI;
   const struct {
     const char* forced;
     Features features;
     const char* chosen;
     const char* note;  // "" when there is none
   } cases[] = {
+      {nullptr, avx512, "avx512", ""},
+      {nullptr, avx512 & ~AVX512VBMI, "avx2", ""},
+      {nullptr, avx512 & ~AVX512BW, "avx2", ""},
+      {nullptr, avx512 & ~POPCNT, "sse2", ""},
       {nullptr, all, "avx2", ""},
       {nullptr, SSE2 | AVX2 | BMI1, "sse2", ""},  // POPCNT missing
       {nullptr, SSE2, "sse2", ""},
@@ -42,6 +53,19 @@ TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
       {"portable", all, "portable", ""},
       {"sse2", all, "sse2", ""},
       {"avx2", all, "avx2", ""},
+      {"avx2", avx512, "avx2", ""},
+      {"sse2", avx512, "sse2", ""},
+      {"portable", avx512, "portable", ""},
+      {"avx512", avx512, "avx512", ""},
+      {"avx512", all, "avx2",
+       "tirmo: TIRMO_CPU=avx512 needs instructions this machine lacks; "
+       "running avx2 instead"},
+      {"avx512", avx512 & ~AVX512VBMI, "avx2",
+       "tirmo: TIRMO_CPU=avx512 needs instructions this machine lacks; "
+       "running avx2 instead"},
+      {"AVX512", avx512, "avx512",
+       "tirmo: TIRMO_CPU=AVX512 is not a way of this build; running avx512 "
+       "instead"},
       {"avx2", SSE2, "sse2",
        "tirmo: TIRMO_CPU=avx2 needs instructions this machine lacks; running "
        "sse2 instead"},
@@ -65,6 +89,35 @@ TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
 }
 #endif
 
+// A name that is no way comes back in the note as one short line of
+// printable ASCII, whatever bytes it holds, so that a value cannot move
+// the cursor, clear the screen or flood standard error.
+TEST(Ways, TheNoteShowsAForcedNamePrintableAndShort) {
+  const std::string long_name(5000, 'x');
+  const struct {
+    std::string forced;
+    const char* shown;
+  } cases[] = {
+      {"neon", "neon"},
+      {"avx 2", "avx 2"},
+      {"\x1b[2J\x1b[31mavx2", "\\033[2J\\033[31mavx2"},
+      {"sse2\nrunning fine", "sse2\\nrunning fine"},
+      {"\t\r\a\b\f\v\x01\x7f", "\\t\\r\\a\\b\\f\\v\\001\\177"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xc3\xa9", "caf\\303\\251"},
+      {long_name, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+      {std::string(32, 'y'), "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy"},
+  };
+  for (const auto& c : cases) {
+    std::string note;
+    choose_way(c.forced.c_str(), 0, &note);
+    EXPECT_EQ(note, std::string("tirmo: TIRMO_CPU=") + c.shown +
+                        " is not a way of this build; running portable "
+                        "instead")
+        << c.shown;
+  }
+}
+
 // Bytes whose runs of data are broken by control bytes now and then,
 // followed by 16 bytes that may be read.
 std::vector<uint8_t> random_bytes(std::mt19937& random, size_t length) {
@@ -76,14 +129,31 @@ std::vector<uint8_t> random_bytes(std::mt19937& random, size_t length) {
   return bytes;
 }
 
-// Every way's record helpers give what the portable way's give.
+// The record files' helpers of one baseline way (cpu/baseline.h).
+struct RecordHelpers {
+  const char* name;
+  size_t (*data_run)(const uint8_t* bytes, size_t limit);
+  size_t (*copy_data_run)(char* to, const uint8_t* bytes, size_t limit);
+  size_t (*first_control)(const uint8_t* bytes);
+  void (*copy_short_line_blanked)(char* to, const uint8_t* from, size_t length);
+  void (*copy_line)(uint8_t* to, const uint8_t* from, size_t length);
+};
+
+// Every baseline way's record helpers give what the portable way's give.
 TEST(Ways, RecordHelpersAgreeWithThePortableWay) {
-  const RecordHelpers& plain = *ways().front()->record;
+  const RecordHelpers all[] = {
+    {"portable", portable::data_run, portable::copy_data_run,
+     portable::first_control, portable::copy_short_line_blanked,
+     portable::copy_line},
+#if defined(__SSE2__)
+    {"sse2", sse2::data_run, sse2::copy_data_run, sse2::first_control,
+     sse2::copy_short_line_blanked, sse2::copy_line},
+#endif
+  };
+  const RecordHelpers& plain = all[0];
   std::mt19937 random(3);
-  for (const Way* way : ways()) {
-    if (!runs_on(*way, machine_features())) continue;
-    SCOPED_TRACE(way->name);
-    const RecordHelpers& helpers = *way->record;
+  for (const RecordHelpers& helpers : all) {
+    SCOPED_TRACE(helpers.name);
     for (int round = 0; round < 3000; ++round) {
       const size_t limit = random() % 130;
       const std::vector<uint8_t> bytes =

@@ -4,7 +4,8 @@
 // side by side comes back unchanged; and the result is that of the rules
 // applied plainly, one position at a time. The input taken as a text of
 // lines converts in bulk as its lines do one by one, and every way of
-// converting this machine runs gives the same bytes.
+// converting this machine runs gives the same bytes; its clean lines are
+// found and converted as the rules say, in one pass and in two.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +16,11 @@
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
 #include "cpu/way.h"
+#include "format/record_format.h"
 
 namespace {
 
-using tirmo::convert::RECORD_LENGTH;
+using tirmo::format::RECORD_LENGTH;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -85,11 +87,90 @@ void check_ways_agree(const uint8_t* data, size_t size) {
   }
 }
 
+// The clean lines of `text` (each ended as `kind` says) read from their
+// definition one line at a time, each converted by the rules as the record
+// of its data bytes, into `converted`; returns their length and number.
+tirmo::convert::CleanLines clean_lines_by_the_rules(const char* text,
+                                                    size_t size,
+                                                    tirmo::format::LineEnd kind,
+                                                    char* converted) {
+  const bool cr_lf = kind == tirmo::format::LineEnd::CR_LF;
+  tirmo::convert::CleanLines clean{0, 0};
+  while (true) {
+    const size_t start = clean.length;
+    const void* lf = std::memchr(text + start, '\n', size - start);
+    if (lf == nullptr) return clean;
+    const size_t end = static_cast<size_t>(static_cast<const char*>(lf) - text);
+    if (cr_lf && (end == start || text[end - 1] != '\r')) return clean;
+    const size_t data = end - start - (cr_lf ? 1 : 0);
+    if (data > tirmo::cpu::LONGEST_CLEAN_LINE) return clean;
+    for (size_t i = start; i < start + data; ++i) {
+      if (static_cast<uint8_t>(text[i]) < tirmo::format::FIRST_DATA_BYTE) {
+        return clean;
+      }
+    }
+    if (data > 0 && text[start + data - 1] == ' ') return clean;
+    char record[RECORD_LENGTH];
+    std::memset(record, ' ', RECORD_LENGTH);
+    std::memcpy(record, text + start, data);
+    tirmo::convert::convert_by_the_rules(record, RECORD_LENGTH);
+    std::memcpy(converted + start, record, data);
+    std::memcpy(converted + start + data, text + start + data,
+                end + 1 - start - data);
+    clean = {end + 1, clean.lines + 1};
+  }
+}
+
+// The input as a text of lines of either kind: the clean lines at its
+// start found and converted as the rules say, by the conversion's entry
+// point and by every way this machine runs, both in its one pass and in
+// the two passes of its scan and its conversion; converted in place, the
+// bytes after them stay as they were.
+void check_clean_lines(const uint8_t* data, size_t size) {
+  using tirmo::cpu::Way;
+  using tirmo::format::LineEnd;
+  const char* text = reinterpret_cast<const char*>(data);
+  std::unique_ptr<char[]> expected(new char[size]);
+  std::unique_ptr<char[]> output(new char[size]);
+  for (const LineEnd kind : {LineEnd::CR_LF, LineEnd::LF}) {
+    const tirmo::convert::CleanLines want =
+        clean_lines_by_the_rules(text, size, kind, expected.get());
+    const tirmo::convert::CleanLines clean =
+        tirmo::convert::convert_clean_lines(text, size, output.get(), kind);
+    check(clean.length == want.length && clean.lines == want.lines);
+    check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+    // In place, the bytes after the clean lines stay as they are.
+    std::memcpy(output.get(), text, size);
+    tirmo::convert::convert_clean_lines(output.get(), size, output.get(), kind);
+    check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+    check(std::memcmp(output.get() + want.length, text + want.length,
+                      size - want.length) == 0);
+    for (const Way* way : tirmo::cpu::ways()) {
+      if (!tirmo::cpu::runs_on(*way, tirmo::cpu::machine_features())) {
+        continue;
+      }
+      const bool cr_lf = kind == LineEnd::CR_LF;
+      size_t lines = 0;
+      size_t length = (cr_lf ? way->convert_clean_lines_cr_lf
+                             : way->convert_clean_lines_lf)(
+          text, size, output.get(), &lines);
+      check(length == want.length && lines == want.lines);
+      check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+      length = (cr_lf ? way->clean_lines_cr_lf : way->clean_lines_lf)(
+          text, size, &lines);
+      check(length == want.length && lines == want.lines);
+      way->convert_span(text, output.get(), length, length, SIZE_MAX);
+      check(std::memcmp(output.get(), expected.get(), want.length) == 0);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_in_bulk(data, size);
   check_ways_agree(data, size);
+  check_clean_lines(data, size);
 
   // The input cut or padded with blanks to one record, in heap allocations of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # Each target with the longest input worth trying.
 targets=(record_file_fuzzer convert_fuzzer name_fuzzer)
-declare -A max_len=([record_file_fuzzer]=4096 [convert_fuzzer]=520
+declare -A max_len=([record_file_fuzzer]=4096 [convert_fuzzer]=1100
                     [name_fuzzer]=160)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tirmo-fuzz-XXXXXX")

@@ -43,6 +43,11 @@ struct Bytes {
         _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), spread);
     return {_mm256_cmpeq_epi8(_mm256_and_si256(x, bit), bit)};
   }
+  // `c` added (modulo 256) to byte i where bit i of `bits` is set; bits
+  // from WIDTH up are ignored.
+  Bytes add_where(uint64_t bits, char c) const {
+    return *this + (from_bits(bits) & splat(c));
+  }
   // Bit i set where the top bit of byte i is: of a mask, where it is true.
   uint64_t bits() const {
     return static_cast<uint32_t>(_mm256_movemask_epi8(v));

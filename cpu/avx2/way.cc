@@ -3,8 +3,7 @@
 // too, by byte shuffles that look up both letters of every pair at once
 // (without the branches of a lookup pair by pair, which the varying number
 // of pairs a stride makes unpredictable); the LFs of clean strides counted
-// with POPCNT. The record files' helpers are the SSE2 way's: they work on
-// short lines 16 bytes at a time.
+// with POPCNT.
 //
 // This file is built for those instructions; it runs only where the
 // chooser finds them. It includes no header whose inline functions would
@@ -25,10 +24,6 @@
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
-
-namespace sse2 {
-extern const RecordHelpers RECORD_HELPERS;
-}  // namespace sse2
 
 namespace avx2 {
 namespace {
@@ -144,17 +139,17 @@ struct KeptCodes {
   }
 };
 
-// The LFs of clean strides, counted with POPCNT.
-class PopcountCounter {
- public:
-  void add(Bytes, uint64_t lf) {
-    counted_ += static_cast<size_t>(__builtin_popcountll(lf));
-  }
-  size_t total() const { return counted_; }
-
- private:
-  size_t counted_ = 0;
-};
+// The clean lines scanned, then converted, in two passes: with sixteen
+// YMM registers the one pass of generic/convert_clean_lines.h spills more
+// than the two do, and runs slower than they (bench/clean_lines_bench.cc).
+template <bool CR_LF>
+size_t convert_clean_lines(const char* from, size_t length, char* to,
+                           size_t* lines) {
+  const size_t clean =
+      scan_clean_lines<Bytes, PopcountCounter, CR_LF>(from, length, lines);
+  convert_span<Bytes, KeptCodes>(from, to, clean, clean, SIZE_MAX);
+  return clean;
+}
 
 }  // namespace
 }  // namespace avx2
@@ -165,7 +160,8 @@ extern const Way AVX2_WAY = {
     avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, true>,
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, false>,
-    &sse2::RECORD_HELPERS,
+    avx2::convert_clean_lines<true>,
+    avx2::convert_clean_lines<false>,
 };
 
 }  // namespace tirmo::cpu

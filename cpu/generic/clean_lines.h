@@ -92,6 +92,9 @@ class LineTracker {
     return false;
   }
 
+  // The length of the clean lines so far.
+  size_t length() const { return line_start_; }
+
   // The length of the clean lines so far; *lines gets their number, with
   // `counted` lines the caller counted.
   size_t result(size_t counted, size_t* lines) const {
@@ -105,63 +108,72 @@ class LineTracker {
   uint64_t cr_carry_ = 0;  // bit 0: the last stride ended with a CR
 };
 
-// The bytes from `at` on, fewer than a stride and the byte after it, in a
-// copy padded with NULs: control bytes, which no clean line holds, so that
-// the clean lines end where the bytes do.
+// The bytes from `at` on, fewer than two strides, in a copy padded with
+// NULs: control bytes, which no clean line holds, so that the clean lines
+// end where the bytes do. Room for two strides and the bytes a stride's
+// masks look at after it.
 struct PaddedTail {
   PaddedTail(const char* from, size_t at, size_t length) {
     std::memcpy(bytes, from + at, length - at);
   }
-  char bytes[2 * STRIDE] = {};
+  char bytes[3 * STRIDE] = {};
 };
 
-// One stride as masks, and its LFs for a counter in vector lanes: each
-// lane holds minus the number of LFs among the bytes of its place.
-template <typename Bytes>
-struct Classified {
-  StrideMasks masks;
-  Bytes lf_lanes;
-};
-
-// Reads stride[0] to stride[STRIDE].
-template <typename Bytes, bool CR_LF>
-inline Classified<Bytes> classify(const char* stride) {
-  using S = Stride<Bytes>;
-  const S v = S::load(stride);
-  const S next = S::load(stride + 1);
-  const S control = at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1));
-  const S blank_at_end = (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
-  const S is_lf = v == LF_CHAR;
-  Classified<Bytes> c{{(control | blank_at_end).bits(), is_lf.bits(), 0},
-                      is_lf.lane_sums()};
-  if constexpr (CR_LF) c.masks.cr = (v == CR_CHAR).bits();
-  return c;
+// The masks of the stride `v`, with `next` the stride one byte on.
+template <bool CR_LF, typename S>
+inline StrideMasks line_masks(const S& v, const S& next) {
+  const auto control =
+      at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1));
+  const auto blank_at_end =
+      (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
+  StrideMasks masks{(control | blank_at_end).bits(), (v == LF_CHAR).bits(), 0};
+  if constexpr (CR_LF) masks.cr = (v == CR_CHAR).bits();
+  return masks;
 }
 
 }  // namespace clean_lines
 
+// A counter of the LFs of clean strides for the scan, for a way built
+// with the POPCNT instruction (elsewhere the count is a call).
+class PopcountCounter {
+ public:
+  template <typename S>
+  void add(const S&, uint64_t lf) {
+    counted_ += static_cast<size_t>(__builtin_popcountll(lf));
+  }
+  size_t total() const { return counted_; }
+
+ private:
+  size_t counted_ = 0;
+};
+
 // A CleanLineScan of cpu/way.h for lines ended as CR_LF says. `Counter`
-// adds up the LFs of the clean strides: add(lf_lanes, lf) takes a stride's
-// LFs as Classified::lf_lanes and as bits, total() gives the sum.
+// adds up the LFs of the clean strides: add(v, lf) takes a stride and its
+// LFs as bits, total() gives the sum.
 template <typename Bytes, typename Counter, bool CR_LF>
 __attribute__((flatten)) size_t scan_clean_lines(const char* bytes,
                                                  size_t length, size_t* lines) {
   using namespace clean_lines;
+  using S = Stride<Bytes>;
   LineTracker tracker;
   Counter counter;
+  // Takes the stride at stride[0] to stride[STRIDE], at `at`; false where
+  // the clean lines end.
+  const auto take = [&](const char* stride, size_t at) {
+    const S v = S::load(stride);
+    const StrideMasks masks = line_masks<CR_LF>(v, S::load(stride + 1));
+    if (!tracker.take<CR_LF>(masks, stride[STRIDE] == LF_CHAR, at)) {
+      return false;
+    }
+    counter.add(v, masks.lf);
+    return true;
+  };
   size_t at = 0;
   for (; at + STRIDE + 1 <= length; at += STRIDE) {
-    const Classified<Bytes> c = classify<Bytes, CR_LF>(bytes + at);
-    if (!tracker.take<CR_LF>(c.masks, bytes[at + STRIDE] == LF_CHAR, at)) {
-      return tracker.result(counter.total(), lines);
-    }
-    counter.add(c.lf_lanes, c.masks.lf);
+    if (!take(bytes + at, at)) return tracker.result(counter.total(), lines);
   }
   const PaddedTail tail(bytes, at, length);
-  const Classified<Bytes> c = classify<Bytes, CR_LF>(tail.bytes);
-  if (tracker.take<CR_LF>(c.masks, tail.bytes[STRIDE] == LF_CHAR, at)) {
-    counter.add(c.lf_lanes, c.masks.lf);
-  }
+  take(tail.bytes, at);
   return tracker.result(counter.total(), lines);
 }
 

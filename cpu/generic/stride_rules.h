@@ -29,8 +29,9 @@ struct StrideBits {
   uint64_t capital;
   uint64_t roman_three;  // an I followed by two more
   uint64_t mc;           // an M followed by a C
-  // Bits 0 and 1: whether the two bytes after the stride are capitals.
-  uint64_t capital_after;
+  // Capitals one and two bytes on: bit i for byte i + 1, and i + 2.
+  uint64_t capital_next;
+  uint64_t capital_second;
 };
 
 // What one stride hands on to the next: bits for positions 64 and on,
@@ -90,9 +91,8 @@ inline uint64_t lowered(const StrideBits& bits, uint64_t allowed, Carry* carry,
   carry->starts = ((starts & mc) >> 62) | ((starts & roman_three) >> 61);
   carry->kept = (three >> 63) | (three >> 62);
   // Runs of exactly two capitals keep their second when they are a code.
-  const uint64_t c1 = (c >> 1) | (bits.capital_after << 63);
-  const uint64_t c2 = (c >> 2) | (bits.capital_after << 62);
-  const uint64_t codes = kept_codes(starts & c1 & ~c2 & allowed);
+  const uint64_t codes =
+      kept_codes(starts & bits.capital_next & ~bits.capital_second & allowed);
   carry->kept |= codes >> 63;
   return lower & ~(codes << 1);
 }

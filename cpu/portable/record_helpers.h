@@ -1,7 +1,6 @@
-// The portable way's helpers for the record files, a byte at a time:
-// inline, for the record files of a build for a machine without a vector
-// way of its own, and behind cpu/way.h's RecordHelpers for the tests. They
-// read nothing past the limit they are given.
+// The portable way's helpers for the record files (cpu/baseline.h), a byte
+// at a time: inline, for the record files of a build for a machine without
+// a vector way of its own. They read nothing past the limit they are given.
 #ifndef TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_
 #define TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_
 
@@ -14,14 +13,14 @@
 
 namespace tirmo::cpu::portable {
 
-// RecordHelpers::data_run, a byte at a time.
+// data_run (cpu/baseline.h), a byte at a time.
 inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n < limit && bytes[n] >= format::FIRST_DATA_BYTE) ++n;
   return n;
 }
 
-// RecordHelpers::copy_data_run: each byte is copied once it is known to be
+// copy_data_run (cpu/baseline.h): each byte is copied once it is known to be
 // data.
 inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   size_t n = 0;
@@ -32,12 +31,12 @@ inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   return n;
 }
 
-// RecordHelpers::first_control, as the data run of a short line.
+// first_control (cpu/baseline.h), as the data run of a short line.
 inline size_t first_control(const uint8_t* bytes) {
   return data_run(bytes, SHORT_LINE);
 }
 
-// RecordHelpers::copy_short_line_blanked; reads only `length` bytes of
+// copy_short_line_blanked (cpu/baseline.h); reads only `length` bytes of
 // `from`.
 inline void copy_short_line_blanked(char* to, const uint8_t* from,
                                     size_t length) {
@@ -45,7 +44,7 @@ inline void copy_short_line_blanked(char* to, const uint8_t* from,
   std::memset(to + length, ' ', SHORT_LINE - length);
 }
 
-// RecordHelpers::copy_line, copying exactly `length` bytes.
+// copy_line (cpu/baseline.h), copying exactly `length` bytes.
 inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   std::memcpy(to, from, length);
 }

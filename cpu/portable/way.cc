@@ -1,6 +1,6 @@
 // The portable way, for every machine: the conversion one run of capitals
-// at a time, the clean-line scan and the record files' helpers a byte at
-// a time. It is the plainest of the ways, and their reference.
+// at a time, the clean-line scan a byte at a time. It is the plainest of
+// the ways, and their reference.
 #include "cpu/way.h"
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "cpu/kept_codes.h"
-#include "cpu/portable/record_helpers.h"
 #include "format/record_format.h"
 
 namespace tirmo::cpu {
@@ -94,12 +93,17 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   return clean;
 }
 
-}  // namespace
+// The clean lines found, then converted: the plain composition of the
+// two, which the other ways' single pass is held against.
+template <bool CR_LF>
+size_t convert_clean_lines(const char* from, size_t length, char* to,
+                           size_t* lines) {
+  const size_t clean = scan_clean_lines<CR_LF>(from, length, lines);
+  convert_span(from, to, clean, clean, SIZE_MAX);
+  return clean;
+}
 
-// Out of line, for the list; the record files of a build without a vector
-// way of its own call the inline forms.
-extern const RecordHelpers RECORD_HELPERS = {
-    data_run, copy_data_run, first_control, copy_short_line_blanked, copy_line};
+}  // namespace
 
 }  // namespace portable
 
@@ -109,7 +113,8 @@ extern const Way PORTABLE_WAY = {
     portable::convert_span,
     portable::scan_clean_lines<true>,
     portable::scan_clean_lines<false>,
-    &portable::RECORD_HELPERS,
+    portable::convert_clean_lines<true>,
+    portable::convert_clean_lines<false>,
 };
 
 }  // namespace tirmo::cpu

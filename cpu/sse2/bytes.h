@@ -40,6 +40,11 @@ struct Bytes {
     x = _mm_shuffle_epi32(x, _MM_SHUFFLE(1, 1, 0, 0));
     return {_mm_cmpeq_epi8(_mm_and_si128(x, bit), bit)};
   }
+  // `c` added (modulo 256) to byte i where bit i of `bits` is set; bits
+  // from WIDTH up are ignored.
+  Bytes add_where(uint64_t bits, char c) const {
+    return *this + (from_bits(bits) & splat(c));
+  }
   // The top bit of each byte, byte i as bit i; the rest 0.
   uint64_t bits() const { return static_cast<uint16_t>(_mm_movemask_epi8(v)); }
 

@@ -1,8 +1,7 @@
-// The SSE2 way's helpers for the record files, 16 bytes at a time: inline,
-// for the record files of an x86-64 build to use without a call, and
-// behind cpu/way.h's RecordHelpers for the tests. Each reads up to 15
-// bytes past the limit it is given, which the record files' slots and
-// record areas leave room for.
+// The SSE2 way's helpers for the record files (cpu/baseline.h), 16 bytes
+// at a time: inline, for the record files of an x86-64 build to use
+// without a call. Each reads up to 15 bytes past the limit it is given,
+// which the record files' slots and record areas leave room for.
 #ifndef TIRMO_CPU_SSE2_RECORD_HELPERS_H_
 #define TIRMO_CPU_SSE2_RECORD_HELPERS_H_
 
@@ -53,7 +52,7 @@ inline void copy_short(char* to, const uint8_t* from, size_t n) {
   }
 }
 
-// RecordHelpers::data_run, reading whole groups of 16 bytes.
+// data_run (cpu/baseline.h), reading whole groups of 16 bytes.
 inline size_t data_run(const uint8_t* bytes, size_t limit) {
   size_t n = 0;
   while (n < limit) {
@@ -66,7 +65,7 @@ inline size_t data_run(const uint8_t* bytes, size_t limit) {
   return limit;
 }
 
-// RecordHelpers::copy_data_run: whole groups of 16 data bytes are stored
+// copy_data_run (cpu/baseline.h): whole groups of 16 data bytes are stored
 // as they are read, and the rest of the run by copy_short.
 inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   size_t n = 0;
@@ -92,7 +91,7 @@ inline size_t copy_data_run(char* to, const uint8_t* bytes, size_t limit) {
   return n;
 }
 
-// RecordHelpers::first_control, from the control bits of all SHORT_LINE
+// first_control (cpu/baseline.h), from the control bits of all SHORT_LINE
 // bytes at once.
 inline size_t first_control(const uint8_t* bytes) {
   uint64_t bits = 0;
@@ -102,7 +101,7 @@ inline size_t first_control(const uint8_t* bytes) {
   return bits == 0 ? SHORT_LINE : static_cast<size_t>(__builtin_ctzll(bits));
 }
 
-// RecordHelpers::copy_short_line_blanked: reads all SHORT_LINE bytes of
+// copy_short_line_blanked (cpu/baseline.h): reads all SHORT_LINE bytes of
 // `from` and makes one store per 16 bytes, none overlapping, so that loads
 // of the same bytes soon after are served from the stores.
 inline void copy_short_line_blanked(char* to, const uint8_t* from,
@@ -122,7 +121,7 @@ inline void copy_short_line_blanked(char* to, const uint8_t* from,
   }
 }
 
-// RecordHelpers::copy_line, in whole groups of 16 bytes.
+// copy_line (cpu/baseline.h), in whole groups of 16 bytes.
 inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   for (size_t i = 0; i < length; i += 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load16(from + i));

@@ -1,7 +1,7 @@
 // The SSE2 way, for every x86-64: the masks of a stride made 16 bytes at a
 // time; two-capital runs, which may be kept codes, looked up one by one;
 // the LFs of clean strides counted in byte lanes (POPCNT is not part of
-// the baseline); and the record files' helpers 16 bytes at a time.
+// the baseline).
 #define TIRMO_WAY sse2
 
 #include "cpu/way.h"
@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "cpu/generic/clean_lines.h"
+#include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
 #include "cpu/kept_codes.h"
 #include "cpu/sse2/bytes.h"
-#include "cpu/sse2/record_helpers.h"
 
 namespace tirmo::cpu {
 namespace sse2 {
@@ -67,8 +67,10 @@ struct KeptCodes {
 // and then, before a lane can overflow.
 class LaneCounter {
  public:
-  void add(Bytes lf_lanes, uint64_t) {
-    lanes_ = _mm_sub_epi8(lanes_, lf_lanes.v);
+  // The stride's mask of LFs is -1 a byte where there is one: its lanes
+  // summed and taken away count them.
+  void add(const S& stride, uint64_t) {
+    lanes_ = _mm_sub_epi8(lanes_, (stride == LF_CHAR).lane_sums().v);
     if (++strides_in_lanes_ == STRIDES_PER_TALLY) tally();
   }
   size_t total() {
@@ -96,10 +98,6 @@ class LaneCounter {
 
 }  // namespace
 
-// Out of line, for the list; the record files call the inline forms.
-extern const RecordHelpers RECORD_HELPERS = {
-    data_run, copy_data_run, first_control, copy_short_line_blanked, copy_line};
-
 }  // namespace sse2
 
 extern const Way SSE2_WAY = {
@@ -108,7 +106,10 @@ extern const Way SSE2_WAY = {
     sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
     sse2::scan_clean_lines<sse2::Bytes, sse2::LaneCounter, true>,
     sse2::scan_clean_lines<sse2::Bytes, sse2::LaneCounter, false>,
-    &sse2::RECORD_HELPERS,
+    sse2::convert_clean_lines<sse2::Bytes, sse2::KeptCodes, sse2::LaneCounter,
+                              true>,
+    sse2::convert_clean_lines<sse2::Bytes, sse2::KeptCodes, sse2::LaneCounter,
+                              false>,
 };
 
 }  // namespace tirmo::cpu

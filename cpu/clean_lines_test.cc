@@ -1,5 +1,4 @@
-#include "bulk/clean_lines.h"
-
+// Each way's clean-line scan against the definition of a clean line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +10,17 @@
 #include <vector>
 
 #include "cpu/way.h"
+#include "format/line_end.h"
 #include "format/record_format.h"
 
-namespace tirmo::bulk {
+namespace tirmo::cpu {
 namespace {
+
+// A stretch of whole clean lines at the start of some bytes.
+struct CleanLines {
+  size_t length;  // bytes, line ends included
+  size_t lines;   // how many lines
+};
 
 // The clean lines found one line at a time, from the definition.
 CleanLines reference_prefix(const std::string& bytes, format::LineEnd kind) {
@@ -27,7 +33,7 @@ CleanLines reference_prefix(const std::string& bytes, format::LineEnd kind) {
       if (data.empty() || data.back() != '\r') return clean;
       data.pop_back();
     }
-    if (data.size() > cpu::LONGEST_CLEAN_LINE) return clean;
+    if (data.size() > LONGEST_CLEAN_LINE) return clean;
     for (const char c : data) {
       if (static_cast<unsigned char>(c) < 0x1B) return clean;
     }
@@ -37,10 +43,10 @@ CleanLines reference_prefix(const std::string& bytes, format::LineEnd kind) {
 }
 
 // The ways this machine runs.
-std::vector<const cpu::Way*> ways_here() {
-  std::vector<const cpu::Way*> all;
-  for (const cpu::Way* way : cpu::ways()) {
-    if (cpu::runs_on(*way, cpu::machine_features())) all.push_back(way);
+std::vector<const Way*> ways_here() {
+  std::vector<const Way*> all;
+  for (const Way* way : ways()) {
+    if (runs_on(*way, machine_features())) all.push_back(way);
   }
   return all;
 }
@@ -48,14 +54,14 @@ std::vector<const cpu::Way*> ways_here() {
 // Every way's scan this machine runs, each on a copy that ends where its
 // allocation does, so that a read past the end shows under
 // AddressSanitizer.
-class CleanLinesTest : public ::testing::TestWithParam<
-                           std::tuple<format::LineEnd, const cpu::Way*>> {
+class CleanLinesTest
+    : public ::testing::TestWithParam<std::tuple<format::LineEnd, const Way*>> {
  protected:
   format::LineEnd kind() const { return std::get<0>(GetParam()); }
   CleanLines scan(const std::string& bytes, format::LineEnd kind) const {
     std::unique_ptr<char[]> copy(new char[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), copy.get());
-    const cpu::Way& way = *std::get<1>(GetParam());
+    const Way& way = *std::get<1>(GetParam());
     CleanLines clean;
     clean.length = (kind == format::LineEnd::CR_LF ? way.clean_lines_cr_lf
                                                    : way.clean_lines_lf)(
@@ -155,15 +161,14 @@ TEST_P(CleanLinesTest, LongLinesAreNotClean) {
   const std::string end = line_end(kind);
   for (const size_t start : {0, 15, 16, 63, 64, 100}) {
     for (const size_t data :
-         {cpu::LONGEST_CLEAN_LINE - 1, cpu::LONGEST_CLEAN_LINE,
-          cpu::LONGEST_CLEAN_LINE + 1, size_t{format::RECORD_LENGTH},
-          size_t{1500}}) {
+         {LONGEST_CLEAN_LINE - 1, LONGEST_CLEAN_LINE, LONGEST_CLEAN_LINE + 1,
+          size_t{format::RECORD_LENGTH}, size_t{1500}}) {
       const Filler before = clean_lines_of(start, kind);
       const std::string long_line(data, 'X');
       const std::string bytes = before.bytes + long_line + end + "AFTER" + end;
       SCOPED_TRACE(std::to_string(data) + " bytes at " + std::to_string(start));
       const CleanLines clean = scan(bytes, kind);
-      if (data <= cpu::LONGEST_CLEAN_LINE) {
+      if (data <= LONGEST_CLEAN_LINE) {
         EXPECT_EQ(clean.length, bytes.size());
         EXPECT_EQ(clean.lines, before.lines + 2);
       } else {
@@ -221,8 +226,7 @@ TEST_P(CleanLinesTest, MatchesTheReferenceOnRandomBytes) {
     const int trouble = static_cast<int>(random() % 200) + 1;
     for (int i = 0; i < lines; ++i) {
       size_t length = random() % 60;
-      if (random() % 20 == 0)
-        length = cpu::LONGEST_CLEAN_LINE - 2 + random() % 5;
+      if (random() % 20 == 0) length = LONGEST_CLEAN_LINE - 2 + random() % 5;
       std::string line;
       for (size_t j = 0; j < length; ++j) {
         line +=
@@ -257,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace tirmo::bulk
+}  // namespace tirmo::cpu
