@@ -15,6 +15,7 @@
 // end), record by record through the conversion, and out through the
 // writing rules; then the clean lines after it, and so on.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -236,6 +237,13 @@ int main(int argc, char** argv) {
     std::perror("open");
     return 1;
   }
+  // The output's blocks reserved at once from the input's length, as tirmo
+  // reserves them, so that the writes skip ext4's delayed allocation; what
+  // lies beyond the output's end is given back at the end.
+  struct stat input_stat;
+  const off_t reserved =
+      fstat(in, &input_stat) == 0 ? input_stat.st_size : off_t{0};
+  if (reserved > 0) fallocate(out_fd, FALLOC_FL_KEEP_SIZE, 0, reserved);
   Output out(out_fd, output_window > 0 ? output_window : OUTPUT_CAPACITY);
   ExactReader exact;
   // The read goes to a page-aligned place, `read_at`, with room before it
@@ -299,6 +307,11 @@ int main(int argc, char** argv) {
   exact.finish(&out);
   out.flush();
   if (!out.ok()) return 1;
+  struct stat output_stat;
+  if (reserved > 0 && fstat(out_fd, &output_stat) == 0 &&
+      output_stat.st_size < reserved) {
+    if (ftruncate(out_fd, output_stat.st_size) != 0) return 1;
+  }
   close(in);
   close(out_fd);
   return exact.failed() ? 32 : 0;
