@@ -1,16 +1,40 @@
-// The one detection of the machine's features, from the processor's own
-// CPUID and XGETBV instructions: nothing of the compiler's runtime model of
-// the processor is linked in, and it costs no second detection at start-up.
+// The one detection of the machine's features. The C library finds them
+// already as the program is loaded (glibc 2.33 and later), and its answer
+// costs a load: each CPUID instruction may trap to a hypervisor, 3.5 us
+// each in this machine's kind of virtual machine. Elsewhere the processor's
+// own CPUID and XGETBV are asked. Nothing of the compiler's runtime model
+// of the processor is linked in either way.
 #include "cpu/features.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#define TIRMO_FEATURES_FROM_THE_C_LIBRARY 1
+#include <sys/platform/x86.h>
+#elif defined(__x86_64__)
 #include <cpuid.h>
 #endif
 
 namespace tirmo::cpu {
 namespace {
 
-#if defined(__x86_64__)
+#if defined(TIRMO_FEATURES_FROM_THE_C_LIBRARY)
+
+// What the C library found usable: the processor has it and the operating
+// system saves the registers it needs.
+Features detect() {
+  Features found = 0;
+  if (CPU_FEATURE_ACTIVE(SSE2)) found |= SSE2;
+  if (CPU_FEATURE_ACTIVE(POPCNT)) found |= POPCNT;
+  if (CPU_FEATURE_ACTIVE(BMI1)) found |= BMI1;
+  if (CPU_FEATURE_ACTIVE(AVX2)) found |= AVX2;
+  if (CPU_FEATURE_ACTIVE(AVX512F)) {
+    found |= AVX512F;
+    if (CPU_FEATURE_ACTIVE(AVX512BW)) found |= AVX512BW;
+    if (CPU_FEATURE_ACTIVE(AVX512_VBMI)) found |= AVX512VBMI;
+  }
+  return found;
+}
+
+#elif defined(__x86_64__)
 
 // The bits of CPUID leaf 1 and leaf 7 (subleaf 0) that the features are.
 constexpr uint32_t LEAF1_EDX_SSE2 = 1u << 26;
