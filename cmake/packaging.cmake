@@ -88,6 +88,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 find_program(TIRMO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIRMO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The terminal library is loaded when needed, not linked: dpkg-shlibdeps
+  # cannot see it, and what it finds is added to this.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6")
 else()
   # What dpkg-shlibdeps would find: the C library, the terminal library
   # and, unless they are linked in (static_runtime.cmake), the C++ ones.

@@ -1,6 +1,7 @@
 // The one place that reads the terminfo database: its macros (lines,
 // columns and hundreds more) stay out of every other file.
 #include <curses.h>
+#include <dlfcn.h>
 #include <langinfo.h>
 #include <term.h>
 
@@ -13,10 +14,57 @@
 namespace tirmo::screen {
 namespace {
 
+// The terminal library's calls, looked up when a terminal's entry is first
+// read. Only a run that draws in a locale other than UTF-8 reads one, and
+// loading the library with the program cost every run, headless ones too,
+// 70 to 95 us of a start-up of about 900.
+struct Terminfo {
+  int (*setupterm)(const char*, int, int*);
+  char* (*tigetstr)(const char*);
+  int (*tputs)(const char*, int, int (*)(int));
+  TERMINAL* (*set_curterm)(TERMINAL*);
+  int (*del_curterm)(TERMINAL*);
+};
+
+// The library's names where it may be found: its own, or the curses library
+// it is part of in some builds of ncurses.
+constexpr const char* TERMINFO_LIBRARIES[] = {
+    "libtinfo.so.6",   "libtinfow.so.6", "libncursesw.so.6",
+    "libncurses.so.6", "libtinfo.so",
+};
+
+template <typename Call>
+bool look_up(void* library, const char* name, Call* call) {
+  *call = reinterpret_cast<Call>(dlsym(library, name));
+  return *call != nullptr;
+}
+
+// The terminal library, loaded once; null when it cannot be, and then no
+// terminal has an entry.
+const Terminfo* terminfo() {
+  static const Terminfo* const loaded = []() -> const Terminfo* {
+    static Terminfo calls;
+    for (const char* name : TERMINFO_LIBRARIES) {
+      void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (library == nullptr) continue;
+      if (look_up(library, "setupterm", &calls.setupterm) &&
+          look_up(library, "tigetstr", &calls.tigetstr) &&
+          look_up(library, "tputs", &calls.tputs) &&
+          look_up(library, "set_curterm", &calls.set_curterm) &&
+          look_up(library, "del_curterm", &calls.del_curterm)) {
+        return &calls;
+      }
+      dlclose(library);
+    }
+    return nullptr;
+  }();
+  return loaded;
+}
+
 // A string capability of the current terminal as its entry holds it,
 // padding marks and all; null when it has none.
 const char* capability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = terminfo()->tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
     return nullptr;
   }
@@ -42,7 +90,7 @@ std::string sent_capability(const char* name) {
   std::string bytes;
   if (value == nullptr) return bytes;
   tputs_bytes = &bytes;
-  tputs(value, 1, append_tputs_byte);
+  terminfo()->tputs(value, 1, append_tputs_byte);
   tputs_bytes = nullptr;
   return bytes;
 }
@@ -62,7 +110,7 @@ bool locale_is_utf8() {
 GlyphSet GlyphSet::for_terminal(const char* term, int fd) {
   if (locale_is_utf8()) return GlyphSet();
   int error = 0;
-  if (setupterm(term, fd, &error) != OK) {
+  if (terminfo() == nullptr || terminfo()->setupterm(term, fd, &error) != OK) {
     return line_drawing("", "", "");
   }
   // Some terminals (screen's entry among them) switch to a set that only
@@ -72,7 +120,7 @@ GlyphSet GlyphSet::for_terminal(const char* term, int fd) {
   GlyphSet set =
       line_drawing(sent_capability("enacs") + sent_capability("smacs"),
                    sent_capability("rmacs"), pairs ? pairs : "");
-  del_curterm(cur_term);
+  terminfo()->del_curterm(terminfo()->set_curterm(nullptr));
   return set;
 }
 
