@@ -52,7 +52,13 @@ int ReadAhead::fill(uint64_t job) {
       return errno;
     }
     if (n == 0) break;
+    const size_t asked = slot.capacity - slot.fill;
     slot.fill += static_cast<size_t>(n);
+    // A short read that reaches the length the file had at the open is its
+    // end: asking again would only hear so.
+    if (static_cast<size_t>(n) < asked && slot.start + slot.fill >= length_) {
+      break;
+    }
   }
   return 0;
 }
