@@ -28,7 +28,7 @@
  *
  * A run that cannot be started, or that ends with a status other than 0,
  * stops the whole: the times of failing runs mean nothing. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* NOLINT(bugprone-reserved-identifier): for its pipe2 */
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>

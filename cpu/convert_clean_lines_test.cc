@@ -137,8 +137,7 @@ std::vector<std::string> edge_lines() {
       "AB\n",
       "AB\tCD",
       std::string("AB\0CD", 5),
-      "AB\x1a"
-      "CD",
+      std::string("AB\x1a") + "CD",
       "\x1b\x7f\x80\xff",
       "NY",
       "XNY",

@@ -8,7 +8,14 @@
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
 #define TIRMO_FEATURES_FROM_THE_C_LIBRARY 1
+#if defined(__clang__)
+// The header spells bool as C does, which clang takes only in C.
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #elif defined(__x86_64__)
 #include <cpuid.h>
 #endif

@@ -69,8 +69,7 @@ TEST(ParseFileName, RefusedNames) {
       "A+B",
       "A,B",
       "A\"B",
-      "M\x9A"
-      "LLER",  // bytes 128 and above
+      "M\232LLER",  // bytes 128 and above (9A hex)
       ".",
   };
   for (const char* c : cases) {

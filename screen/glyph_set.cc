@@ -71,7 +71,8 @@ void GlyphSet::append(uint8_t byte, bool* alternate, std::string* out) const {
     return;
   }
   const LineDrawing* entry = find_line_drawing(code);
-  const char drawn = entry ? alternate_[static_cast<int>(entry->letter)] : 0;
+  const char drawn =
+      entry ? alternate_[static_cast<unsigned char>(entry->letter)] : 0;
   if (drawn != 0) {
     if (!*alternate) out->append(enter_);
     *alternate = true;
@@ -90,7 +91,9 @@ void GlyphSet::append_normal(bool* alternate, std::string* out) const {
 int GlyphSet::plain_size(uint8_t byte) const {
   if (utf8_) return cp437_glyph_size(byte);
   const LineDrawing* entry = find_line_drawing(cp437_code_point(byte));
-  if (entry && alternate_[static_cast<int>(entry->letter)] != 0) return -1;
+  if (entry && alternate_[static_cast<unsigned char>(entry->letter)] != 0) {
+    return -1;
+  }
   return 1;
 }
 

@@ -29,8 +29,8 @@ std::vector<int> written_cells(const Grid& grid) {
 }
 
 std::vector<int> range(int first, int count) {
-  std::vector<int> cells;
-  for (int i = 0; i < count; ++i) cells.push_back(first + i);
+  std::vector<int> cells(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) cells[static_cast<size_t>(i)] = first + i;
   return cells;
 }
 

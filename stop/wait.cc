@@ -33,12 +33,11 @@ WaitOutcome wait_until_ready(int fd, short events, int timeout_ms,
     const int error = errno;
     if (stop != nullptr && stop->noted()) {
       outcome = WaitOutcome::STOPPED;
-    } else if (ready > 0) {
-      outcome = WaitOutcome::READY;
     } else if (ready == 0) {
       outcome = WaitOutcome::TIMED_OUT;
-    } else if (error != EINTR) {
-      // Whatever is wrong with the descriptor, the call that follows meets.
+    } else if (ready > 0 || error != EINTR) {
+      // Ready; or whatever is wrong with the descriptor, the call that
+      // follows meets.
       outcome = WaitOutcome::READY;
     } else if (wake != nullptr && wake->noted()) {
       outcome = WaitOutcome::WOKEN;

@@ -19,6 +19,7 @@ Call next(const char* name) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
   using Fallocate = int (*)(int, int, off_t, off_t);
   static const Fallocate real = next<Fallocate>("fallocate");
@@ -29,10 +30,12 @@ extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
   return real(fd, mode, offset, length);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int fallocate64(int fd, int mode, off_t offset, off_t length) {
   return fallocate(fd, mode, offset, length);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int ftruncate(int fd, off_t length) {
   using Ftruncate = int (*)(int, off_t);
   static const Ftruncate real = next<Ftruncate>("ftruncate");
@@ -43,6 +46,7 @@ extern "C" int ftruncate(int fd, off_t length) {
   return real(fd, length);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int ftruncate64(int fd, off_t length) {
   return ftruncate(fd, length);
 }

@@ -77,7 +77,7 @@ SlotMemory SlotPool::take() {
   return allocate_slot(slot_size_, slack_);
 }
 
-void SlotPool::give_back(uint8_t* bytes) {
+void SlotPool::give_back(const uint8_t* bytes) {
   const size_t k = static_cast<size_t>(bytes - region_) / piece_size_;
   taken_[k] = false;
 }

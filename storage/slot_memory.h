@@ -49,7 +49,7 @@ class SlotPool {
   // region is made at the first call.
   SlotMemory take();
   // Takes back a slot that take() gave from the region.
-  void give_back(uint8_t* bytes);
+  void give_back(const uint8_t* bytes);
 
  private:
   // The most slots the region is cut into.

@@ -9,9 +9,19 @@ cd "$(dirname "$0")/.."
 # core).
 jobs=${TIRMO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRMO_TESTS=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIRMO_TESTS=ON \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The checks of .clang-tidy on every source file the plain build compiles,
+# when clang-tidy is there (.ci/run installs it).
+if command -v run-clang-tidy >/dev/null 2>&1; then
+  run-clang-tidy -p build -quiet -j "$jobs" \
+    "$PWD/(bench|bulk|convert|cpu|driver|format|panel|recfile|screen|stop|storage|threads)/"
+else
+  echo "run-clang-tidy not found: .clang-tidy's checks not run"
+fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIRMO_SANITIZE=ON \
       -DTIRMO_TESTS=ON

@@ -74,6 +74,7 @@ int open_maybe_idle(const char* name, const char* path, int flags,
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
                               void* (*routine)(void*), void* argument) {
   using Create =
@@ -92,6 +93,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
   return result;
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int pthread_join(pthread_t thread, void** result) {
   using Join = int (*)(pthread_t, void**);
   static const Join real_join =
@@ -103,6 +105,7 @@ extern "C" int pthread_join(pthread_t thread, void** result) {
   return real_join(thread, result);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int open(const char* path, int flags, ...) {
   mode_t mode = 0;
   if (flags & (O_CREAT | O_TMPFILE)) {
@@ -114,6 +117,7 @@ extern "C" int open(const char* path, int flags, ...) {
   return open_maybe_idle("open", path, flags, mode);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int open64(const char* path, int flags, ...) {
   mode_t mode = 0;
   if (flags & (O_CREAT | O_TMPFILE)) {

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int pthread_create(pthread_t*, const pthread_attr_t*,
                               void* (*)(void*), void*) {
   if (const char* path = std::getenv("REFUSED_THREADS_FILE")) {
