@@ -25,8 +25,6 @@
 namespace tirmo::cpu::TIRMO_WAY {
 namespace clean_lines {
 
-using format::BLANK;
-
 // The last position, counted from the start of a line, where the LF that
 // ends a clean line may stand.
 constexpr size_t last_lf_offset(bool cr_lf) {
@@ -125,7 +123,7 @@ inline StrideMasks line_masks(const S& v, const S& next) {
   const auto control =
       at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1));
   const auto blank_at_end =
-      (v == BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
+      (v == format::BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
   StrideMasks masks{(control | blank_at_end).bits(), (v == LF_CHAR).bits(), 0};
   if constexpr (CR_LF) masks.cr = (v == CR_CHAR).bits();
   return masks;
