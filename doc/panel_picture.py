@@ -12,7 +12,8 @@ open, and the panel holds still at exactly that many records. Once the
 count shows them, the pane's cells and colours are read back with
 `tmux capture-pane -e -p`; then the pipe is closed, the run ends at the
 end of its input, and what the pane showed is written as an SVG picture of
-80 x 25 cells. The same binary gives the same picture every time.
+80 x 25 cells, once the run has ended with status 0. The same binary
+gives the same picture every time.
 """
 import html
 import os
@@ -230,7 +231,12 @@ def main():
         # Opened for reading and writing, so that the open does not wait for
         # the run to open the other end.
         console = os.open(fifo, os.O_RDWR)
-        pane = Pane(directory, "cd %s && LANG=C.UTF-8 exec %s CON <console"
+        # The shell writes the run's exit status to a file of its own once
+        # the run has ended: tmux's pane_dead_status is not to be relied on,
+        # since tmux may mark the pane dead and yet leave the ended run
+        # unreaped, with no status, until its next SIGCHLD.
+        pane = Pane(directory, "cd %s && LANG=C.UTF-8 %s CON <console; "
+                    "echo $? >status.part && mv status.part status"
                     % (directory, tirmo))
         for _ in range(COPIES):
             for first in range(0, len(lines), LINES_A_WRITE):
@@ -247,9 +253,11 @@ def main():
         cells = cells_of(captured)
         os.close(console)  # the end of the run's input
         console = None
-        wait_for(lambda: pane.show("pane_dead") == "1",
+        status_file = os.path.join(directory, "status")
+        wait_for(lambda: os.path.exists(status_file),
                  "the run did not end at the end of its input")
-        status = pane.show("pane_dead_status")
+        with open(status_file, encoding="ascii") as written:
+            status = written.read().strip()
         if status != "0":
             sys.exit("panel_picture: the run ended with status " + status)
     finally:

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -12,9 +14,15 @@
 namespace tirmo::driver {
 namespace {
 
-// Writes all of `text` to standard output; a closed pipe loses it.
-void write_standard_output(const std::string& text) {
-  stop::write_all(STDOUT_FILENO, text.data(), text.size());
+// Writes all of `text` to `out`. Returns 0, or the error number of the
+// write that failed: write_all ends at that write, so errno is still its.
+int write_answer(int out, const std::string& text) {
+  errno = 0;
+  if (stop::write_all(out, text.data(), text.size()) ==
+      stop::WriteOutcome::WRITTEN) {
+    return 0;
+  }
+  return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -25,8 +33,14 @@ CommandOption command_option(const std::string& command_tail) {
   return CommandOption::NONE;
 }
 
-std::string version_line() {
-  return std::string("tirmo ") + TIRMO_VERSION + "\n";
+std::string version_text() {
+  return std::string("tirmo ") + TIRMO_VERSION +
+         "\n"
+         "Copyright (c) 2026 the tirmo authors\n"
+         "License MIT: <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute "
+         "it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string help_text() {
@@ -73,7 +87,8 @@ std::string help_text() {
                      "opened (no .TIR)") +
          status_line(EXIT_NOT_80_COLUMNS,
                      "the terminal is narrower than 80 columns (error " +
-                         std::to_string(recfile::ERROR_NOT_80_COLUMNS) + ")") +
+                         std::to_string(recfile::ERROR_NOT_80_COLUMNS) +
+                         "), or a write error") +
          status_line(EXIT_FATAL,
                      "fatal error, reported as \"Run time error number: "
                      "NNN\"") +
@@ -82,18 +97,26 @@ std::string help_text() {
          "Manual: man tirmo (in the source tree: man -l doc/tirmo.1)\n";
 }
 
-std::optional<int> answer_command_option(int argc, const char* const* argv) {
+std::optional<int> answer_command_option(int argc, const char* const* argv,
+                                         int out, int err) {
+  std::string answer;
   switch (command_option(build_command_tail(argc, argv))) {
     case CommandOption::HELP:
-      write_standard_output(help_text());
-      return EXIT_NORMAL;
-    case CommandOption::VERSION:
-      write_standard_output(version_line());
-      return EXIT_NORMAL;
-    case CommandOption::NONE:
+      answer = help_text();
       break;
+    case CommandOption::VERSION:
+      answer = version_text();
+      break;
+    case CommandOption::NONE:
+      return std::nullopt;
   }
-  return std::nullopt;
+  const int error = write_answer(out, answer);
+  if (error == 0) return EXIT_NORMAL;
+  // A script that saved the answer must not take a cut one for the whole.
+  const std::string report =
+      std::string("tirmo: write error: ") + std::strerror(error) + "\n";
+  stop::write_all(err, report.data(), report.size());
+  return EXIT_ANSWER_NOT_WRITTEN;
 }
 
 }  // namespace tirmo::driver

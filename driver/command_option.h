@@ -3,6 +3,8 @@
 #ifndef TIRMO_DRIVER_COMMAND_OPTION_H_
 #define TIRMO_DRIVER_COMMAND_OPTION_H_
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 
@@ -22,8 +24,10 @@ enum class CommandOption {
 // then read as a file name like any other.
 CommandOption command_option(const std::string& command_tail);
 
-// The line --version writes: "tirmo", a blank, the version, a line feed.
-std::string version_line();
+// The text --version writes: a first line of "tirmo", a blank and the
+// version, then the copyright and the licence, as LICENSE has them; each
+// line ended by a line feed.
+std::string version_text();
 
 // The text --help writes: the usage, what the program does, its one
 // argument and the output's name, every exit status on a line of its own
@@ -31,12 +35,19 @@ std::string version_line();
 // line feed.
 std::string help_text();
 
-// When the command line is one of the options, writes its answer to
-// standard output (--help: help_text(); --version: version_line()) and
-// returns the exit
-// status to end with, 0. Otherwise writes nothing and returns nothing.
-// Touches neither the terminal nor any file.
-std::optional<int> answer_command_option(int argc, const char* const* argv);
+// Exit status of an option whose answer could not be written whole.
+constexpr int EXIT_ANSWER_NOT_WRITTEN = 1;
+
+// When the command line is one of the options, writes its answer to `out`
+// (--help: help_text(); --version: version_text()) and returns the exit
+// status to end with: EXIT_NORMAL once all of it is written, or, when a
+// write fails (a full disk, a closed pipe with SIGPIPE ignored),
+// EXIT_ANSWER_NOT_WRITTEN after the line "tirmo: write error: " and the
+// system's text for the failure on `err`. Otherwise writes nothing and
+// returns nothing. Touches neither the terminal nor any file.
+std::optional<int> answer_command_option(int argc, const char* const* argv,
+                                         int out = STDOUT_FILENO,
+                                         int err = STDERR_FILENO);
 
 }  // namespace tirmo::driver
 

@@ -1,7 +1,16 @@
 #include "driver/command_option.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -46,6 +55,7 @@ TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
   } cases[] = {
       {EXIT_NORMAL, "converted"},
       {EXIT_NOT_80_COLUMNS, "narrower than 80 columns"},
+      {EXIT_ANSWER_NOT_WRITTEN, "write error"},
       {EXIT_FATAL, "Run time error number: NNN"},
       {stop::EXIT_HANGUP, "SIGHUP"},
       {stop::EXIT_QUIT, "SIGQUIT"},
@@ -82,17 +92,153 @@ TEST(HelpTextTest, SaysWhatTheToolDoesAndWhereTheManualIs) {
   }
 }
 
-// The text fits an 80-column terminal and ends with a line end, so the
-// prompt after it starts a line of its own.
-TEST(HelpTextTest, FitsEightyColumns) {
-  const std::string help = help_text();
-  ASSERT_FALSE(help.empty());
-  EXPECT_EQ(help.back(), '\n');
-  std::istringstream lines(help);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_LE(line.size(), 79u) << line;
-    EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+TEST(VersionTextTest, NamesTheVersionTheCopyrightAndTheLicence) {
+  const std::string version = version_text();
+  const std::string first = version.substr(0, version.find('\n'));
+  ASSERT_GT(first.size(), 6u) << first;
+  EXPECT_EQ(first.substr(0, 6), "tirmo ");
+  EXPECT_EQ(first.find_first_not_of("0123456789.", 6), std::string::npos)
+      << first;
+  for (const char* words : {"\nCopyright (c) 2026 the tirmo authors\n",
+                            "\nLicense MIT", "NO WARRANTY"}) {
+    EXPECT_NE(version.find(words), std::string::npos) << words;
   }
+}
+
+// Both texts fit an 80-column terminal and end with a line end, so the
+// prompt after them starts a line of its own.
+TEST(AnswerTextTest, FitsEightyColumns) {
+  for (const std::string& text : {help_text(), version_text()}) {
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79u) << line;
+      EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
+  }
+}
+
+// All that can be read from `fd` until its writers are gone.
+std::string read_all(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+// Where an answer goes: a pipe that is read, a full disk, a pipe nobody
+// reads any more.
+enum class Output { PIPE, FULL_DISK, CLOSED_PIPE };
+
+// What answer_command_option did with one option and one output.
+struct Answered {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Answered answer(const char* option, Output output) {
+  const char* argv[] = {"tirmo", option, nullptr};
+  int out[2], err[2];
+  Answered a;
+  if (pipe(out) != 0 || pipe(err) != 0) return a;
+  int target = out[1];
+  if (output == Output::FULL_DISK) target = open("/dev/full", O_WRONLY);
+  if (output == Output::CLOSED_PIPE) close(out[0]);
+  a.status = answer_command_option(2, argv, target, err[1]).value_or(-2);
+  if (target != out[1]) close(target);
+  close(out[1]);
+  close(err[1]);
+  if (output != Output::CLOSED_PIPE) a.out = read_all(out[0]);
+  a.err = read_all(err[0]);
+  if (output != Output::CLOSED_PIPE) close(out[0]);
+  close(err[0]);
+  return a;
+}
+
+// A cut answer is no answer: the status says so, and standard error why,
+// in the words the system has for the failure.
+TEST(AnswerCommandOptionTest, AFailedWriteEndsWithStatusOneAndSaysWhy) {
+  // A closed pipe fails the write instead of ending the test.
+  struct sigaction ignore = {}, previous;
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &previous), 0);
+  const struct {
+    const char* option;
+    std::string text;
+  } options[] = {{"--help", help_text()}, {"--version", version_text()}};
+  const struct {
+    const char* name;
+    Output output;
+    int status;
+    const char* err;
+  } outputs[] = {
+      {"a pipe", Output::PIPE, EXIT_NORMAL, ""},
+      {"a full disk", Output::FULL_DISK, EXIT_ANSWER_NOT_WRITTEN,
+       "tirmo: write error: No space left on device\n"},
+      {"a closed pipe", Output::CLOSED_PIPE, EXIT_ANSWER_NOT_WRITTEN,
+       "tirmo: write error: Broken pipe\n"},
+  };
+  for (const auto& option : options) {
+    for (const auto& output : outputs) {
+      const Answered a = answer(option.option, output.output);
+      const std::string where =
+          std::string(option.option) + " to " + output.name;
+      EXPECT_EQ(a.status, output.status) << where;
+      EXPECT_EQ(a.err, output.err) << where;
+      if (output.output == Output::PIPE) {
+        EXPECT_EQ(a.out, option.text) << where;
+      }
+    }
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST(AnswerCommandOptionTest, AnythingElseIsLeftToTheRun) {
+  const char* argv[] = {"tirmo", "DATA.TXT", nullptr};
+  EXPECT_FALSE(answer_command_option(2, argv, -1, -1).has_value());
+  EXPECT_FALSE(answer_command_option(1, argv, -1, -1).has_value());
+}
+
+// The real program with its standard output on a full disk, as
+// `tirmo --help >/dev/full` runs it.
+TEST(AnswerCommandOptionTest, TheProgramReportsAFullDisk) {
+  const char* binary = std::getenv("TIRMO_BINARY");
+  if (binary == nullptr || access(binary, X_OK) != 0) {
+    GTEST_SKIP() << "TIRMO_BINARY names no program";
+  }
+  const std::filesystem::path err =
+      std::filesystem::temp_directory_path() /
+      ("tirmo-option-err-" + std::to_string(getpid()));
+  for (const char* option : {"--help", "--version"}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full",
+                                     O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* const argv[] = {const_cast<char*>(binary), const_cast<char*>(option),
+                          nullptr};
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << option;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid) << option;
+    ASSERT_TRUE(WIFEXITED(status)) << option;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
+    std::ifstream in(err);
+    const std::string text((std::istreambuf_iterator<char>(in)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "tirmo: write error: No space left on device\n") << option;
+  }
+  std::filesystem::remove(err);
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
     std::string out;
   } cases[] = {
       {"--help", help_text()},
-      {"--version", std::string("tirmo ") + TIRMO_VERSION + "\n"},
+      {"--version", version_text()},
   };
   for (const auto& c : cases) {
     Outcome o = run({c.option});

@@ -1,20 +1,34 @@
 #!/bin/sh
 # Runs the README's two many-hosts recipes as they stand, with their status
-# function, on a folder of files that convert, end with an error or cannot
-# be opened. The recipe that copies files runs with this machine as its one
-# remote host: ssh is replaced by tests/local_ssh, which runs the host's
-# side here in a home of its own, so that the copy to the host, the run
-# there, the copy back and the cleanup all happen for real. The recipe for
-# a shared store runs with this machine as the host, parallel's ":".
+# and came-back functions, on a folder of files that convert, end with an
+# error or cannot be opened, and checks that every file gets exactly one
+# status line, every file that converts its .TIR beside it, and that the
+# host keeps nothing.
 #
-#   tests/hosts_recipe_test.sh TIRMO_BINARY
+#   tests/hosts_recipe_test.sh TIRMO_BINARY          (the stand-in host)
+#   tests/hosts_recipe_test.sh TIRMO_BINARY sshd     (a real ssh server)
+#
+# With the stand-in, ssh is replaced by tests/local_ssh, which runs the
+# host's side here in a home of its own, so that the copy to the host, the
+# run there, the copy back and the cleanup all happen for real; and faults
+# are put in on purpose: a copy to the host that fails once, one that
+# always fails, a file whose every login is dropped and a copy back that
+# fails. Then the recipe for a shared store runs with this machine as the
+# host, parallel's ":".
+#
+# With sshd, the recipe that copies files runs against openssh's sshd on a
+# loopback port with its default limits (tests/loopback_sshd.sh), as two
+# host aliases of 127.0.0.1 with 8 jobs each, on 62 files: at once, they
+# open more logins than the default MaxStartups lets through.
 #
 # Exits 0 when the statuses and the files are as the README says, 1 on the
-# first failure, 77 (skipped) without GNU parallel or rsync.
+# first failure, 77 (skipped) without GNU parallel, rsync or perl, or, with
+# sshd, when sshd is not installed or cannot start here.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-tirmo=$(cd "$(dirname "${1:?usage: hosts_recipe_test.sh TIRMO_BINARY}")" && pwd)/$(basename "$1")
+tirmo=$(cd "$(dirname "${1:?usage: hosts_recipe_test.sh TIRMO_BINARY [sshd]}")" && pwd)/$(basename "$1")
+mode=${2:-stand-in}
 readme=$here/README.md
 for tool in parallel rsync bash perl; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -22,8 +36,21 @@ for tool in parallel rsync bash perl; do
     exit 77
   fi
 done
+. "$here/tests/loopback_sshd.sh"
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# A recipe runs in a session of its own, so that an ending of the test
+# before the recipe's (a signal, a failure) ends all of the recipe too:
+# parallel, its ssh clients and their jobs; then the ssh server goes.
+recipe_pid=
+end_recipe() {
+  if [ -n "$recipe_pid" ]; then
+    kill -TERM -"$recipe_pid" 2>/dev/null || :
+    wait "$recipe_pid" 2>/dev/null || :
+    recipe_pid=
+  fi
+}
+trap 'end_recipe; loopback_sshd_stop; rm -rf "$tmp"' EXIT
+trap 'exit 1' HUP INT TERM
 
 fail() {
   echo "hosts_recipe_test: $*" >&2
@@ -33,9 +60,11 @@ fail() {
 . "$here/tests/readme_block.sh"
 readme_block "$readme" "status function" >"$tmp/function" ||
   fail "README has no status function"
+readme_block "$readme" "came-back function" >>"$tmp/function" ||
+  fail "README has no came-back function"
 readme_block "$readme" "hosts recipe" >"$tmp/copying.md" ||
   fail "README has no hosts recipe"
-for option in --sshlogin --transferfile --return --cleanup; do
+for option in --sshlogin --transferfile --return --cleanup --retries; do
   grep -q -- "$option" "$tmp/copying.md" || fail "the hosts recipe lacks $option"
 done
 readme_block "$readme" "shared store recipe" >"$tmp/shared.md" ||
@@ -43,29 +72,41 @@ readme_block "$readme" "shared store recipe" >"$tmp/shared.md" ||
 
 mkdir "$tmp/bin"
 ln -s "$tirmo" "$tmp/bin/tirmo"
-ln -s "$here/tests/local_ssh" "$tmp/bin/local_ssh"
 tab=$(printf '\t')
 usage='FILE NAME MISSING OR WRONG! RUN PROGRAM AS:   TIRMO filename'
-LC_ALL=C sort >"$tmp/expected" <<END
-0${tab}A.TXT${tab}
-0${tab}B.TXT${tab}
-32${tab}D.TXT${tab}Run time error number: 018
-0${tab}LONGNAME1.TXT${tab}$usage
-0${tab}\$'NEW\\nLINE.TXT'${tab}$usage
-END
-grep -v "^0${tab}[AB]\\.TXT${tab}\$" "$tmp/expected" >"$tmp/expected_not_converted"
 
-# run_recipe NAME RECIPE HOSTS: runs RECIPE, with its hosts= line set to
-# HOSTS, in a fresh folder $tmp/NAME, and checks what it gives there.
+# make_folder FOLDER COUNT: the files of every run, and COUNT more that
+# convert, F1.TXT and on; writes the status lines they must give, sorted,
+# to FOLDER.expected.
+make_folder() {
+  mkdir "$1"
+  printf 'JOHN SMITH III\r\nNEW YORK, NY 10001\r\n' >"$1/A.TXT"
+  printf 'MARY MCDONALD\r\n' >"$1/b.txt"
+  printf 'LAST\r\nSTRAY NUL\0' >"$1/D.TXT"
+  printf 'X\r\n' >"$1/LONGNAME1.TXT"
+  printf 'X\r\n' >"$1/$(printf 'NEW\nLINE.TXT')"
+  printf 'X\r\n' >"$1/E.DAT"
+  {
+    printf '0\tA.TXT\t\n0\tb.txt\t\n'
+    printf '32\tD.TXT\tRun time error number: 018\n'
+    printf '0\tLONGNAME1.TXT\t%s\n' "$usage"
+    printf "0\t\$'NEW\\\\nLINE.TXT'\t%s\n" "$usage"
+  } >"$1.expected"
+  i=1
+  while [ "$i" -le "$2" ]; do
+    printf 'JOHN SMITH %d\r\n' "$i" >"$1/F$i.TXT"
+    printf '0\tF%d.TXT\t\n' "$i" >>"$1.expected"
+    i=$((i + 1))
+  done
+}
+
+# run_recipe NAME RECIPE HOSTS REMOTE_HOME PATH_FIRST: runs RECIPE, with
+# its hosts= line set to HOSTS and PATH_FIRST before the PATH, on the
+# folder $tmp/NAME that make_folder made, and checks what it gives there
+# against $tmp/NAME.expected. REMOTE_HOME is the host's home, which must
+# be empty at the end.
 run_recipe() {
   folder=$tmp/$1
-  remote=$tmp/$1_remote_home
-  mkdir "$folder" "$remote"
-  printf 'JOHN SMITH III\r\nNEW YORK, NY 10001\r\n' >"$folder/A.TXT"
-  printf 'MARY MCDONALD\r\n' >"$folder/B.TXT"
-  printf 'LAST\r\nSTRAY NUL\0' >"$folder/D.TXT"
-  printf 'X\r\n' >"$folder/LONGNAME1.TXT"
-  printf 'X\r\n' >"$folder/$(printf 'NEW\nLINE.TXT')"
   {
     cat "$tmp/function"
     sed -e "s|^hosts=.*|hosts='$3'|" \
@@ -73,30 +114,116 @@ run_recipe() {
   } >"$tmp/$1.sh"
   grep -q "^cd '$folder'\$" "$tmp/$1.sh" || fail "$1: the recipe no longer starts with cd /srv/lists"
   grep -q "^hosts='$3'\$" "$tmp/$1.sh" || fail "$1: the recipe no longer sets hosts="
-  (cd "$tmp" && HOME=$tmp PATH=$tmp/bin:$PATH REMOTE_HOME=$remote \
-    bash "$tmp/$1.sh" >"$tmp/$1.not_converted" 2>"$tmp/$1.err") ||
-    { cat "$tmp/$1.err" >&2; fail "$1: the recipe failed"; }
-  LC_ALL=C sort "$folder/statuses.txt" | cmp -s "$tmp/expected" - ||
-    { diff "$tmp/expected" "$folder/statuses.txt" >&2 || :; cat "$tmp/$1.err" >&2; fail "$1: unexpected statuses.txt"; }
-  LC_ALL=C sort "$tmp/$1.not_converted" | cmp -s - "$tmp/expected_not_converted" ||
+  (cd "$tmp" && HOME=$tmp PATH=$5:$PATH REMOTE_HOME=$4 \
+    exec setsid bash "$tmp/$1.sh" >"$tmp/$1.not_converted" 2>"$tmp/$1.err") &
+  recipe_pid=$!
+  recipe_status=0
+  wait "$recipe_pid" || recipe_status=$?
+  recipe_pid=
+  [ "$recipe_status" -eq 0 ] ||
+    { cat "$tmp/$1.err" >&2; fail "$1: the recipe failed with status $recipe_status"; }
+  LC_ALL=C sort "$tmp/$1.expected" >"$tmp/$1.sorted"
+  LC_ALL=C sort "$folder/statuses.tsv" | cmp -s "$tmp/$1.sorted" - ||
+    { LC_ALL=C sort "$folder/statuses.tsv" | diff "$tmp/$1.sorted" - >&2 || :; cat "$tmp/$1.err" >&2; fail "$1: unexpected statuses.tsv"; }
+  grep -v "^0${tab}[^${tab}]*${tab}\$" "$tmp/$1.sorted" >"$tmp/$1.expected_not_converted" || :
+  LC_ALL=C sort "$tmp/$1.not_converted" | cmp -s - "$tmp/$1.expected_not_converted" ||
     { cat "$tmp/$1.not_converted" >&2; fail "$1: the awk line does not list exactly the files not converted"; }
   # The outputs are beside their inputs, and the host kept nothing.
   printf 'John Smith III\r\nNew York, NY 10001\r\n' | cmp -s - "$folder/A.TIR" ||
     fail "$1: A.TIR is not the conversion of A.TXT"
-  printf 'Mary McDonald\r\n' | cmp -s - "$folder/B.TIR" ||
-    fail "$1: B.TIR is not the conversion of B.TXT"
+  printf 'Mary McDonald\r\n' | cmp -s - "$folder/b.TIR" ||
+    fail "$1: b.TIR is not the conversion of b.txt"
   printf 'Last\r\nStray Nul\r\n' | cmp -s - "$folder/D.TIR" ||
     fail "$1: D.TIR does not hold what was written before the error"
+  for f in "$folder"/F[0-9]*.TXT; do
+    [ -e "$f" ] || continue
+    n=${f##*/F}
+    n=${n%.TXT}
+    printf 'John Smith %d\r\n' "$n" | cmp -s - "${f%.TXT}.TIR" ||
+      fail "$1: F$n.TIR is not the conversion of F$n.TXT"
+  done
   [ ! -e "$folder/LONGNAME1.TIR" ] || fail "$1: a file that was not opened got an output"
+  [ ! -e "$folder/E.TIR" ] || fail "$1: a file of another extension was converted"
   printf 'JOHN SMITH III\r\nNEW YORK, NY 10001\r\n' | cmp -s - "$folder/A.TXT" ||
     fail "$1: A.TXT was changed"
-  left=$(cd "$remote" && find . -type f | head -n 5)
+  left=$(cd "$4" && find . -type f | head -n 5)
   [ -z "$left" ] || fail "$1: files left on the host: $left"
 }
 
-# One remote host, reached through the stand-in for ssh, two files at a
-# time; then this machine alone on the shared folder.
-run_recipe copying "$tmp/copying.md" '2/local_ssh thishost'
-run_recipe shared "$tmp/shared.md" ':'
+if [ "$mode" = sshd ]; then
+  mkdir "$tmp/sshd"
+  if ! loopback_sshd_start "$tmp/sshd" alpha beta; then
+    echo "hosts_recipe_test: no ssh server on a loopback port here, skipping" >&2
+    exit 77
+  fi
+  ln -s "$tirmo" "$tmp/sshd/host_bin/tirmo"
+  # 6 files of every run and 56 more.
+  make_folder "$tmp/over_sshd" 56
+  run_recipe over_sshd "$tmp/copying.md" '8/alpha,8/beta' "$tmp/sshd/home" \
+    "$tmp/sshd/bin"
+  left=$(ls -A "$tmp/sshd/host_tmp")
+  [ -z "$left" ] || fail "over_sshd: parallel left on the host: $left"
+  echo "hosts_recipe_test: ok (over sshd)"
+  exit 0
+fi
+
+# The stand-in host, two files at a time, with the faults: rsync refuses
+# to copy FLAKY.TXT to the host the first time and NEVER.TXT every time,
+# and to copy NORETURN.TIR back; every login whose command names
+# NOHOST.TXT is dropped.
+ln -s "$here/tests/local_ssh" "$tmp/bin/local_ssh"
+mkdir "$tmp/faulty_bin"
+cat >"$tmp/faulty_bin/rsync" <<END
+#!/bin/sh
+for word; do
+  case \$word in
+  FLAKY.TXT | */FLAKY.TXT) mkdir '$tmp/flaky_refused' 2>/dev/null || continue ;;
+  NEVER.TXT | */NEVER.TXT | *NORETURN.TIR*) ;;
+  *) continue ;;
+  esac
+  echo "rsync: connection unexpectedly closed" >&2
+  exit 12
+done
+exec '$(command -v rsync)' "\$@"
+END
+chmod +x "$tmp/faulty_bin/rsync"
+make_folder "$tmp/copying" 2
+for name in FLAKY NEVER NORETURN NOHOST; do
+  printf 'JOHN SMITH\r\n' >"$tmp/copying/$name.TXT"
+done
+cat >>"$tmp/copying.expected" <<END
+0${tab}FLAKY.TXT${tab}
+-${tab}NEVER.TXT${tab}no such file here
+-${tab}NORETURN.TXT${tab}no .TIR came back
+-${tab}NOHOST.TXT${tab}no host reached
+END
+mkdir "$tmp/copying_remote_home"
+LOCAL_SSH_DROP=NOHOST.TXT run_recipe copying "$tmp/copying.md" \
+  '2/local_ssh thishost' "$tmp/copying_remote_home" "$tmp/faulty_bin:$tmp/bin"
+[ -d "$tmp/flaky_refused" ] || fail "copying: the copy of FLAKY.TXT was never refused"
+printf 'John Smith\r\n' | cmp -s - "$tmp/copying/FLAKY.TIR" ||
+  fail "copying: FLAKY.TXT was not converted on its second try"
+[ ! -e "$tmp/copying/NOHOST.TIR" ] && [ ! -e "$tmp/copying/NEVER.TIR" ] ||
+  fail "copying: a file that never ran got an output"
+
+# A folder with no file for the recipe: no job, an empty status file.
+mkdir "$tmp/none" "$tmp/none_remote_home"
+printf 'X\r\n' >"$tmp/none/E.DAT"
+{
+  cat "$tmp/function"
+  sed -e "s|^hosts=.*|hosts='2/local_ssh thishost'|" \
+    -e "s|^cd /srv/lists\$|cd '$tmp/none'|" "$tmp/copying.md"
+} >"$tmp/none.sh"
+(cd "$tmp" && HOME=$tmp PATH=$tmp/bin:$PATH REMOTE_HOME=$tmp/none_remote_home \
+  bash "$tmp/none.sh" >"$tmp/none.out" 2>&1) ||
+  { cat "$tmp/none.out" >&2; fail "none: the recipe failed on a folder with no file for it"; }
+[ ! -s "$tmp/none.out" ] || { cat "$tmp/none.out" >&2; fail "none: the recipe reported something for no file"; }
+[ -f "$tmp/none/statuses.tsv" ] && [ ! -s "$tmp/none/statuses.tsv" ] ||
+  fail "none: the recipe wrote status lines for no file"
+
+# This machine alone on the shared folder.
+make_folder "$tmp/shared" 2
+mkdir "$tmp/shared_remote_home"
+run_recipe shared "$tmp/shared.md" ':' "$tmp/shared_remote_home" "$tmp/bin"
 
 echo "hosts_recipe_test: ok"

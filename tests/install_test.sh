@@ -55,6 +55,8 @@ status=0
 printf 'FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n' |
   cmp -s - "$tmp/err" || fail "installed tirmo: unexpected usage text"
 version=$("$bin" --version) || fail "installed tirmo --version failed"
+# Its first line; the copyright and licence follow.
+version=$(printf '%s\n' "$version" | head -n 1)
 case $version in
 "tirmo "[0-9]*.[0-9]*.[0-9]*) ;;
 *) fail "installed tirmo --version says: $version" ;;
@@ -82,7 +84,7 @@ printf '%s\n' NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT \
   FILES EXAMPLES DIAGNOSTICS BUGS "SEE ALSO" >"$tmp/usual"
 grep -Fxf "$tmp/usual" "$tmp/headings" | cmp -s - "$tmp/usual" ||
   { cat "$tmp/headings" >&2; fail "man page sections missing or out of order"; }
-grep -q "tirmo $("$bin" --version | cut -d' ' -f2)" "$tmp/page.txt" ||
+grep -q "tirmo $(echo "$version" | cut -d' ' -f2)" "$tmp/page.txt" ||
   fail "man page footer lacks the version"
 grep -q 'Run time error number: NNN' "$tmp/page.txt" ||
   fail "man page lacks the report format"

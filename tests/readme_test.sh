@@ -1,7 +1,10 @@
 #!/bin/sh
 # Holds the README to what the program does: the bundled example's table
-# is the real output of the example, and the batch recipe, run as it
-# stands on a folder of a few files, gives the statuses the README says.
+# is the real output of the example; the batch recipe, run as it stands on
+# a folder of a few files, gives the statuses the README says, and nothing
+# on a folder with no file for it; and the recipes for a file of any name
+# and for tirmo as a filter convert, pass tirmo's status on and leave
+# nothing behind, for awkward names and for failures.
 #
 #   tests/readme_test.sh TIRMO_BINARY
 #
@@ -42,9 +45,10 @@ cmp -s "$tmp/real" "$tmp/column3" ||
   { diff "$tmp/column3" "$tmp/real" >&2 || :; fail "the table's output column is not the real output"; }
 
 # 2. The batch recipe with its status function, on three files that
-# convert (one of them Unix text), a name too long to open, an output name
-# that is a directory, and names with a blank and a line end in them,
-# which still give one status line each.
+# convert (one of them Unix text, one with its extension in small
+# letters), a name too long to open, an output name that is a directory,
+# and names with a blank and a line end in them, which still give one
+# status line each; a file of another extension is not taken.
 . "$here/tests/readme_block.sh"
 readme_block "$readme" "status function" >"$tmp/function" ||
   fail "README has no status function"
@@ -55,7 +59,8 @@ folder=$tmp/folder
 mkdir "$folder" "$folder/D.TIR" "$tmp/bin"
 printf 'JOHN SMITH III\r\nNEW YORK, NY 10001\r\n' >"$folder/A.TXT"
 printf 'MARY MCDONALD\r\n' >"$folder/B.TXT"
-printf 'PO BOX 4471\n' >"$folder/C.TXT"
+printf 'PO BOX 4471\n' >"$folder/c.txt"
+printf 'NOT A LIST\r\n' >"$folder/E.DAT"
 printf 'X\r\n' >"$folder/D.TXT"
 printf 'X\r\n' >"$folder/LONGNAME1.TXT"
 printf 'X\r\n' >"$folder/MY FILE.TXT"
@@ -69,21 +74,21 @@ grep -q "^cd '$folder'\$" "$tmp/recipe.sh" || fail "the recipe no longer starts 
 (PATH=$tmp/bin:$PATH bash "$tmp/recipe.sh" >"$tmp/not_converted" 2>"$tmp/recipe.err") ||
   { cat "$tmp/recipe.err" >&2; fail "the recipe failed"; }
 [ ! -s "$tmp/recipe.err" ] || { cat "$tmp/recipe.err" >&2; fail "the recipe wrote to standard error"; }
-LC_ALL=C sort "$folder/statuses.txt" >"$tmp/statuses"
+LC_ALL=C sort "$folder/statuses.tsv" >"$tmp/statuses"
 usage='FILE NAME MISSING OR WRONG! RUN PROGRAM AS:   TIRMO filename'
 tab=$(printf '\t')
 LC_ALL=C sort >"$tmp/expected" <<END
 0${tab}A.TXT${tab}
 0${tab}B.TXT${tab}
-0${tab}C.TXT${tab}
+0${tab}c.txt${tab}
 32${tab}D.TXT${tab}Run time error number: 065
 0${tab}LONGNAME1.TXT${tab}$usage
 0${tab}MY\\ FILE.TXT${tab}$usage
 0${tab}\$'NEW\\nLINE.TXT'${tab}$usage
 END
 cmp -s "$tmp/expected" "$tmp/statuses" ||
-  { diff "$tmp/expected" "$tmp/statuses" >&2 || :; fail "unexpected statuses.txt"; }
-grep -v "^0${tab}[A-C]\\.TXT${tab}\$" "$tmp/expected" >"$tmp/expected_not_converted"
+  { diff "$tmp/expected" "$tmp/statuses" >&2 || :; fail "unexpected statuses.tsv"; }
+grep -v "^0${tab}\\([AB]\\.TXT\\|c\\.txt\\)${tab}\$" "$tmp/expected" >"$tmp/expected_not_converted"
 LC_ALL=C sort "$tmp/not_converted" | cmp -s - "$tmp/expected_not_converted" ||
   { cat "$tmp/not_converted" >&2; fail "the awk line does not list exactly the files not converted"; }
 # The second field gives the name back, read the way the README says.
@@ -91,14 +96,150 @@ cat >"$tmp/names.sh" <<'END'
 while IFS=$'\t' read -r status quoted report; do
   eval "name=$quoted"
   [ -f "$name" ] || exit 1
-done <statuses.txt
+done <statuses.tsv
 END
 (cd "$folder" && bash "$tmp/names.sh") || fail "a quoted name does not name its file"
 printf 'John Smith III\r\nNew York, NY 10001\r\n' | cmp -s - "$folder/A.TIR" ||
   fail "A.TIR is not the conversion of A.TXT"
 printf 'Mary McDonald\r\n' | cmp -s - "$folder/B.TIR" ||
   fail "B.TIR is not the conversion of B.TXT"
-[ -f "$folder/C.TIR" ] || fail "C.TIR was not written"
+[ -f "$folder/c.TIR" ] || fail "c.TIR was not written"
 [ ! -e "$folder/LONGNAME1.TIR" ] || fail "a file that was not opened got an output"
+[ ! -e "$folder/E.TIR" ] || fail "a file of another extension was converted"
+
+# A folder with no file for the recipe: no run at all, an empty status
+# file and nothing listed.
+mkdir "$tmp/empty" "$tmp/empty/SUB.TXT"
+printf 'X\r\n' >"$tmp/empty/E.DAT"
+sed "s|^cd '$folder'\$|cd '$tmp/empty'|" "$tmp/recipe.sh" >"$tmp/empty.sh"
+(PATH=$tmp/bin:$PATH bash "$tmp/empty.sh" >"$tmp/empty.out" 2>&1) ||
+  { cat "$tmp/empty.out" >&2; fail "the recipe failed on a folder with no file for it"; }
+[ ! -s "$tmp/empty.out" ] || { cat "$tmp/empty.out" >&2; fail "the recipe reported something for no file"; }
+[ -f "$tmp/empty/statuses.tsv" ] && [ ! -s "$tmp/empty/statuses.tsv" ] ||
+  fail "the recipe wrote status lines for no file"
+[ ! -e "$tmp/empty/E.TIR" ] && [ ! -e "$tmp/empty/.TIR" ] || fail "a run without a file wrote an output"
+
+# A name that is not there gets its own line, not tirmo's usage, and the
+# status function fails, so that a caller may try again.
+status=0
+line=$(cd "$tmp/empty" && PATH=$tmp/bin:$PATH bash -c '. "$1"; tirmo_status "GONE.TXT"' bash "$tmp/function") ||
+  status=$?
+[ "$status" -eq 1 ] || fail "tirmo_status on a missing file ended with $status"
+[ "$line" = "-${tab}GONE.TXT${tab}no such file here" ] || fail "tirmo_status on a missing file said: $line"
+
+# 3. A file of any name, converted through a copy: awkward names on
+# either side, converting in place, and the failures, whose status is
+# passed on. Every case runs with a temporary directory of its own, which
+# must be empty again afterwards.
+readme_block "$readme" "any-name recipe" >"$tmp/any" ||
+  fail "README has no any-name recipe"
+readme_block "$readme" "filter recipe" >"$tmp/filter" ||
+  fail "README has no filter recipe"
+nl='
+'
+input='JOHN SMITH III
+NEW YORK, NY 10001
+'
+input=$(printf '%s' "$input" | sed 's/$/\r/')$nl
+converted=$(printf 'John Smith III\r\nNew York, NY 10001\r\n_')
+converted=${converted%_}
+truncated=$(printf 'Last\r\nStray Nul\r\n_')
+truncated=${truncated%_}
+mkdir "$tmp/any_dir" "$tmp/any_tmp"
+
+# run_any FILE OUTPUT: runs tirmo_any FILE OUTPUT headless in $tmp/any_dir
+# and sets any_status to its status.
+run_any() {
+  any_status=0
+  (cd "$tmp/any_dir" && TERM=dumb TMPDIR=$tmp/any_tmp PATH=$tmp/bin:$PATH \
+    bash -c '. "$1"; shift; tirmo_any "$@"' bash "$tmp/any" "$1" "$2" \
+    </dev/null >"$tmp/any.out" 2>"$tmp/any.err") || any_status=$?
+  left=$(ls -A "$tmp/any_tmp")
+  [ -z "$left" ] || fail "tirmo_any $1 left behind: $left"
+}
+
+# Each case: the input's name, the output's name.
+while IFS='|' read -r name output; do
+  name=$(printf %b "$name")
+  output=$(printf %b "$output")
+  rm -rf "$tmp/any_dir" && mkdir "$tmp/any_dir"
+  printf '%s' "$input" >"$tmp/any_dir/$name"
+  run_any "$name" "$output"
+  [ "$any_status" -eq 0 ] || { cat "$tmp/any.err" >&2; fail "tirmo_any [$name] [$output]: status $any_status"; }
+  [ "$(cat "$tmp/any_dir/$output"; printf _)" = "${converted}_" ] ||
+    fail "tirmo_any [$name] [$output]: not the conversion"
+  if [ "$name" != "$output" ]; then
+    [ "$(cat "$tmp/any_dir/$name"; printf _)" = "${input}_" ] ||
+      fail "tirmo_any [$name]: the input was changed"
+    [ "$(find "$tmp/any_dir" -mindepth 1 -printf x | wc -c)" -eq 2 ] ||
+      { ls -A "$tmp/any_dir" >&2; fail "tirmo_any [$name] [$output]: more files than the two"; }
+  fi
+done <<'END'
+June orders (final).txt|June orders.tir
+a list of names and addresses far too long for tirmo.txt|OUT.TIR
+-rf.txt|-out put.tir
+NEW\nLINE.TXT|OUT\nPUT
+IN.TXT|IN.TIR
+SAME.TXT|SAME.TXT
+END
+
+# Failures: an input whose last byte is a lone NUL (tirmo's error 18: the
+# records before it are written), a missing input, and an output in a
+# missing directory (the move fails after a good conversion).
+rm -rf "$tmp/any_dir" && mkdir "$tmp/any_dir"
+printf 'LAST\r\nSTRAY NUL\0' >"$tmp/any_dir/stray nul.txt"
+run_any "stray nul.txt" "-stray.tir"
+[ "$any_status" -eq 32 ] || fail "tirmo_any on a lone NUL: status $any_status, not 32"
+grep -q 'Run time error number: 018' "$tmp/any.out" || fail "tirmo_any on a lone NUL: no report"
+[ "$(cat "$tmp/any_dir/-stray.tir"; printf _)" = "${truncated}_" ] ||
+  fail "tirmo_any on a lone NUL: the output is not what tirmo wrote"
+run_any "not there.txt" "OUT.TIR"
+[ "$any_status" -eq 1 ] || fail "tirmo_any on a missing input: status $any_status, not 1"
+[ ! -e "$tmp/any_dir/OUT.TIR" ] || fail "tirmo_any on a missing input wrote an output"
+printf '%s' "$input" >"$tmp/any_dir/ok.txt"
+run_any "ok.txt" "no such dir/OUT.TIR"
+[ "$any_status" -eq 1 ] || fail "tirmo_any into a missing directory: status $any_status, not 1"
+
+# 4. tirmo as a filter: CR LF and LF input, awkward bytes in the text, an
+# empty input; a failure of tirmo's (its report on standard error, what it
+# wrote on standard output) and of the output (a full disk).
+mkdir "$tmp/filter_dir" "$tmp/filter_tmp"
+
+# run_filter INPUT_FILE OUTPUT_FILE: runs tirmo_filter from $tmp/filter_dir
+# and sets filter_status to its status.
+run_filter() {
+  filter_status=0
+  (cd "$tmp/filter_dir" && TMPDIR=$tmp/filter_tmp PATH=$tmp/bin:$PATH \
+    bash -c '. "$1"; tirmo_filter' bash "$tmp/filter" \
+    <"$1" >"$2" 2>"$tmp/filter.err") || filter_status=$?
+  left=$(ls -A "$tmp/filter_tmp"; ls -A "$tmp/filter_dir")
+  [ -z "$left" ] || fail "tirmo_filter left behind: $left"
+}
+
+while IFS='|' read -r given wanted; do
+  printf %b "$given" >"$tmp/filter.in"
+  printf %b "$wanted" >"$tmp/filter.want"
+  run_filter "$tmp/filter.in" "$tmp/filter.got"
+  [ "$filter_status" -eq 0 ] || { cat "$tmp/filter.err" >&2; fail "tirmo_filter [$given]: status $filter_status"; }
+  [ ! -s "$tmp/filter.err" ] || { cat "$tmp/filter.err" >&2; fail "tirmo_filter [$given] wrote to standard error"; }
+  cmp -s "$tmp/filter.want" "$tmp/filter.got" ||
+    { od -c "$tmp/filter.got" >&2; fail "tirmo_filter [$given]: not the conversion"; }
+done <<'END'
+JOHN SMITH III\r\nNEW YORK, NY 10001\r\n|John Smith III\r\nNew York, NY 10001\r\n
+JOHN SMITH III\nMARY MCDONALD\n|John Smith III\nMary McDonald\n
+-N 'CON' $HOME\r\n|-N 'Con' $Home\r\n
+|
+END
+
+printf 'LAST\r\nSTRAY NUL\0' >"$tmp/filter.in"
+run_filter "$tmp/filter.in" "$tmp/filter.got"
+[ "$filter_status" -eq 32 ] || fail "tirmo_filter on a lone NUL: status $filter_status, not 32"
+grep -q 'Run time error number: 018' "$tmp/filter.err" ||
+  fail "tirmo_filter on a lone NUL: no report on standard error"
+[ "$(cat "$tmp/filter.got"; printf _)" = "${truncated}_" ] ||
+  fail "tirmo_filter on a lone NUL: the output is not what tirmo wrote"
+printf 'JOHN SMITH\r\n' >"$tmp/filter.in"
+run_filter "$tmp/filter.in" /dev/full
+[ "$filter_status" -eq 1 ] || fail "tirmo_filter to a full disk: status $filter_status, not 1"
 
 echo "readme_test: ok"
