@@ -16,18 +16,8 @@
 namespace tirmo::bulk {
 namespace {
 
-class CleanLineMoverTest : public storage::TempDirectoryTest {
+class CleanLineMoverTest : public storage::TempWorkingDirectoryTest {
  protected:
-  void SetUp() override {
-    TempDirectoryTest::SetUp();
-    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_), 0);
-    TempDirectoryTest::TearDown();
-  }
-
   // Converts IN.TXT into OUT.TIR by the driver's loop: with a mover of
   // `helpers` helpers before each record, or (helpers < 0) every record
   // read and written one by one. Returns the output and the records moved.
@@ -66,8 +56,6 @@ class CleanLineMoverTest : public storage::TempDirectoryTest {
     output.close();
     return get("OUT.TIR");
   }
-
-  char home_[4096];
 };
 
 TEST_F(CleanLineMoverTest, HelpersOrNoneTheOutputIsTheRecordLoops) {

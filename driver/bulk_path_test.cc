@@ -234,18 +234,8 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
 
 // The same on real files, read and written through the Linux file system's
 // slots: the driver runs in the temporary directory.
-class BulkPathLinuxTest : public storage::TempDirectoryTest {
+class BulkPathLinuxTest : public storage::TempWorkingDirectoryTest {
  protected:
-  void SetUp() override {
-    TempDirectoryTest::SetUp();
-    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_), 0);
-    TempDirectoryTest::TearDown();
-  }
-
   Result run_on_disk(const std::string& input, bool one_by_one,
                      size_t stop_after = 0) {
     put("DATA.TXT", input);
@@ -254,8 +244,6 @@ class BulkPathLinuxTest : public storage::TempDirectoryTest {
     return run_on(*linux_fs, one_by_one, stop_after,
                   [&] { return get("DATA.TIR"); });
   }
-
-  char home_[4096];
 };
 
 constexpr size_t SLOT = storage::LINUX_SLOT_SIZE;
@@ -272,8 +260,8 @@ TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
 // Just under and just over each size at which a run changes how it works:
 // a stretch long enough to be cut in parts (64 KiB), a file of more than
 // one slot (read and stored in several, the output's space reserved), and
-// one of 8 MiB (the threads and the helpers). Each ends in an unusual line, so that
-// the bulk way hands over to the record loop at the end too. Run as the
+// one of 8 MiB (the threads and the helpers). Each ends in an unusual line, so
+// that the bulk way hands over to the record loop at the end too. Run as the
 // machine is, and as an idle machine with every thread held back until it
 // is joined (driver/CMakeLists.txt).
 TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAtEverySizeThatChangesTheWay) {

@@ -20,37 +20,7 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-class RecordFileLinuxTest : public storage::TempDirectoryTest {
- protected:
-  void SetUp() override {
-    TempDirectoryTest::SetUp();
-    // The record files take names of 20 characters: work in the directory.
-    old_directory = fsys::current_path();
-    fsys::current_path(dir);
-  }
-  void TearDown() override {
-    fsys::current_path(old_directory);
-    TempDirectoryTest::TearDown();
-  }
-
-  fsys::path old_directory;
-};
-
-// Runs `body` in a child process whose files may grow to `limit` bytes, as
-// under `ulimit -f`; returns the child's exit status (the failed check's
-// number, or 0).
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r = {limit, limit};
-    setrlimit(RLIMIT_FSIZE, &r);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
+using RecordFileLinuxTest = storage::TempWorkingDirectoryTest;
 
 TEST_F(RecordFileLinuxTest, RecordsRoundTripThroughTheSlots) {
   std::string lines;
@@ -94,7 +64,7 @@ TEST_F(RecordFileLinuxTest, FullDiskInTheRecordLoopIsFatalSeven) {
   for (int i = 0; i < 200000; ++i) {
     expected += "RECORD " + std::to_string(i) + "\r\n";
   }
-  int failed = with_file_size_limit(100000, [&]() {
+  int failed = storage::with_file_size_limit(100000, [&]() {
     OpenFileTable table;
     char name[format::NAME_LENGTH];
     RecordArea record;

@@ -128,22 +128,6 @@ TEST_F(LinuxFileSlotTest, ALargeOutputIsWhatWasStoredAndTakesNoMoreDisk) {
             (bytes.size() + 4095) / 4096 * 4096 + 4096);
 }
 
-// Runs `body` in a child process whose files may grow to `limit` bytes, as
-// under `ulimit -f`; returns the child's exit status (the failed check's
-// number, or 0).
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r = {limit, limit};
-    setrlimit(RLIMIT_FSIZE, &r);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
 TEST_F(LinuxFileSlotTest, FullDiskAtAStoreLeavesAPrefix) {
   const std::string bytes = pattern(20 * format::BLOCK_SIZE);
   const std::string out = path("OUT.TIR");

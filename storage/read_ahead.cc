@@ -8,19 +8,6 @@
 #include "format/record_format.h"
 
 namespace tirmo::storage {
-namespace {
-
-// The bytes of a first slot for a file of `length` bytes: whole blocks, no
-// more than a slot.
-size_t first_slot_size(uint64_t length, size_t slot_size) {
-  const uint64_t blocks = std::max<uint64_t>(
-      1, (length + format::BLOCK_SIZE - 1) / format::BLOCK_SIZE);
-  return static_cast<size_t>(
-      std::min<uint64_t>(slot_size, blocks * format::BLOCK_SIZE));
-}
-
-}  // namespace
-
 ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
                      size_t slack, bool read_ahead, SlotPool* pool)
     : fd_(fd),
@@ -32,10 +19,9 @@ ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
       pool_(pool),
       reader_([this](uint64_t job) { return fill(job); }) {
   Slot first;
-  first.capacity = first_slot_size(length, slot_size);
-  first.bytes = first.capacity == slot_size && pool_ != nullptr
-                    ? pool_->take()
-                    : allocate_slot(first.capacity, slack);
+  // An empty file still gets a block.
+  first.capacity = first_slot_size(std::max<uint64_t>(length, 1), slot_size);
+  first.bytes = slot_memory(first.capacity, slot_size, slack, pool_);
   if (first.bytes) slots_.push_back(std::move(first));
 }
 
@@ -76,17 +62,13 @@ void ReadAhead::begin_reading_ahead() {
   read_ahead_ = false;
   // The held slot is the ring's first from here on.
   ring_base_ = held_;
-  while (static_cast<int>(slots_.size()) < ring_size_) {
-    Slot slot;
-    slot.capacity = slot_size_;
-    slot.bytes =
-        pool_ != nullptr ? pool_->take() : allocate_slot(slot_size_, slack_);
-    if (!slot.bytes) break;
-    slots_.push_back(std::move(slot));
-  }
   // Short of memory for a second slot, or of a thread: the reads stay on
   // the caller's thread, one slot at a time.
-  if (slots_.size() < 2 || !reader_.start()) slots_.resize(1);
+  if (!grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+                 pool_) ||
+      !reader_.start()) {
+    slots_.resize(1);
+  }
 }
 
 int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format/record_format.h"
+
 namespace tirmo::storage {
 namespace {
 
@@ -27,6 +29,19 @@ SlotMemory allocate_slot(size_t size, size_t slack) {
       std::aligned_alloc(PAGE, (size + slack + PAGE - 1) / PAGE * PAGE)));
   if (memory) std::memset(memory.get() + size, 0, slack);
   return memory;
+}
+
+size_t first_slot_size(uint64_t length, size_t slot_size) {
+  constexpr uint64_t BLOCK = format::BLOCK_SIZE;
+  if (length == 0) return slot_size;
+  const uint64_t blocks = (length + BLOCK - 1) / BLOCK;
+  return static_cast<size_t>(std::min<uint64_t>(slot_size, blocks * BLOCK));
+}
+
+SlotMemory slot_memory(size_t size, size_t slot_size, size_t slack,
+                       SlotPool* pool) {
+  if (size == slot_size && pool != nullptr) return pool->take();
+  return allocate_slot(size, slack);
 }
 
 SlotPool::SlotPool(size_t slot_size, size_t slack)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tirmo::storage {
 
@@ -67,6 +68,34 @@ class SlotPool {
   uint8_t* region_ = nullptr;
   bool taken_[MOST_PIECES] = {};
 };
+
+// The bytes of the first slot of a file of about `length` bytes (0:
+// unknown): whole blocks, as many as the length needs, at most `slot_size`;
+// a whole slot when the length is unknown.
+size_t first_slot_size(uint64_t length, size_t slot_size);
+
+// The memory of a slot of `size` bytes and `slack` more: a whole slot
+// (`size` == `slot_size`) from `pool` when there is one, any other from the
+// heap; null when there is no memory for it.
+SlotMemory slot_memory(size_t size, size_t slot_size, size_t slack,
+                       SlotPool* pool);
+
+// Gives a ring of `Slot`s (each with its `bytes` and `capacity`) whole
+// slots until it has `ring_size`, as many as there is memory for. Returns
+// whether it has two or more, enough to work on one while another is read
+// or stored.
+template <typename Slot>
+bool grow_ring(std::vector<Slot>* slots, size_t ring_size, size_t slot_size,
+               size_t slack, SlotPool* pool) {
+  while (slots->size() < ring_size) {
+    Slot slot;
+    slot.capacity = slot_size;
+    slot.bytes = slot_memory(slot_size, slot_size, slack, pool);
+    if (!slot.bytes) break;
+    slots->push_back(std::move(slot));
+  }
+  return slots->size() >= 2;
+}
 
 }  // namespace tirmo::storage
 

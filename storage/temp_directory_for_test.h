@@ -4,12 +4,16 @@
 #define TIRMO_STORAGE_TEMP_DIRECTORY_FOR_TEST_H_
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +66,41 @@ class TempDirectoryTest : public ::testing::Test {
   std::string dir;
   std::unique_ptr<FileSystem> fs = new_linux_file_system(nullptr);
 };
+
+// As TempDirectoryTest, with the directory the working one while the test
+// runs: the record files take names of 20 characters.
+class TempWorkingDirectoryTest : public TempDirectoryTest {
+ protected:
+  void SetUp() override {
+    TempDirectoryTest::SetUp();
+    old_directory_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_directory_);
+    TempDirectoryTest::TearDown();
+  }
+
+ private:
+  std::filesystem::path old_directory_;
+};
+
+// Runs `body` in a child process whose files may grow to `limit` bytes, as
+// under `ulimit -f`, with SIGXFSZ ignored; returns the child's exit status
+// (the failed check's number, or 0), or 100 + the signal that ended it.
+inline int with_file_size_limit(rlim_t limit,
+                                const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 }  // namespace tirmo::storage
 

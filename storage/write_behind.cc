@@ -8,20 +8,6 @@
 #include "format/record_format.h"
 
 namespace tirmo::storage {
-namespace {
-
-// The bytes of a first slot for a file expected to be `length` bytes (0:
-// unknown): whole blocks, no more than a slot.
-size_t first_slot_size(uint64_t length, size_t slot_size) {
-  if (length == 0) return slot_size;
-  const uint64_t blocks = std::max<uint64_t>(
-      1, (length + format::BLOCK_SIZE - 1) / format::BLOCK_SIZE);
-  return static_cast<size_t>(
-      std::min<uint64_t>(slot_size, blocks * format::BLOCK_SIZE));
-}
-
-}  // namespace
-
 WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
                          int slots, size_t slack, bool store_behind,
                          SlotPool* pool)
@@ -40,9 +26,7 @@ WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
       }) {
   Slot first;
   first.capacity = first_slot_size(expected_length, slot_size);
-  first.bytes = first.capacity == slot_size && pool_ != nullptr
-                    ? pool_->take()
-                    : allocate_slot(first.capacity, slack);
+  first.bytes = slot_memory(first.capacity, slot_size, slack, pool_);
   if (first.bytes) slots_.push_back(std::move(first));
 }
 
@@ -72,17 +56,13 @@ void WriteBehind::begin_storing_behind() {
   store_behind_ = false;
   // The slot just handed over is the ring's first from here on.
   ring_base_ = filling_;
-  while (static_cast<int>(slots_.size()) < ring_size_) {
-    Slot slot;
-    slot.capacity = slot_size_;
-    slot.bytes =
-        pool_ != nullptr ? pool_->take() : allocate_slot(slot_size_, slack_);
-    if (!slot.bytes) break;
-    slots_.push_back(std::move(slot));
-  }
   // Short of memory for a second slot, or of a thread: every store stays
   // on the caller's thread, one slot at a time.
-  if (slots_.size() < 2 || !writer_.start()) slots_.resize(1);
+  if (!grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+                 pool_) ||
+      !writer_.start()) {
+    slots_.resize(1);
+  }
 }
 
 uint8_t* WriteBehind::space(uint64_t position, size_t* room) {

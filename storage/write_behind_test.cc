@@ -17,6 +17,7 @@
 #include <string>
 
 #include "storage/space_reservation.h"
+#include "storage/temp_directory_for_test.h"
 
 namespace tirmo::storage {
 namespace {
@@ -101,21 +102,6 @@ TEST_F(WriteBehindTest, APartlyStoredSlotIsStoredOnFromWhereItStopped) {
   ASSERT_EQ(writer.store(SLOT, SLOT), 0);
   ASSERT_EQ(writer.flush(), 0);
   EXPECT_EQ(file_bytes(), bytes.substr(0, 2 * SLOT));
-}
-
-// Runs `body` in a child process whose files may grow to `limit` bytes;
-// returns its exit status.
-int with_file_size_limit(rlim_t limit, const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r = {limit, limit};
-    setrlimit(RLIMIT_FSIZE, &r);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
 // The file-size limit stands for a full disk. The failure comes back from

@@ -64,11 +64,10 @@ int idle_load_average() {
   return ends[0];
 }
 
-int open_maybe_idle(const char* name, const char* path, int flags,
-                    mode_t mode) {
+int open_maybe_idle(const char* path, int flags, mode_t mode) {
   if (strcmp(path, "/proc/loadavg") == 0) return idle_load_average();
   using Open = int (*)(const char*, int, ...);
-  const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, name));
+  static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
   return real(path, flags, mode);
 }
 
@@ -114,17 +113,9 @@ extern "C" int open(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(arguments, int));
     va_end(arguments);
   }
-  return open_maybe_idle("open", path, flags, mode);
+  return open_maybe_idle(path, flags, mode);
 }
 
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-extern "C" int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list arguments;
-    va_start(arguments, flags);
-    mode = static_cast<mode_t>(va_arg(arguments, int));
-    va_end(arguments);
-  }
-  return open_maybe_idle("open64", path, flags, mode);
-}
+// The same call under the name large-file builds use.
+extern "C" int open64(const char* path, int flags, ...)
+    __attribute__((alias("open")));
