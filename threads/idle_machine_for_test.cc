@@ -117,5 +117,6 @@ extern "C" int open(const char* path, int flags, ...) {
 }
 
 // The same call under the name large-file builds use.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int open64(const char* path, int flags, ...)
     __attribute__((alias("open")));
