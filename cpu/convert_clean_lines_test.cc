@@ -190,6 +190,38 @@ TEST_P(ConvertCleanLinesTest, EdgeLinesOnEveryPlaceOfAStride) {
   }
 }
 
+// Long lines one after another, so that a line's end is looked for far
+// from where the stride before last found one: each line of the table as
+// long as it says, after clean lines that shift it over two strides; a
+// line one byte too long ends the clean lines wherever it comes.
+TEST_P(ConvertCleanLinesTest, LongLinesInARow) {
+  const LineEnd kind = GetParam();
+  const std::string end = line_end(kind);
+  const size_t longest = LONGEST_CLEAN_LINE;
+  const std::vector<std::vector<size_t>> rows = {
+      {longest, longest, longest},
+      {longest, 0, longest, 1, longest},
+      {longest - 1, longest, longest + 1, longest},
+      {longest + 1, longest},
+      {63, 64, longest, 65, longest - 63, longest},
+  };
+  for (const std::vector<size_t>& row : rows) {
+    std::string lines;
+    for (const size_t length : row) {
+      std::string line;
+      while (line.size() < length) line += "MCIII NY ";
+      line.resize(length);
+      if (!line.empty() && line.back() == ' ') line.back() = 'Q';
+      lines += line + end;
+    }
+    for (size_t lead = 0; lead <= 2 * STRIDE + 2; ++lead) {
+      const std::string text = clean_lines_of(lead, kind) + lines + "NY" + end;
+      SCOPED_TRACE(std::to_string(lead) + " bytes before");
+      ASSERT_NO_FATAL_FAILURE(expect_all_alike(text));
+    }
+  }
+}
+
 // Random texts of lines made of the bytes that matter, with now and then a
 // byte that makes a line unclean or a line too long, cut anywhere.
 TEST_P(ConvertCleanLinesTest, RandomTextsComeOutAlike) {

@@ -93,7 +93,14 @@ struct KeptCodes {
     // letter's offset from 'A' modulo 16 in each 16-byte lane.
     const __m512i own_bit =
         _mm512_shuffle_epi8(_mm512_load_si512(OWN_BITS.bytes), first);
-    return _mm512_test_epi8_mask(firsts, own_bit) & pairs;
+    // Tested at every position and only then narrowed to `pairs`, in a
+    // general register: the lookup then waits on nothing but the stride's
+    // bytes, where a test masked by `pairs` would wait for the run starts
+    // and pass them to and fro between the kinds of register. The empty
+    // asm keeps the compiler from folding the `&` back into the test.
+    uint64_t codes = _cvtmask64_u64(_mm512_test_epi8_mask(firsts, own_bit));
+    __asm__("" : "+r"(codes));
+    return codes & pairs;
   }
 };
 

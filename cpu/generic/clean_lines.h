@@ -45,49 +45,35 @@ struct StrideMasks {
   uint64_t unusual;  // control bytes, and blanks that a line end follows
   uint64_t lf;
   uint64_t cr;
+  uint64_t lf_next;  // LFs one byte on: bit i for byte i + 1 (of CR LF ends)
 };
 
 // Follows the clean lines stride by stride, from their masks. The LFs of
 // the strides that are clean as a whole are left to the caller to count.
+//
+// Most strides are ordinary: their only control bytes are line ends of
+// the kind the lines have, and the line they are in began so recently
+// that it cannot have grown too long by their end. Such a stride is taken
+// by a few word operations and no branch that depends on where its line
+// ends fall; the others are looked at exactly, line end by line end.
 class LineTracker {
  public:
-  // Takes the masks of the stride at position `at` of the bytes;
-  // `lf_after` tells whether the byte after the stride is an LF. True when
-  // the stride is clean as a whole and the scan goes on: its LFs are lines
-  // the caller counts. False when the clean lines end in it or before it.
+  // Takes the masks of the stride at position `at` of the bytes, the
+  // strides taken one after another from position 0. True when the stride
+  // is clean as a whole and the scan goes on: its LFs are lines the caller
+  // counts. False when the clean lines end in it or before it.
   template <bool CR_LF>
-  bool take(const StrideMasks& bits, bool lf_after, size_t at) {
-    uint64_t unusual = bits.unusual;
-    if constexpr (CR_LF) {
-      // CR LF pairs are line ends, also across the stride's edges.
-      const uint64_t lf_next = (bits.lf >> 1) | (uint64_t{lf_after} << 63);
-      const uint64_t cr_before = (bits.cr << 1) | cr_carry_;
-      cr_carry_ = bits.cr >> 63;
-      unusual &= ~((bits.cr & lf_next) | (bits.lf & cr_before));
-    } else {
-      unusual &= ~bits.lf;
-    }
-    const size_t last_lf = line_start_ + last_lf_offset(CR_LF);
-    if (bits.lf == 0) {
-      // The line goes on past the stride; once it is too long to be clean,
-      // the scan need not wait for its end.
-      return unusual == 0 && at + STRIDE - 1 < last_lf;
-    }
-    if (at + static_cast<size_t>(__builtin_ctzll(bits.lf)) > last_lf) {
-      return false;
-    }
-    if (unusual == 0) {
-      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(bits.lf));
+  bool take(const StrideMasks& bits, size_t at) {
+    if (at < ordinary_until_ && ordinary<CR_LF>(bits)) {
+      // Without a branch: strides with and without LFs alternate as the
+      // lines' lengths do.
+      const size_t after_lf =
+          at + STRIDE - static_cast<size_t>(__builtin_clzll(bits.lf | 1));
+      line_start_ = bits.lf != 0 ? after_lf : line_start_;
+      ordinary_until_ = line_start_ + ORDINARY_REACH<CR_LF>;
       return true;
     }
-    // The lines that end before the first unusual byte are clean.
-    const uint64_t ends =
-        bits.lf & ((uint64_t{1} << __builtin_ctzll(unusual)) - 1);
-    if (ends != 0) {
-      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(ends));
-      lines_ += static_cast<size_t>(bit_count(ends));
-    }
-    return false;
+    return take_exactly<CR_LF>(bits, at);
   }
 
   // The length of the clean lines so far.
@@ -101,9 +87,86 @@ class LineTracker {
   }
 
  private:
+  // A stride that begins before line_start_ + ORDINARY_REACH ends at the
+  // last place where the LF of the line begun at line_start_ may stand, or
+  // before it, so that no line it ends or holds is too long.
+  template <bool CR_LF>
+  static constexpr size_t ORDINARY_REACH = last_lf_offset(CR_LF) + 2 - STRIDE;
+
+  // Whether the stride's only unusual bytes are line ends of the kind: LFs
+  // alone, or CRs each followed by an LF and LFs each after a CR (an LF at
+  // the stride's start was looked at as the byte after the stride before).
+  template <bool CR_LF>
+  static bool ordinary(const StrideMasks& bits) {
+    if constexpr (CR_LF) {
+      return ((bits.unusual & ~(bits.cr | bits.lf)) |
+              (bits.cr ^ bits.lf_next)) == 0;
+    } else {
+      return (bits.unusual & ~bits.lf) == 0;
+    }
+  }
+
+  // take, line end by line end.
+  template <bool CR_LF>
+  bool take_exactly(const StrideMasks& bits, size_t at) {
+    uint64_t unusual = bits.unusual;
+    uint64_t lone_lf_after = 0;  // bit 63: the byte after is an LF alone
+    if constexpr (CR_LF) {
+      // CR LF pairs are line ends, also across the stride's edges. The
+      // stride before was ordinary, or this stride follows the exactly
+      // taken one that said whether it ended with a CR; an ordinary
+      // stride's last CR has its LF.
+      const uint64_t cr_carry = at == exactly_until_ ? cr_carry_ : 1;
+      const uint64_t cr_before = (bits.cr << 1) | cr_carry;
+      cr_carry_ = bits.cr >> 63;
+      exactly_until_ = at + STRIDE;
+      unusual &= ~((bits.cr & bits.lf_next) | (bits.lf & cr_before));
+      lone_lf_after = bits.lf_next & ~bits.cr;
+    } else {
+      unusual &= ~bits.lf;
+    }
+    const size_t last_lf = line_start_ + last_lf_offset(CR_LF);
+    if (bits.lf == 0) {
+      // The line goes on past the stride; once it is too long to be clean,
+      // the scan need not wait for its end.
+      return unusual == 0 && at + STRIDE - 1 < last_lf &&
+             carry_on<CR_LF>(lone_lf_after);
+    }
+    if (at + static_cast<size_t>(__builtin_ctzll(bits.lf)) > last_lf) {
+      return false;
+    }
+    if (unusual == 0) {
+      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(bits.lf));
+      return carry_on<CR_LF>(lone_lf_after);
+    }
+    // The lines that end before the first unusual byte are clean.
+    const uint64_t ends =
+        bits.lf & ((uint64_t{1} << __builtin_ctzll(unusual)) - 1);
+    if (ends != 0) {
+      line_start_ = at + STRIDE - static_cast<size_t>(__builtin_clzll(ends));
+      lines_ += static_cast<size_t>(bit_count(ends));
+    }
+    return false;
+  }
+
+  // True, after an exactly taken stride that was clean as a whole: the
+  // next stride is ordinary if it may be, unless it begins with an LF that
+  // no CR comes before (bit 63 of `lone_lf_after`), which only take_exactly
+  // sees.
+  template <bool CR_LF>
+  bool carry_on(uint64_t lone_lf_after) {
+    ordinary_until_ =
+        lone_lf_after >> 63 != 0 ? 0 : line_start_ + ORDINARY_REACH<CR_LF>;
+    return true;
+  }
+
   size_t line_start_ = 0;  // where the line after the last clean one begins
   size_t lines_ = 0;       // the clean lines of the stride they end in
-  uint64_t cr_carry_ = 0;  // bit 0: the last stride ended with a CR
+  // Strides from here on are taken exactly; the first is, for the LF that
+  // may begin it with nothing before.
+  size_t ordinary_until_ = 0;
+  size_t exactly_until_ = 0;  // the end of the last stride taken exactly
+  uint64_t cr_carry_ = 0;     // bit 0: that stride ended with a CR
 };
 
 // The bytes from `at` on, fewer than two strides, in a copy padded with
@@ -124,8 +187,12 @@ inline StrideMasks line_masks(const S& v, const S& next) {
       at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1));
   const auto blank_at_end =
       (v == format::BLANK) & (next == (CR_LF ? CR_CHAR : LF_CHAR));
-  StrideMasks masks{(control | blank_at_end).bits(), (v == LF_CHAR).bits(), 0};
-  if constexpr (CR_LF) masks.cr = (v == CR_CHAR).bits();
+  StrideMasks masks{(control | blank_at_end).bits(), (v == LF_CHAR).bits(), 0,
+                    0};
+  if constexpr (CR_LF) {
+    masks.cr = (v == CR_CHAR).bits();
+    masks.lf_next = (next == LF_CHAR).bits();
+  }
   return masks;
 }
 
@@ -160,7 +227,7 @@ __attribute__((flatten)) size_t scan_clean_lines(const char* bytes,
   const auto take = [&](const char* stride, size_t at) {
     const S v = S::load(stride);
     const StrideMasks masks = line_masks<CR_LF>(v, S::load(stride + 1));
-    if (!tracker.take<CR_LF>(masks, stride[STRIDE] == LF_CHAR, at)) {
+    if (!tracker.take<CR_LF>(masks, at)) {
       return false;
     }
     counter.add(v, masks.lf);

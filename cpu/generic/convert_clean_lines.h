@@ -62,7 +62,7 @@ __attribute__((flatten)) size_t convert_clean_lines(const char* from,
     v.add_where(lower, LOWERING_SHIFT).store(out);
     lowered_in[(at / STRIDE) % KEPT_STRIDES] = lower;
     const StrideMasks masks = line_masks<CR_LF>(v, v1);
-    if (!tracker.take<CR_LF>(masks, stride[STRIDE] == LF_CHAR, at)) {
+    if (!tracker.take<CR_LF>(masks, at)) {
       return false;
     }
     counter.add(v, masks.lf);
