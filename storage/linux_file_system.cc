@@ -39,9 +39,6 @@ constexpr rlim_t OPEN_FILE_LIMIT = 128;
 // each slot was read.
 constexpr int SLOTS = 4;
 
-// The least length of a file read ahead or stored behind on a thread:
-// below it a thread costs more to start and to hand slots to than it saves.
-constexpr uint64_t THREADS_FROM = 8 << 20;
 // A new T, or null when there is no memory for it, so that nothing throws
 // once a file is open.
 template <typename T, typename... Arguments>
@@ -118,9 +115,8 @@ class LinuxFileSystem : public FileSystem {
     if (int error = open_with_retry(path, O_RDONLY, 0, &fd)) return error;
     if (int error = hold(fd, LOCK_SH)) return error;
     const uint64_t length = file(fd).length_at_open;
-    file(fd).reading =
-        make_or_null<ReadAhead>(fd, length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
-                                threads_pay(length), &slots_);
+    file(fd).reading = make_or_null<ReadAhead>(
+        fd, length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK, &threads_, &slots_);
     if (!file(fd).reading || !file(fd).reading->usable()) {
       forget(fd);
       return ENOMEM;
@@ -147,9 +143,9 @@ class LinuxFileSystem : public FileSystem {
     if (int error = hold(fd, LOCK_EX)) return error;
     // The slots beyond a file's first are taken only once its thread starts,
     // so that the input's ring leaves the output its first slot.
-    file(fd).writing = make_or_null<WriteBehind>(
-        fd, expected_length, LINUX_SLOT_SIZE, SLOTS, SPAN_SLACK,
-        threads_pay(expected_length), &slots_);
+    file(fd).writing =
+        make_or_null<WriteBehind>(fd, expected_length, LINUX_SLOT_SIZE, SLOTS,
+                                  SPAN_SLACK, &threads_, &slots_);
     if (!file(fd).writing || !file(fd).writing->usable()) {
       forget(fd);
       return ENOMEM;
@@ -252,15 +248,6 @@ class LinuxFileSystem : public FileSystem {
 
   bool stopping() const { return stop_ != nullptr && stop_->noted(); }
 
-  // Whether a file of `length` bytes is worth a thread of its own. The
-  // processors free are counted once, at the first file that asks, so that
-  // the input and the output of a run decide alike.
-  bool threads_pay(uint64_t length) {
-    if (length < THREADS_FROM) return false;
-    if (free_processors_ < 0) free_processors_ = threads::free_processors();
-    return free_processors_ > 1;
-  }
-
   // Checks that `fd` is a regular file that is not already open here under
   // another name, locks it with `lock` and returns it to blocking mode.
   // Closes it on failure.
@@ -320,8 +307,8 @@ class LinuxFileSystem : public FileSystem {
 
   const stop::Stop* stop_;
   std::function<void()> before_console_wait_;
-  // Processors free for threads of ours; -1 before the first large file.
-  int free_processors_ = -1;
+  // Whether a file is read ahead or stored behind on a thread.
+  ThreadPolicy threads_;
   // The memory of the files' whole slots; it outlives them.
   SlotPool slots_{LINUX_SLOT_SIZE, SPAN_SLACK};
   // Indexed by file descriptor; null where none of ours is open.

@@ -9,13 +9,15 @@
 
 namespace tirmo::storage {
 ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
-                     size_t slack, bool read_ahead, SlotPool* pool)
+                     size_t slack, ThreadPolicy* threads, SlotPool* pool)
     : fd_(fd),
       length_(length),
       slot_size_(slot_size),
       slack_(slack),
       ring_size_(std::max(slots, 1)),
-      read_ahead_(read_ahead && slots > 1),
+      read_ahead_(threads != nullptr && threads->large_enough(length) &&
+                  slots > 1),
+      threads_(threads),
       pool_(pool),
       reader_([this](uint64_t job) { return fill(job); }) {
   Slot first;
@@ -64,7 +66,8 @@ void ReadAhead::begin_reading_ahead() {
   ring_base_ = held_;
   // Short of memory for a second slot, or of a thread: the reads stay on
   // the caller's thread, one slot at a time.
-  if (!grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+  if (!threads_->processor_free() ||
+      !grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
                  pool_) ||
       !reader_.start()) {
     slots_.resize(1);

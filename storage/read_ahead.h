@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/slot_memory.h"
+#include "storage/thread_policy.h"
 #include "threads/job_thread.h"
 
 namespace tirmo::storage {
@@ -16,15 +17,17 @@ class ReadAhead {
  public:
   // Reads the open file `fd`, `length` bytes long when it was opened, in
   // slots of `slot_size` bytes, each followed by `slack` readable bytes.
-  // The first slot is no larger than the file needs. With `read_ahead`, once
-  // a read has filled a whole slot, up to `slots` - 1 more are read ahead
-  // on a thread of its own, when their memory and the thread can be had;
+  // The first slot is no larger than the file needs. When `threads` (null:
+  // never) finds the file large enough, once a read has filled a whole slot
+  // and if `threads` then finds a processor free, up to `slots` - 1 more are
+  // read ahead on a thread of its own, when their memory and the thread can
+  // be had;
   // otherwise every read is made on the caller's thread, with the same
   // results. A slot the thread has not begun when the caller needs it is
   // read by the caller. Whole slots come from `pool` (null: the heap),
   // which outlives the read-ahead.
   ReadAhead(int fd, uint64_t length, size_t slot_size, int slots, size_t slack,
-            bool read_ahead, SlotPool* pool = nullptr);
+            ThreadPolicy* threads, SlotPool* pool = nullptr);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -73,6 +76,7 @@ class ReadAhead {
   const size_t slack_;
   const int ring_size_;
   bool read_ahead_;
+  ThreadPolicy* const threads_;
   SlotPool* const pool_;
   std::vector<Slot> slots_;
   // Job n reads into slot (n - ring_base_) % the ring's size.

@@ -17,6 +17,10 @@ namespace {
 constexpr size_t SLOT = 4096;
 constexpr size_t SLACK = 16;
 
+// A file of any length is worth a thread, and a processor is free for it,
+// whatever the machine is doing.
+ThreadPolicy THREADS(0, 2);
+
 // A file of `length` bytes that differ from place to place, removed after.
 class ReadAheadTest : public ::testing::Test {
  protected:
@@ -59,7 +63,8 @@ TEST_F(ReadAheadTest, SequentialAndScatteredReadsSeeTheFile) {
   for (const bool read_ahead : {false, true}) {
     SCOPED_TRACE(read_ahead ? "read ahead" : "on the caller's thread");
     make_file(40 * SLOT + 300);
-    ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, read_ahead);
+    ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK,
+                     read_ahead ? &THREADS : nullptr);
     ASSERT_TRUE(reader.usable());
     // In order, a slot at a time, as the record files read.
     for (uint64_t at = 0; at < bytes.size(); at += SLOT) {
@@ -81,7 +86,7 @@ TEST_F(ReadAheadTest, SequentialAndScatteredReadsSeeTheFile) {
 
 TEST_F(ReadAheadTest, ASmallFileGetsASlotOfItsOwnSize) {
   make_file(1000);
-  ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, true);
+  ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, &THREADS);
   expect_bytes_at(reader, 0);
   expect_bytes_at(reader, 600);
 }
@@ -92,7 +97,8 @@ TEST_F(ReadAheadTest, AFailedReadIsItsErrno) {
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
   for (const bool read_ahead : {false, true}) {
-    ReadAhead reader(pipe_ends[0], 100 * SLOT, SLOT, 4, SLACK, read_ahead);
+    ReadAhead reader(pipe_ends[0], 100 * SLOT, SLOT, 4, SLACK,
+                     read_ahead ? &THREADS : nullptr);
     const uint8_t* got_bytes = nullptr;
     size_t got = 0;
     EXPECT_EQ(reader.read(0, &got_bytes, &got), ESPIPE);
@@ -107,7 +113,7 @@ TEST_F(ReadAheadTest, AFailedReadIsItsErrno) {
 TEST_F(ReadAheadTest, EndsWithReadsPending) {
   make_file(64 * SLOT);
   for (int stop_after = 1; stop_after < 8; ++stop_after) {
-    ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, true);
+    ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, &THREADS);
     for (int k = 0; k < stop_after; ++k) expect_bytes_at(reader, k * SLOT);
   }
 }

@@ -9,13 +9,15 @@
 
 namespace tirmo::storage {
 WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
-                         int slots, size_t slack, bool store_behind,
+                         int slots, size_t slack, ThreadPolicy* threads,
                          SlotPool* pool)
     : fd_(fd),
       slot_size_(slot_size),
       slack_(slack),
       ring_size_(std::max(slots, 1)),
-      store_behind_(store_behind && slots > 1),
+      store_behind_(threads != nullptr &&
+                    threads->large_enough(expected_length) && slots > 1),
+      threads_(threads),
       pool_(pool),
       reservation_(fd, expected_length),
       writer_([this](uint64_t job) {
@@ -58,7 +60,8 @@ void WriteBehind::begin_storing_behind() {
   ring_base_ = filling_;
   // Short of memory for a second slot, or of a thread: every store stays
   // on the caller's thread, one slot at a time.
-  if (!grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+  if (!threads_->processor_free() ||
+      !grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
                  pool_) ||
       !writer_.start()) {
     slots_.resize(1);

@@ -9,6 +9,7 @@
 
 #include "storage/slot_memory.h"
 #include "storage/space_reservation.h"
+#include "storage/thread_policy.h"
 #include "threads/job_thread.h"
 
 namespace tirmo::storage {
@@ -18,16 +19,17 @@ class WriteBehind {
   // Writes the open file `fd`, expected to grow to about `expected_length`
   // bytes (0: unknown), from slots of `slot_size` bytes, each followed by
   // `slack` writable bytes that are never stored. The first slot is no
-  // larger than a known expected length needs. With `store_behind`, once a
-  // slot is stored full, up to `slots` - 1 more are filled while the full
-  // ones are stored on a thread of its own, when their memory and the
-  // thread can be had; otherwise every store is made on the caller's
-  // thread, with the same results. A full slot the thread has not begun to
-  // store when the caller needs it again is stored by the caller. Whole
-  // slots come from `pool` (null: the heap), which outlives the
+  // larger than a known expected length needs. When `threads` (null: never)
+  // finds the expected length large enough, once a slot is stored full and
+  // if `threads` then finds a processor free, up to `slots` - 1 more are
+  // filled while the full ones are stored on a thread of its own, when their
+  // memory and the thread can be had; otherwise every store is made on the
+  // caller's thread, with the same results. A full slot the thread has not
+  // begun to store when the caller needs it again is stored by the caller.
+  // Whole slots come from `pool` (null: the heap), which outlives the
   // write-behind.
   WriteBehind(int fd, uint64_t expected_length, size_t slot_size, int slots,
-              size_t slack, bool store_behind, SlotPool* pool = nullptr);
+              size_t slack, ThreadPolicy* threads, SlotPool* pool = nullptr);
   // Stores what is handed over, stops and joins the writer thread, and gives
   // back the disk space reserved beyond the end of the file.
   ~WriteBehind();
@@ -81,6 +83,7 @@ class WriteBehind {
   const size_t slack_;
   const int ring_size_;
   bool store_behind_;
+  ThreadPolicy* const threads_;
   SlotPool* const pool_;
   SpaceReservation reservation_;
   std::vector<Slot> slots_;

@@ -25,6 +25,10 @@ namespace {
 constexpr size_t SLOT = 4096;
 constexpr size_t SLACK = 16;
 
+// A file of any length is worth a thread, and a processor is free for it,
+// whatever the machine is doing.
+ThreadPolicy THREADS(0, 2);
+
 std::string pattern(size_t length) {
   std::string bytes(length, '\0');
   for (size_t i = 0; i < length; ++i) {
@@ -79,7 +83,7 @@ TEST_F(WriteBehindTest, WhatIsStoredIsWhatWasPut) {
     ASSERT_EQ(ftruncate(fd, 0), 0);
     const std::string bytes = pattern(37 * SLOT + 123);
     {
-      WriteBehind writer(fd, 0, SLOT, 4, SLACK, behind);
+      WriteBehind writer(fd, 0, SLOT, 4, SLACK, behind ? &THREADS : nullptr);
       ASSERT_TRUE(writer.usable());
       EXPECT_EQ(put_all(writer, bytes), 0);
     }
@@ -90,7 +94,7 @@ TEST_F(WriteBehindTest, WhatIsStoredIsWhatWasPut) {
 // A slot stored in part, then to its end: each byte goes out once.
 TEST_F(WriteBehindTest, APartlyStoredSlotIsStoredOnFromWhereItStopped) {
   const std::string bytes = pattern(3 * SLOT);
-  WriteBehind writer(fd, 0, SLOT, 4, SLACK, true);
+  WriteBehind writer(fd, 0, SLOT, 4, SLACK, &THREADS);
   size_t room = 0;
   uint8_t* space = writer.space(0, &room);
   std::memcpy(space, bytes.data(), SLOT);
@@ -114,7 +118,7 @@ TEST_F(WriteBehindTest, AFailedStoreLeavesAPrefixAndComesBackFromOneStore) {
     SCOPED_TRACE(behind ? "stored behind" : "on the caller's thread");
     ASSERT_EQ(ftruncate(fd, 0), 0);
     const int outcome = with_file_size_limit(5 * SLOT + 1000, [&] {
-      WriteBehind writer(fd, 0, SLOT, 4, SLACK, behind);
+      WriteBehind writer(fd, 0, SLOT, 4, SLACK, behind ? &THREADS : nullptr);
       for (uint64_t slot = 0; slot < 20; ++slot) {
         size_t room = 0;
         uint8_t* space = writer.space(slot * SLOT, &room);
@@ -140,7 +144,7 @@ TEST_F(WriteBehindTest, ReservedSpaceIsGivenBack) {
   const std::string bytes = pattern(SpaceReservation::RESERVE_FROM / 4);
   struct stat st;
   {
-    WriteBehind writer(fd, expected, SLOT, 4, SLACK, true);
+    WriteBehind writer(fd, expected, SLOT, 4, SLACK, &THREADS);
     size_t room = 0;
     uint8_t* space = writer.space(0, &room);
     std::memcpy(space, bytes.data(), SLOT);
