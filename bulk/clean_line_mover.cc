@@ -5,7 +5,7 @@
 
 #include "convert/proper_case.h"
 #include "format/record_format.h"
-#include "threads/quiet_thread.h"
+#include "threads/thread_policy.h"
 
 namespace tirmo::bulk {
 namespace {
@@ -13,10 +13,6 @@ namespace {
 // A stretch at least this long per part is cut into parts: shorter ones
 // cost more to hand over than they take to convert.
 constexpr size_t PART_LENGTH = 32 * 1024;
-
-// The least length of an input whose stretches are cut into parts for
-// helpers: below it the threads cost more to start than they save.
-constexpr uint64_t HELPERS_FROM = 8 << 20;
 
 // How many times a helper looks for its next part before it sleeps: parts
 // come every few tens of microseconds, and waking a helper takes about as
@@ -55,8 +51,9 @@ void CleanLineMover::start_helpers() {
   helpers_ = 0;
   int wanted = std::min(wanted_helpers_, HELPERS);
   if (wanted_helpers_ == DECIDED_BY_THE_RUN) {
-    if (input_.length() < HELPERS_FROM) return;
-    wanted = std::min(HELPERS, threads::free_processors() - OTHER_THREADS);
+    const threads::ThreadPolicy policy;
+    if (!policy.large_enough(input_.length())) return;
+    wanted = std::min(HELPERS, policy.free_processors() - OTHER_THREADS);
   }
   for (int k = 0; k < wanted; ++k) {
     Part& part = parts_[k];

@@ -308,7 +308,7 @@ class LinuxFileSystem : public FileSystem {
   const stop::Stop* stop_;
   std::function<void()> before_console_wait_;
   // Whether a file is read ahead or stored behind on a thread.
-  ThreadPolicy threads_;
+  threads::ThreadPolicy threads_;
   // The memory of the files' whole slots; it outlives them.
   SlotPool slots_{LINUX_SLOT_SIZE, SPAN_SLACK};
   // Indexed by file descriptor; null where none of ours is open.

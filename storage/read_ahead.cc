@@ -9,7 +9,8 @@
 
 namespace tirmo::storage {
 ReadAhead::ReadAhead(int fd, uint64_t length, size_t slot_size, int slots,
-                     size_t slack, ThreadPolicy* threads, SlotPool* pool)
+                     size_t slack, const threads::ThreadPolicy* threads,
+                     SlotPool* pool)
     : fd_(fd),
       length_(length),
       slot_size_(slot_size),
@@ -64,14 +65,8 @@ void ReadAhead::begin_reading_ahead() {
   read_ahead_ = false;
   // The held slot is the ring's first from here on.
   ring_base_ = held_;
-  // Short of memory for a second slot, or of a thread: the reads stay on
-  // the caller's thread, one slot at a time.
-  if (!threads_->processor_free() ||
-      !grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
-                 pool_) ||
-      !reader_.start()) {
-    slots_.resize(1);
-  }
+  start_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+             pool_, *threads_, &reader_);
 }
 
 int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {

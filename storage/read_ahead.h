@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "storage/slot_memory.h"
-#include "storage/thread_policy.h"
 #include "threads/job_thread.h"
+#include "threads/thread_policy.h"
 
 namespace tirmo::storage {
 
@@ -27,7 +27,7 @@ class ReadAhead {
   // read by the caller. Whole slots come from `pool` (null: the heap),
   // which outlives the read-ahead.
   ReadAhead(int fd, uint64_t length, size_t slot_size, int slots, size_t slack,
-            ThreadPolicy* threads, SlotPool* pool = nullptr);
+            const threads::ThreadPolicy* threads, SlotPool* pool = nullptr);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -76,7 +76,7 @@ class ReadAhead {
   const size_t slack_;
   const int ring_size_;
   bool read_ahead_;
-  ThreadPolicy* const threads_;
+  const threads::ThreadPolicy* const threads_;
   SlotPool* const pool_;
   std::vector<Slot> slots_;
   // Job n reads into slot (n - ring_base_) % the ring's size.

@@ -19,7 +19,7 @@ constexpr size_t SLACK = 16;
 
 // A file of any length is worth a thread, and a processor is free for it,
 // whatever the machine is doing.
-ThreadPolicy THREADS(0, 2);
+threads::ThreadPolicy THREADS(0, 2);
 
 // A file of `length` bytes that differ from place to place, removed after.
 class ReadAheadTest : public ::testing::Test {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "threads/job_thread.h"
+#include "threads/thread_policy.h"
+
 namespace tirmo::storage {
 
 class SlotPool;
@@ -80,21 +83,29 @@ size_t first_slot_size(uint64_t length, size_t slot_size);
 SlotMemory slot_memory(size_t size, size_t slot_size, size_t slack,
                        SlotPool* pool);
 
-// Gives a ring of `Slot`s (each with its `bytes` and `capacity`) whole
-// slots until it has `ring_size`, as many as there is memory for. Returns
-// whether it has two or more, enough to work on one while another is read
-// or stored.
+// Starts a ring's thread once its first whole slot is in use: where
+// `policy` finds a processor free, the ring of `Slot`s (each with its
+// `bytes` and `capacity`) gets whole slots up to `ring_size` and `thread`
+// starts. Short of a free processor, of memory for a second slot or of a
+// thread, the ring keeps its one slot and the work stays on the caller's
+// thread, with the same results. True when the thread runs.
 template <typename Slot>
-bool grow_ring(std::vector<Slot>* slots, size_t ring_size, size_t slot_size,
-               size_t slack, SlotPool* pool) {
-  while (slots->size() < ring_size) {
-    Slot slot;
-    slot.capacity = slot_size;
-    slot.bytes = slot_memory(slot_size, slot_size, slack, pool);
-    if (!slot.bytes) break;
-    slots->push_back(std::move(slot));
+bool start_ring(std::vector<Slot>* slots, size_t ring_size, size_t slot_size,
+                size_t slack, SlotPool* pool,
+                const threads::ThreadPolicy& policy,
+                threads::JobThread* thread) {
+  if (policy.processor_free()) {
+    while (slots->size() < ring_size) {
+      Slot slot;
+      slot.capacity = slot_size;
+      slot.bytes = slot_memory(slot_size, slot_size, slack, pool);
+      if (!slot.bytes) break;
+      slots->push_back(std::move(slot));
+    }
+    if (slots->size() >= 2 && thread->start()) return true;
   }
-  return slots->size() >= 2;
+  slots->resize(1);
+  return false;
 }
 
 }  // namespace tirmo::storage

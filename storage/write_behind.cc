@@ -9,8 +9,8 @@
 
 namespace tirmo::storage {
 WriteBehind::WriteBehind(int fd, uint64_t expected_length, size_t slot_size,
-                         int slots, size_t slack, ThreadPolicy* threads,
-                         SlotPool* pool)
+                         int slots, size_t slack,
+                         const threads::ThreadPolicy* threads, SlotPool* pool)
     : fd_(fd),
       slot_size_(slot_size),
       slack_(slack),
@@ -58,14 +58,8 @@ void WriteBehind::begin_storing_behind() {
   store_behind_ = false;
   // The slot just handed over is the ring's first from here on.
   ring_base_ = filling_;
-  // Short of memory for a second slot, or of a thread: every store stays
-  // on the caller's thread, one slot at a time.
-  if (!threads_->processor_free() ||
-      !grow_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
-                 pool_) ||
-      !writer_.start()) {
-    slots_.resize(1);
-  }
+  start_ring(&slots_, static_cast<size_t>(ring_size_), slot_size_, slack_,
+             pool_, *threads_, &writer_);
 }
 
 uint8_t* WriteBehind::space(uint64_t position, size_t* room) {

@@ -9,8 +9,8 @@
 
 #include "storage/slot_memory.h"
 #include "storage/space_reservation.h"
-#include "storage/thread_policy.h"
 #include "threads/job_thread.h"
+#include "threads/thread_policy.h"
 
 namespace tirmo::storage {
 
@@ -29,7 +29,8 @@ class WriteBehind {
   // Whole slots come from `pool` (null: the heap), which outlives the
   // write-behind.
   WriteBehind(int fd, uint64_t expected_length, size_t slot_size, int slots,
-              size_t slack, ThreadPolicy* threads, SlotPool* pool = nullptr);
+              size_t slack, const threads::ThreadPolicy* threads,
+              SlotPool* pool = nullptr);
   // Stores what is handed over, stops and joins the writer thread, and gives
   // back the disk space reserved beyond the end of the file.
   ~WriteBehind();
@@ -83,7 +84,7 @@ class WriteBehind {
   const size_t slack_;
   const int ring_size_;
   bool store_behind_;
-  ThreadPolicy* const threads_;
+  const threads::ThreadPolicy* const threads_;
   SlotPool* const pool_;
   SpaceReservation reservation_;
   std::vector<Slot> slots_;

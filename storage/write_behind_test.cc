@@ -27,7 +27,7 @@ constexpr size_t SLACK = 16;
 
 // A file of any length is worth a thread, and a processor is free for it,
 // whatever the machine is doing.
-ThreadPolicy THREADS(0, 2);
+threads::ThreadPolicy THREADS(0, 2);
 
 std::string pattern(size_t length) {
   std::string bytes(length, '\0');
