@@ -11,7 +11,8 @@
 #include <string>
 
 #include "bench/address_lines.h"
-#include "recfile/record_file.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::bench {

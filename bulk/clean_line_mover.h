@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "convert/proper_case.h"
-#include "recfile/record_file.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "threads/job_thread.h"
 
 namespace tirmo::bulk {

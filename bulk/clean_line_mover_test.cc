@@ -10,7 +10,9 @@
 #include <string>
 
 #include "convert/proper_case.h"
-#include "recfile/record_file.h"
+#include "recfile/record_area.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/temp_directory_for_test.h"
 
 namespace tirmo::bulk {

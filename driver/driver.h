@@ -10,7 +10,9 @@
 #include "driver/display.h"
 #include "driver/record_count.h"
 #include "panel/progress_events.h"
-#include "recfile/record_file.h"
+#include "recfile/error_number.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "stop/stop.h"
 #include "storage/file_system.h"
 

@@ -15,7 +15,8 @@
 
 #include "driver/driver.h"
 #include "driver/tirmo_process_for_test.h"
-#include "recfile/record_file.h"
+#include "format/record_format.h"
+#include "recfile/file_name.h"
 
 namespace tirmo::driver {
 namespace {

@@ -5,7 +5,9 @@
 #include "bulk/clean_line_mover.h"
 #include "convert/proper_case.h"
 #include "driver/driver.h"
-#include "recfile/record_file.h"
+#include "recfile/file_status.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 
 namespace tirmo::driver {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "recfile/record_file.h"
+#include "format/record_format.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::driver {

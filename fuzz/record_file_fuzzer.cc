@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "driver/observed_run_for_test.h"
-#include "recfile/record_file.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/memory_file_system.h"
 
 namespace {

@@ -1,8 +1,10 @@
+#include "recfile/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "recfile/record_file.h"
+#include "format/record_format.h"
 
 namespace tirmo::recfile {
 namespace {

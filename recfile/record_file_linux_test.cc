@@ -12,7 +12,8 @@
 #include <string>
 
 #include "format/record_format.h"
-#include "recfile/record_file.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/temp_directory_for_test.h"
 
 namespace tirmo::recfile {

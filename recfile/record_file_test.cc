@@ -1,11 +1,13 @@
-#include "recfile/record_file.h"
-
+// Reading and writing record files through the in-memory file system,
+// whose every block is a call of its own that can be made to fail.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::recfile {
