@@ -12,6 +12,7 @@
 // fault, moving clean lines in bulk must end exactly as it does taking every
 // record one by one.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,10 +47,8 @@ constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
     MemoryFileSystem::CLOSE,
 };
 constexpr int FAULT_KINDS = sizeof FAULT_CALLS / sizeof FAULT_CALLS[0];
-constexpr tirmo::recfile::ErrorNumber FAULT_ERRORS[] = {
-    tirmo::recfile::ERROR_DISK_FULL, tirmo::recfile::ERROR_FILE_NOT_FOUND,
-    tirmo::recfile::ERROR_SET_LENGTH_OR_CLOSE, tirmo::recfile::ERROR_OTHER,
-    tirmo::recfile::ERROR_ACCESS_DENIED};
+// The errno values a faulty call fails with.
+constexpr int FAULT_ERRORS[] = {ENOSPC, ENOENT, EIO, ENOMEM, EACCES};
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -248,8 +247,7 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
       fs.set_capacity(bytes.size() + choice * 7);
     } else {
       fs.fail_call(FAULT_CALLS[kind], nth,
-                   tirmo::recfile::result_for_error_number(
-                       FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]));
+                   FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
     }
   };
   check_both_paths(bytes, fault, 0);

@@ -47,11 +47,6 @@ enum class FileCall : uint8_t {
 // kind `call` stands for.
 ErrorNumber error_number_for(FileCall call, int result);
 
-// A failure result that error_number_for maps to `number` for the calls
-// that can fail with it: for tests that make a file system fail as the
-// platform would.
-int result_for_error_number(ErrorNumber number);
-
 }  // namespace tirmo::recfile
 
 #endif  // TIRMO_RECFILE_ERROR_NUMBER_H_

@@ -547,22 +547,23 @@ TEST_F(RecordFileTest, OutputFailuresAreFatal) {
   const struct {
     Call call;
     int nth;
+    int result;  // the errno the call fails with
     ErrorNumber error;
     int records;  // written before the close
     bool at_close;
   } cases[] = {
-      {Call::OPEN_OUTPUT, 1, ERROR_ACCESS_DENIED, 0, false},
-      {Call::OPEN_OUTPUT, 1, ERROR_WRITE_PROTECTED, 0, false},
-      {Call::STORE_SLOT, 1, ERROR_OTHER, 100, false},
-      {Call::STORE_SLOT, 1, ERROR_OTHER, 1, true},
-      {Call::SET_LENGTH, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
-      {Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
+      {Call::OPEN_OUTPUT, 1, EACCES, ERROR_ACCESS_DENIED, 0, false},
+      {Call::OPEN_OUTPUT, 1, EROFS, ERROR_WRITE_PROTECTED, 0, false},
+      {Call::STORE_SLOT, 1, EIO, ERROR_OTHER, 100, false},
+      {Call::STORE_SLOT, 1, EIO, ERROR_OTHER, 1, true},
+      {Call::SET_LENGTH, 1, EIO, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
+      {Call::CLOSE, 1, EIO, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
   };
   for (const auto& c : cases) {
     storage::MemoryFileSystem mfs;
     OpenFileTable t;
     TestOutput out(mfs, t, "OUT.TIR", /*with_status=*/false);
-    mfs.fail_call(c.call, c.nth, result_for_error_number(c.error));
+    mfs.fail_call(c.call, c.nth, c.result);
     int fatal = 0;
     try {
       out.file.open();
@@ -665,11 +666,20 @@ TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
 
 TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   fs.put("IN.TXT", "x\r\n");
-  for (ErrorNumber error :
-       {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
-    fs.fail_call(Call::OPEN_INPUT, 1, result_for_error_number(error));
+  const struct {
+    int result;  // the errno the open fails with
+    const char* status;
+  } cases[] = {
+      {EACCES, "9/65"}, {EWOULDBLOCK, "9/65"}, {EMFILE, "9/14"},
+      {ENOENT, "9/13"}, {ENOTDIR, "9/9"},      {ENOMEM, "9/1"},
+      {EIO, "9/24"},
+  };
+  for (const auto& c : cases) {
+    fs.fail_call(Call::OPEN_INPUT, 1, c.result);
     TestInput in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(in.file.open()), "9/" + std::to_string(error));
+    EXPECT_EQ(status_text(in.file.open()), c.status) << c.result;
+    EXPECT_EQ(status_text(in.status), c.status) << c.result;
+    EXPECT_FALSE(in.file.is_open()) << c.result;
   }
   fs.fail_call(Call::LENGTH, 1, EIO);
   TestInput in(fs, table, "IN.TXT");
