@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "convert/proper_case_for_test.h"
 #include "cpu/kept_codes.h"
 #include "format/record_format.h"
 
