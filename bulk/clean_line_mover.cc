@@ -19,10 +19,6 @@ constexpr size_t PART_LENGTH = 32 * 1024;
 // long, which would cost it all it saves.
 constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
 
-// The threads of a run besides a mover's helpers that want a processor of
-// their own: the record loop, the reading ahead and the storing behind.
-constexpr int OTHER_THREADS = 3;
-
 // The bytes of the first `lines` lines of the `length` bytes at `text`,
 // each line ended by an LF.
 size_t length_of_lines(const char* text, size_t length, size_t lines) {
@@ -49,12 +45,9 @@ convert::CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
 
 void CleanLineMover::start_helpers() {
   helpers_ = 0;
-  int wanted = std::min(wanted_helpers_, HELPERS);
-  if (wanted_helpers_ == DECIDED_BY_THE_RUN) {
-    const threads::ThreadPolicy policy;
-    if (!policy.large_enough(input_.length())) return;
-    wanted = std::min(HELPERS, policy.free_processors() - OTHER_THREADS);
-  }
+  const int wanted = wanted_helpers_ == DECIDED_BY_THE_RUN
+                         ? threads::ThreadPolicy().helpers(input_.length())
+                         : std::min(wanted_helpers_, HELPERS);
   for (int k = 0; k < wanted; ++k) {
     Part& part = parts_[k];
     helper_threads_[k] = std::make_unique<threads::JobThread>(

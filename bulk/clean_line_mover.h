@@ -13,6 +13,7 @@
 #include "recfile/record_reader.h"
 #include "recfile/record_writer.h"
 #include "threads/job_thread.h"
+#include "threads/thread_policy.h"
 
 namespace tirmo::bulk {
 
@@ -42,7 +43,7 @@ class CleanLineMover {
   void hand_on(size_t lines);
 
   // The most helper threads a mover starts.
-  static constexpr int HELPERS = 2;
+  static constexpr int HELPERS = threads::ThreadPolicy::MOST_HELPERS;
   // As many helpers as the input's length and the processors free call
   // for.
   static constexpr int DECIDED_BY_THE_RUN = -1;

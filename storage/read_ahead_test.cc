@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "threads/thread_policy_for_test.h"
+
 namespace tirmo::storage {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr size_t SLACK = 16;
 
 // A file of any length is worth a thread, and a processor is free for it,
 // whatever the machine is doing.
-threads::ThreadPolicy THREADS(0, 2);
+const threads::ThreadPolicy THREADS = threads::thread_policy_for_test(0, 2);
 
 // A file of `length` bytes that differ from place to place, removed after.
 class ReadAheadTest : public ::testing::Test {
