@@ -11,6 +11,7 @@
 #include "driver/record_count.h"
 #include "panel/progress_events.h"
 #include "recfile/error_number.h"
+#include "recfile/file_status.h"
 #include "recfile/record_reader.h"
 #include "recfile/record_writer.h"
 #include "stop/stop.h"
@@ -57,9 +58,10 @@ class FatalReport {
 
 // Sets aside a reserve of memory for the orderly exit, and has operator new,
 // when the heap has no room, give the reserve back and throw std::bad_alloc,
-// which the driver ends as the fatal error ERROR_NO_MEMORY. False, with
-// nothing set, when even the reserve cannot be had: nothing can then be
-// allocated, nor any exception thrown, and the caller ends the run at once.
+// which the driver ends as the fatal error ERROR_NO_MEMORY
+// (driver/memory_failure.h). False, with nothing set, when even the reserve
+// cannot be had: nothing can then be allocated, nor any exception thrown,
+// and the caller ends the run at once.
 bool set_aside_memory_reserve();
 // Gives the reserve back, if there is one: the orderly exit's first step,
 // so that it has room for its own work whatever the run left.
@@ -87,10 +89,6 @@ struct RunEnvironment {
   // Writes the fatal run-time error report for an error number to standard
   // output.
   std::function<void(recfile::ErrorNumber)> write_fatal_report;
-  // Every record through read_next and write_record, none of them moved
-  // with the clean lines around it: the plain way that moving them must
-  // match byte for byte, for tests to compare against.
-  bool records_one_by_one = false;
 };
 
 // How the program ends: its exit status, and the error number of the fatal
@@ -103,6 +101,11 @@ struct Ending {
   bool of_output = false;
 };
 
+// The ending of a failure of the output, whose status `status` is: fatal,
+// with its error number. The output has no status item to hand failures
+// back through, so that every one of them ends the run.
+Ending output_failure(recfile::FileStatus status);
+
 // The orderly exit, which every ending of the program goes through, in this
 // order: everything written to `output` (may be null) so far is stored, the
 // partial last block too, before anything may wait on the terminal or on
@@ -114,15 +117,19 @@ struct Ending {
 // closed, the output first, without reporting a failure of those closes,
 // so that what was written reaches the disk; then display->end_of_run().
 // The memory reserve is given back first, and an allocation failing in a
-// step ends that step only. Returns the exit status.
+// step ends that step only (memory_failure_of). Returns the exit status.
 int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output = nullptr,
                 recfile::RecordReader* input = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
-// exit status, through end_program. An allocation that fails anywhere on
-// the way (std::bad_alloc) ends the run as the fatal error ERROR_NO_MEMORY,
-// as a file with no memory for its slots does.
+// exit status, through end_program, which every ending of the run goes
+// through once. The clean lines at hand go from the input to the output in
+// bulk (recfile::move_records, converted by a bulk::CleanLineMover), each
+// counted as the record it is. A failure of the output is fatal
+// (output_failure). An allocation that fails anywhere on the way ends the
+// run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a file
+// with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes the stop signals in *stop (stop::install_stop_handlers: the first

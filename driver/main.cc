@@ -8,6 +8,7 @@
 #include "driver/command_option.h"
 #include "driver/display.h"
 #include "driver/driver.h"
+#include "driver/memory_failure.h"
 #include "panel/headless_progress.h"
 #include "panel/panel.h"
 #include "screen/screen.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<screen::Screen> screen;
   ScreenDisplay display(screen);
-  try {
+  const auto program = [&]() -> int {
     if (auto status = driver::answer_command_option(argc, argv)) {
       return *status;
     }
@@ -120,10 +121,13 @@ int main(int argc, char** argv) {
     environment.file_system = file_system.get();
     environment.events = events.get();
     return driver::run(driver::build_command_tail(argc, argv), environment);
-  } catch (const std::bad_alloc&) {
+  };
+  int status = driver::EXIT_NORMAL;
+  if (driver::memory_failure_of([&] { status = program(); })) {
     // Before the run or outside it: nothing is open yet, or any more.
     environment.display =
         screen ? static_cast<driver::Display*>(&display) : &untouched;
     return no_memory();
   }
+  return status;
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/run_for_test.h"
 #include "panel/headless_progress.h"
 #include "panel/progress_events.h"
+#include "recfile/record_move.h"
 
 namespace tirmo::driver {
 
@@ -40,12 +42,15 @@ inline std::ostream& operator<<(std::ostream& out, const ObservedRun& run) {
 
 // How to run it.
 struct RunChoices {
-  // Every record one by one (RunEnvironment::records_one_by_one).
+  // Every record one by one, none moved in bulk (run_moving_for_test).
   bool one_by_one = false;
   // A user break is noted right after this record is counted (0: none).
   size_t stop_after = 0;
   // The events of a headless run, which see nothing: no counts are noted.
   bool headless = false;
+  // Unless one by one: the records moved in bulk by this conversion
+  // instead of the run's own (null: the run's).
+  recfile::BulkConversion* bulk = nullptr;
 };
 
 // Notes the counts, and a stop after the `stop_after`th.
@@ -95,8 +100,12 @@ inline ObservedRun observe_run(storage::FileSystem& file_system,
   environment.write_fatal_report = [&](recfile::ErrorNumber number) {
     observed.reports += FatalReport(number).text();
   };
-  environment.records_one_by_one = choices.one_by_one;
-  observed.status = run(command_tail, environment);
+  if (choices.one_by_one || choices.bulk != nullptr) {
+    observed.status = run_moving_for_test(
+        command_tail, environment, choices.one_by_one ? nullptr : choices.bulk);
+  } else {
+    observed.status = run(command_tail, environment);
+  }
   observed.counts = counting.counts;
   observed.output = output();
   return observed;
