@@ -196,6 +196,53 @@ TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
   EXPECT_EQ(fs.get("DATA.TXT"), input);
 }
 
+// The output has no status item: a failure of any of its operations ends
+// the run as the fatal error it is, with the panel left as the run had it.
+TEST_F(RunTest, EveryFailureOfTheOutputIsFatal) {
+  // Lines of 8 bytes: the first moved fill the first block exactly, and
+  // so are stored by the move.
+  std::string clean, tabs;
+  for (int i = 0; i < 100; ++i) clean += "ABC DE\r\n";
+  for (int i = 0; i < 100; ++i) tabs += "SOME\tLINE\r\n";
+  const struct {
+    const char* what;
+    std::string input;
+    MemoryFileSystem::Call call;
+    int nth;  // the call of its kind that fails
+    int result;
+    const char* report;
+    bool finished;  // the run finished before the failure
+  } cases[] = {
+      {"its open", clean, MemoryFileSystem::OPEN_OUTPUT, 1, EACCES,
+       "\r\nRun time error number: 065", false},
+      {"a store of lines moved in bulk", clean, MemoryFileSystem::STORE_SLOT, 1,
+       ENOSPC, "\r\nRun time error number: 007", false},
+      {"a store of a record written", tabs, MemoryFileSystem::STORE_SLOT, 1,
+       EIO, "\r\nRun time error number: 024", false},
+      {"the store before the run finishes", clean, MemoryFileSystem::FLUSH, 1,
+       ENOSPC, "\r\nRun time error number: 007", false},
+      {"setting its length at the close", clean, MemoryFileSystem::SET_LENGTH,
+       1, EIO, "\r\nRun time error number: 023", true},
+      // The input is closed first.
+      {"its close", clean, MemoryFileSystem::CLOSE, 2, EIO,
+       "\r\nRun time error number: 023", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.put("DATA.TXT", c.input);
+    fs.fail_call(c.call, c.nth, c.result);
+    events = EventLog();
+    reports.clear();
+    EXPECT_EQ(run_with("DATA.TXT"), EXIT_FATAL);
+    EXPECT_EQ(reports, c.report);
+    const std::vector<std::string> log =
+        c.finished ? std::vector<std::string>{STARTED_DATA, "finished"}
+                   : std::vector<std::string>{STARTED_DATA};
+    EXPECT_EQ(events.log, log);
+    EXPECT_EQ(fs.get("DATA.TXT"), c.input);
+  }
+}
+
 // Output the file system held back and then could not store ends the run
 // as a full disk, whatever else was about to end it.
 TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
