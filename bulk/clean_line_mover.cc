@@ -12,6 +12,10 @@ namespace {
 // cost more to hand over than they take to convert.
 constexpr size_t PART_LENGTH = 32 * 1024;
 
+// The head of a stretch, converted before any part is handed over: a
+// stretch whose head is not clean lines through is taken whole from it.
+constexpr size_t HEAD_LENGTH = 4 * 1024;
+
 // How many times a helper looks for its next part before it sleeps: parts
 // come every few tens of microseconds, and waking a helper takes about as
 // long, which would cost it all it saves.
@@ -76,19 +80,34 @@ recfile::BulkRecords CleanLineMover::convert(const recfile::BulkBytes& bytes,
     return {last.clean.lines, last.clean.length, last.clean.length};
   }
 
+  // The head first, here: when a line in it is not clean, or the first
+  // line is none, the stretch ends in it, and the next record costs no
+  // hand-off to a helper (a file of lines the moving does not take would
+  // pay one for each of them). Otherwise the rest follows on from it.
+  const size_t head_length = std::min(length, HEAD_LENGTH);
+  const convert::CleanLines head =
+      convert::convert_clean_lines(from, head_length, to, bytes.line_end);
+  if (head_length == length || head.lines == 0 ||
+      std::memchr(from + head.length, format::LF, head_length - head.length) !=
+          nullptr) {
+    return {head.lines, head.length, head.length};
+  }
+
   if (length >= 2 * PART_LENGTH && helpers_ < 0) {
     start_helpers(bytes.input_length);
   }
+  const size_t rest = length - head.length;
   const int parts = static_cast<int>(std::min<size_t>(
-      static_cast<size_t>(std::max(helpers_, 0)) + 1, length / PART_LENGTH));
-  // Part k begins after the first LF from k / parts of the stretch on, at
-  // a line start; the last part is this thread's.
-  size_t start = 0;
+      static_cast<size_t>(std::max(helpers_, 0)) + 1, rest / PART_LENGTH));
+  // Part k begins after the first LF from k / parts of the rest on, at a
+  // line start; the last part is this thread's.
+  size_t start = head.length;
   int posted = 0;
   uint64_t jobs[MOST_HELPERS] = {};
   for (int k = 1; k < parts; ++k) {
-    const size_t near = std::max(
-        start, length / static_cast<size_t>(parts) * static_cast<size_t>(k));
+    const size_t near =
+        std::max(start, head.length + rest / static_cast<size_t>(parts) *
+                                          static_cast<size_t>(k));
     const void* lf = std::memchr(from + near, format::LF, length - near);
     if (lf == nullptr) break;
     const size_t end =
@@ -103,9 +122,9 @@ recfile::BulkRecords CleanLineMover::convert(const recfile::BulkBytes& bytes,
   last = Part{from + start, length - start, to + start, bytes.line_end, {0, 0}};
   last.clean = scan_and_convert(last);
 
-  // The parts follow on from one another only while each is clean to its
-  // end.
-  convert::CleanLines stretch{0, 0};
+  // The parts follow on from the head and from one another only while
+  // each is clean to its end.
+  convert::CleanLines stretch = head;
   bool whole = true;
   for (int k = 0; k < posted; ++k) {
     helper_threads_[k]->finish(jobs[k]);
