@@ -44,14 +44,17 @@ tr -d '\r' <"$tmp/example/ADDRESS.TIR" >"$tmp/real"
 cmp -s "$tmp/real" "$tmp/column3" ||
   { diff "$tmp/column3" "$tmp/real" >&2 || :; fail "the table's output column is not the real output"; }
 
-# 2. The batch recipe with its status function, on three files that
-# convert (one of them Unix text, one with its extension in small
+# 2. The batch recipe with its status and apart functions, on three files
+# that convert (one of them Unix text, one with its extension in small
 # letters), a name too long to open, an output name that is a directory,
-# and names with a blank and a line end in them, which still give one
-# status line each; a file of another extension is not taken.
+# names with a blank and a line end in them, which still give one status
+# line each, and two names that would share one output, neither of which
+# is converted; a file of another extension is not taken.
 . "$here/tests/readme_block.sh"
 readme_block "$readme" "status function" >"$tmp/function" ||
   fail "README has no status function"
+readme_block "$readme" "apart function" >>"$tmp/function" ||
+  fail "README has no apart function"
 readme_block "$readme" "batch recipe" >"$tmp/recipe" ||
   fail "README has no batch recipe"
 grep -q 'xargs' "$tmp/recipe" || fail "the batch recipe does not use xargs"
@@ -65,6 +68,8 @@ printf 'X\r\n' >"$folder/D.TXT"
 printf 'X\r\n' >"$folder/LONGNAME1.TXT"
 printf 'X\r\n' >"$folder/MY FILE.TXT"
 printf 'X\r\n' >"$folder/$(printf 'NEW\nLINE.TXT')"
+printf 'X\r\n' >"$folder/SAME.TXT"
+printf 'X\r\n' >"$folder/SAME.txt"
 ln -s "$tirmo" "$tmp/bin/tirmo"
 {
   cat "$tmp/function"
@@ -85,6 +90,8 @@ LC_ALL=C sort >"$tmp/expected" <<END
 0${tab}LONGNAME1.TXT${tab}$usage
 0${tab}MY\\ FILE.TXT${tab}$usage
 0${tab}\$'NEW\\nLINE.TXT'${tab}$usage
+-${tab}SAME.TXT${tab}shares SAME.TIR with SAME.txt
+-${tab}SAME.txt${tab}shares SAME.TIR with SAME.TXT
 END
 cmp -s "$tmp/expected" "$tmp/statuses" ||
   { diff "$tmp/expected" "$tmp/statuses" >&2 || :; fail "unexpected statuses.tsv"; }
@@ -106,6 +113,7 @@ printf 'Mary McDonald\r\n' | cmp -s - "$folder/B.TIR" ||
 [ -f "$folder/c.TIR" ] || fail "c.TIR was not written"
 [ ! -e "$folder/LONGNAME1.TIR" ] || fail "a file that was not opened got an output"
 [ ! -e "$folder/E.TIR" ] || fail "a file of another extension was converted"
+[ ! -e "$folder/SAME.TIR" ] || fail "a file that shares its output name was converted"
 
 # A folder with no file for the recipe: no run at all, an empty status
 # file and nothing listed.
