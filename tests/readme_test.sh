@@ -4,11 +4,12 @@
 # a folder of a few files, gives the statuses the README says, and nothing
 # on a folder with no file for it; and the recipes for a file of any name
 # and for tirmo as a filter convert, pass tirmo's status on and leave
-# nothing behind, for awkward names and for failures.
+# nothing behind, for awkward names and for failures; and the packages the
+# README names for the test command are the ones .ci/run installs.
 #
 #   tests/readme_test.sh TIRMO_BINARY
 #
-# Exits 0 when both hold, 1 on the first failure.
+# Exits 0 when all of it holds, 1 on the first failure.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -249,5 +250,16 @@ grep -q 'Run time error number: 018' "$tmp/filter.err" ||
 printf 'JOHN SMITH\r\n' >"$tmp/filter.in"
 run_filter "$tmp/filter.in" /dev/full
 [ "$filter_status" -eq 1 ] || fail "tirmo_filter to a full disk: status $filter_status, not 1"
+
+# 5. The packages the README says the test command needs are the ones
+# .ci/run installs.
+readme_block "$readme" "test packages" >"$tmp/packages.md" ||
+  fail "README has no list of the test command's packages"
+sed 's/^sudo apt install//; s/\\$//' "$tmp/packages.md" | tr -s ' ' '\n' |
+  sed '/^$/d' | LC_ALL=C sort >"$tmp/readme_packages"
+grep -o 'missing+=([a-z0-9.+-]*)' "$here/.ci/run" | sed 's/^missing+=(//; s/)$//' |
+  LC_ALL=C sort >"$tmp/ci_packages"
+cmp -s "$tmp/readme_packages" "$tmp/ci_packages" ||
+  { diff "$tmp/readme_packages" "$tmp/ci_packages" >&2 || :; fail "the README's packages are not the ones .ci/run installs"; }
 
 echo "readme_test: ok"
