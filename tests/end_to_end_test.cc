@@ -11,13 +11,22 @@
 #include <vector>
 
 #include "driver/command_option.h"
-#include "driver/tirmo_process_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 #include "threads/quiet_thread.h"
 
 namespace tirmo::driver {
 namespace {
 
 namespace fsys = std::filesystem;
+using tests::HEADLESS_USAGE_LINES;
+using tests::Launch;
+using tests::NameOfCase;
+using tests::Outcome;
+using tests::run_tirmo;
+using tests::shown_words;
+using tests::TemporaryDirectory;
+using tests::tirmo_binary;
+using tests::TirmoProcess;
 
 class EndToEndTest : public ::testing::Test {
  protected:

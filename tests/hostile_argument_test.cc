@@ -14,13 +14,21 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/tirmo_process_for_test.h"
 #include "recfile/record_file.h"
+#include "tests/tirmo_process_for_test.h"
 
 namespace tirmo::driver {
 namespace {
 
 namespace fsys = std::filesystem;
+using tests::HEADLESS_USAGE_LINES;
+using tests::Launch;
+using tests::Outcome;
+using tests::read_whole_file;
+using tests::run_tirmo;
+using tests::shown_words;
+using tests::TemporaryDirectory;
+using tests::tirmo_binary;
 
 constexpr int RUNS = 300;
 // A run still going after this long hangs: it is killed and fails.

@@ -1,4 +1,4 @@
-#include "driver/tirmo_process_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,9 +16,29 @@
 #include <iterator>
 #include <thread>
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 
 namespace fsys = std::filesystem;
+
+namespace {
+
+// The part of an environment entry NAME=value up to and with its '='.
+std::string name_of(const std::string& entry) {
+  return entry.substr(0, entry.find('=') + 1);
+}
+
+// Sets the limit `resource` to `soft` and `hard` where they are not 0,
+// leaving the other as it is.
+void set_limit(int resource, rlim_t soft, rlim_t hard) {
+  if (soft == 0 && hard == 0) return;
+  struct rlimit limit;
+  if (getrlimit(resource, &limit) != 0) return;
+  if (soft != 0) limit.rlim_cur = soft;
+  if (hard != 0) limit.rlim_max = hard;
+  setrlimit(resource, &limit);
+}
+
+}  // namespace
 
 std::string tirmo_binary() {
   const char* binary = std::getenv("TIRMO_BINARY");
@@ -87,7 +107,12 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    envp.push_back(*entry);
+    const std::string name = name_of(*entry);
+    if (std::none_of(
+            launch.environment.begin(), launch.environment.end(),
+            [&](const std::string& set) { return name_of(set) == name; })) {
+      envp.push_back(*entry);
+    }
   }
   for (const std::string& entry : launch.environment) {
     envp.push_back(const_cast<char*>(entry.c_str()));
@@ -96,22 +121,24 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    dup2(in_pipe[0], 0);
+    if (launch.standard_input.empty()) {
+      dup2(in_pipe[0], 0);
+    } else {
+      const int in = open(launch.standard_input.c_str(), O_RDONLY);
+      if (in < 0) _exit(97);
+      dup2(in, 0);
+      close(in);
+    }
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1],
                    err_pipe[0], err_pipe[1]}) {
       close(fd);
     }
-    if (launch.file_size_limit != 0) {
-      struct rlimit limit = {launch.file_size_limit, launch.file_size_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (launch.address_space_limit != 0) {
-      struct rlimit limit = {launch.address_space_limit,
-                             launch.address_space_limit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    for (int fd : launch.closed_descriptors) close(fd);
+    set_limit(RLIMIT_FSIZE, launch.file_size_limit, launch.file_size_limit);
+    set_limit(RLIMIT_AS, launch.address_space_limit,
+              launch.address_space_limit);
     if (launch.one_processor) {
       cpu_set_t allowed, first;
       CPU_ZERO(&first);
@@ -138,10 +165,15 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   in_ = in_pipe[1];
   out_ = out_pipe[0];
   err_ = err_pipe[0];
-  if (pid < 0) {
+  if (!launch.standard_input.empty()) {
+    // Nobody reads the pipe: the program reads the file.
     close(in_);
-    close(out_);
-    close(err_);
+    in_ = -1;
+  }
+  if (pid < 0) {
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
     in_ = out_ = err_ = -1;
     return;
   }
@@ -153,6 +185,7 @@ TirmoProcess::~TirmoProcess() {
 }
 
 bool TirmoProcess::type(const std::string& bytes) {
+  if (in_ < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
@@ -271,4 +304,4 @@ std::string shown_words(const std::vector<std::string>& words) {
   return text;
 }
 
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests
