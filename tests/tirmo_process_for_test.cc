@@ -139,6 +139,8 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
     set_limit(RLIMIT_FSIZE, launch.file_size_limit, launch.file_size_limit);
     set_limit(RLIMIT_AS, launch.address_space_limit,
               launch.address_space_limit);
+    set_limit(RLIMIT_NOFILE, launch.open_files_soft_limit,
+              launch.open_files_hard_limit);
     if (launch.one_processor) {
       cpu_set_t allowed, first;
       CPU_ZERO(&first);

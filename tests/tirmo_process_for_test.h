@@ -75,6 +75,9 @@ struct Launch {
   // Standard descriptors (0, 1, 2) closed before the exec, so that the
   // program starts without them.
   std::vector<int> closed_descriptors = {};
+  // RLIMIT_NOFILE's soft and hard limits; 0: as ours.
+  rlim_t open_files_soft_limit = 0;
+  rlim_t open_files_hard_limit = 0;
 };
 
 // The binary running in a session of its own, so that it has no
