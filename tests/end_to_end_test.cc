@@ -406,6 +406,19 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
   EXPECT_EQ(files(), (std::vector<std::string>{"DATA.TXT"}));
 }
 
+// With its standard output on a full disk, as `tirmo --help >/dev/full`
+// runs it, an option's answer ends with status 1 and says why.
+TEST_F(EndToEndTest, OptionsOnAFullDiskSayWhy) {
+  for (const char* option : {"--help", "--version"}) {
+    Launch launched = launch({option});
+    launched.standard_input = "/dev/null";
+    launched.standard_output = "/dev/full";
+    const Outcome o = run_tirmo(tirmo, launched);
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_EQ(o.err, "tirmo: write error: No space left on device\n") << option;
+  }
+}
+
 TEST_F(EndToEndTest, ParentDirectoryNameIsRefusedAfterOpening) {
   fsys::create_directory(path("SUB"));
   put("DATA.TXT", "X\r\n");

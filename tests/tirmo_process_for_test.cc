@@ -129,7 +129,14 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
       dup2(in, 0);
       close(in);
     }
-    dup2(out_pipe[1], 1);
+    if (launch.standard_output.empty()) {
+      dup2(out_pipe[1], 1);
+    } else {
+      const int out = open(launch.standard_output.c_str(), O_WRONLY);
+      if (out < 0) _exit(97);
+      dup2(out, 1);
+      close(out);
+    }
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1],
                    err_pipe[0], err_pipe[1]}) {

@@ -72,6 +72,9 @@ struct Launch {
   std::vector<std::string> environment = {};
   // The file it reads as standard input; empty: a pipe the test types into.
   std::string standard_input = {};
+  // The file it writes its standard output to (one that exists, such as
+  // /dev/full); empty: a pipe the test reads.
+  std::string standard_output = {};
   // Standard descriptors (0, 1, 2) closed before the exec, so that the
   // program starts without them.
   std::vector<int> closed_descriptors = {};
@@ -81,15 +84,15 @@ struct Launch {
 };
 
 // The binary running in a session of its own, so that it has no
-// controlling terminal and draws nothing; its standard input (unless
-// Launch::standard_input names a file), output and error are pipes held by
-// the test.
+// controlling terminal and draws nothing; its standard input and output
+// (unless Launch names files for them) and error are pipes held by the
+// test.
 class TirmoProcess {
  public:
   // Starts `binary` as `launch` says, with limits and working directory
   // set in the child before the exec (exit status 99: the directory could
-  // not be entered; 97: the standard input could not be opened; 98: the
-  // exec failed). Does not wait for it.
+  // not be entered; 97: the standard input or output could not be opened;
+  // 98: the exec failed). Does not wait for it.
   TirmoProcess(const std::string& binary, const Launch& launch);
   // Kills and reaps the process if finish() was not called.
   ~TirmoProcess();
