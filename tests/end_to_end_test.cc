@@ -14,19 +14,10 @@
 #include "tests/tirmo_process_for_test.h"
 #include "threads/quiet_thread.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
 
 namespace fsys = std::filesystem;
-using tests::HEADLESS_USAGE_LINES;
-using tests::Launch;
-using tests::NameOfCase;
-using tests::Outcome;
-using tests::run_tirmo;
-using tests::shown_words;
-using tests::TemporaryDirectory;
-using tests::tirmo_binary;
-using tests::TirmoProcess;
 
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -394,8 +385,8 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
     const char* option;
     std::string out;
   } cases[] = {
-      {"--help", help_text()},
-      {"--version", version_text()},
+      {"--help", driver::help_text()},
+      {"--version", driver::version_text()},
   };
   for (const auto& c : cases) {
     Outcome o = run({c.option});
@@ -628,4 +619,4 @@ TEST_F(EndToEndTest, ClosedPipeStillGivesTheStatus) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

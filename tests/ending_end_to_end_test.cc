@@ -11,15 +11,8 @@
 #include "stop/stop_signal_pairs_for_test.h"
 #include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
-
-using tests::Launch;
-using tests::Outcome;
-using tests::run_tirmo;
-using tests::TemporaryDirectory;
-using tests::tirmo_binary;
-using tests::TirmoProcess;
 
 class EndingEndToEndTest : public ::testing::Test {
  protected:
@@ -132,4 +125,4 @@ TEST_F(EndingEndToEndTest, SignalsDeliveredTogetherEndWithTheFirst) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

@@ -10,14 +10,8 @@
 #include "cpu/way.h"
 #include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::cpu {
+namespace tirmo::tests {
 namespace {
-
-using tests::Launch;
-using tests::Outcome;
-using tests::run_tirmo;
-using tests::TemporaryDirectory;
-using tests::tirmo_binary;
 
 // Lines that bring the rules and the clean-line scan out, with now and
 // then a line that is not clean.
@@ -66,10 +60,10 @@ TEST_F(ForcedWayTest, EveryWayWritesTheSameBytes) {
   std::string expected;
   EXPECT_EQ(run("", &expected), "");
   ASSERT_FALSE(expected.empty());
-  for (const Way* way : ways()) {
+  for (const cpu::Way* way : cpu::ways()) {
     std::string output;
     const std::string err = run(way->name, &output);
-    if (runs_on(*way, machine_features())) {
+    if (cpu::runs_on(*way, cpu::machine_features())) {
       EXPECT_EQ(err, "") << way->name;
     } else {
       EXPECT_NE(err.find(way->name), std::string::npos) << err;
@@ -85,9 +79,9 @@ TEST_F(ForcedWayTest, AnUnknownWayIsNamedOnceAndTheBestIsRun) {
   const std::string err = run("mmx", &output);
   EXPECT_EQ(err, std::string("tirmo: TIRMO_CPU=mmx is not a way of this "
                              "build; running ") +
-                     chosen_way().name + " instead\n");
+                     cpu::chosen_way().name + " instead\n");
   EXPECT_EQ(output, expected);
 }
 
 }  // namespace
-}  // namespace tirmo::cpu
+}  // namespace tirmo::tests

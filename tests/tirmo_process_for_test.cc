@@ -38,6 +38,20 @@ void set_limit(int resource, rlim_t soft, rlim_t hard) {
   setrlimit(resource, &limit);
 }
 
+// In the child: makes descriptor `fd` the file `path` opened with
+// `flags`, or `pipe_end` when `path` is empty. False when the file cannot
+// be opened.
+bool make_standard(int fd, const std::string& path, int flags, int pipe_end) {
+  if (path.empty()) return dup2(pipe_end, fd) == fd;
+  const int opened = open(path.c_str(), flags);
+  if (opened < 0) return false;
+  if (opened != fd) {
+    dup2(opened, fd);
+    close(opened);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string tirmo_binary() {
@@ -121,21 +135,9 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    if (launch.standard_input.empty()) {
-      dup2(in_pipe[0], 0);
-    } else {
-      const int in = open(launch.standard_input.c_str(), O_RDONLY);
-      if (in < 0) _exit(97);
-      dup2(in, 0);
-      close(in);
-    }
-    if (launch.standard_output.empty()) {
-      dup2(out_pipe[1], 1);
-    } else {
-      const int out = open(launch.standard_output.c_str(), O_WRONLY);
-      if (out < 0) _exit(97);
-      dup2(out, 1);
-      close(out);
+    if (!make_standard(0, launch.standard_input, O_RDONLY, in_pipe[0]) ||
+        !make_standard(1, launch.standard_output, O_WRONLY, out_pipe[1])) {
+      _exit(97);
     }
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1],
