@@ -211,6 +211,10 @@ TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
 // program cannot start at all: its loader or a sanitizer's runtime needs
 // descriptors of its own first.
 TEST_F(EndToEndTest, TooManyOpenFilesRaisesTheLimitOnceThenIsError14) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own "
+                  "where the run has none left";
+#endif
   put("DATA.TXT", "JOHN SMITH\r\n");
   enum Ending { NOT_STARTED, USAGE, ERROR_14, CONVERTED, OTHER };
   auto ending_under = [&](rlim_t soft, rlim_t hard) {
