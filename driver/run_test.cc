@@ -7,6 +7,7 @@
 
 #include "driver/driver.h"
 #include "recfile/record_file.h"
+#include "stop/stop_for_test.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::driver {
@@ -215,7 +216,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
   for (const auto& c : cases) {
     reports.clear();
     events = EventLog();
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = c.signal ? 2 : 0;
@@ -255,7 +256,7 @@ TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
   };
   for (const auto& c : cases) {
     screen_log.clear();
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::OPEN_INPUT;
     fs.signal_at = c.signal ? 1 : 0;
@@ -352,7 +353,7 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   fs.put("DATA.TXT", input);
   for (int signal :
        {stop::EXIT_USER_BREAK, stop::EXIT_TERMINATED, stop::EXIT_HANGUP}) {
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = 3;

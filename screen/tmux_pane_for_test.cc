@@ -281,13 +281,4 @@ std::string read_file(const std::string& path) {
   return contents.str();
 }
 
-void TirmoInTmuxTest::SetUp() {
-  const char* binary = std::getenv("TIRMO_BINARY");
-  if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
-    GTEST_SKIP() << "TIRMO_BINARY does not name the program";
-  }
-  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-  tirmo_ = TmuxPane::quote(binary);
-}
-
 }  // namespace tirmo::screen

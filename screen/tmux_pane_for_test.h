@@ -3,8 +3,6 @@
 #ifndef TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
 #define TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,17 +115,6 @@ class TmuxPane {
 
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string read_file(const std::string& path);
-
-// A test of the real program, as TIRMO_BINARY names it, run in tmux panes:
-// skipped when that names no executable file or tmux cannot be run.
-class TirmoInTmuxTest : public testing::Test {
- protected:
-  // Skips the test, or sets tirmo_.
-  void SetUp() override;
-
-  // The program's path quoted for sh, to start a pane's command with.
-  std::string tirmo_;
-};
 
 }  // namespace tirmo::screen
 

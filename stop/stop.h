@@ -74,10 +74,10 @@ class Stop {
   // made: then only an interrupted wait sees the stop).
   int wake_fd() const { return wake_[0]; }
 
-  // Forgets a noted stop, for tests that run more than once with one Stop.
-  void clear();
-
  private:
+  // Test support (stop/stop_for_test.h).
+  friend struct StopForTest;
+
   std::atomic<int> status_{0};
   int wake_[2] = {-1, -1};
 };

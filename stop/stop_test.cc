@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 
+#include "stop/stop_for_test.h"
 #include "stop/stop_signal_pairs_for_test.h"
 
 namespace tirmo::stop {
@@ -90,7 +91,7 @@ TEST(StopTest, NoteKeepsTheFirstAndClearForgetsIt) {
   EXPECT_TRUE(stop.note(150));
   EXPECT_FALSE(stop.note(143));
   EXPECT_EQ(stop.status(), 150);
-  stop.clear();
+  StopForTest::clear(stop);
   EXPECT_FALSE(stop.noted());
   struct pollfd wake = {stop.wake_fd(), POLLIN, 0};
   EXPECT_EQ(poll(&wake, 1, 0), 0) << "the wake descriptor was not drained";

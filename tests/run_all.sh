@@ -17,11 +17,10 @@
 #
 # Each stage says its name as it starts. The output of the builds, the
 # format check and the fuzzers goes to build-logs/, and is shown when they
-# fail; of the tests,
-# only the failures (with their output), the skipped tests and ctest's
-# summary are shown. A stage whose tool is not installed is left out and
-# says so (.ci/run installs them all). The last line is "all N stages
-# passed", or "stage NAME failed" with status 1.
+# fail; of the tests, only the failures (with their output), the skipped
+# tests and ctest's summary are shown. A stage whose tool is not installed
+# is left out and says so (.ci/run installs them all). The last line is
+# "all N stages passed", or "stage NAME failed" with status 1.
 #
 # TIRMO_JOBS caps the build's and the tests' parallelism (default: every
 # core); TIRMO_FUZZ_SECONDS is each fuzzer's time (default 30).
@@ -80,7 +79,7 @@ stage_paths() {
 stage_clang_tidy() {
   local status=0
   run-clang-tidy -p build -quiet -j "$jobs" \
-    "$PWD/(bench|bulk|convert|cpu|driver|format|panel|recfile|screen|stop|storage|threads)/" \
+    "$PWD/(bench|bulk|convert|cpu|driver|format|panel|recfile|screen|stop|storage|tests|threads)/" \
     >"$logs/clang-tidy.log" 2>&1 || status=$?
   # Its own lines: each command it runs, and clang's count of the warnings
   # in system headers that it does not show.

@@ -14,6 +14,7 @@
 #include "panel/panel.h"
 #include "panel/panel_cells_for_test.h"
 #include "screen/tmux_pane_for_test.h"
+#include "tests/tirmo_in_tmux_for_test.h"
 
 namespace tirmo::panel {
 namespace {
@@ -30,7 +31,7 @@ const std::string MAKE_INPUT =
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class TirmoTmuxTest : public screen::TirmoInTmuxTest {};
+class TirmoTmuxTest : public tests::TirmoInTmuxTest {};
 
 TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 24}}) {

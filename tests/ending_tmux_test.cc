@@ -13,6 +13,7 @@
 #include <string>
 
 #include "screen/tmux_pane_for_test.h"
+#include "tests/tirmo_in_tmux_for_test.h"
 
 namespace tirmo::driver {
 namespace {
@@ -53,7 +54,7 @@ void start_run_on_stopped_terminal(TmuxPane& pane, std::string* pid) {
       TmuxPane::wait_until([&] { return waits_in_poll_or_write(*pid); }));
 }
 
-class EndingTmuxTest : public screen::TirmoInTmuxTest {};
+class EndingTmuxTest : public tests::TirmoInTmuxTest {};
 
 // While nothing is noted, a run waits for a terminal the user stopped, as
 // any program writing to it does. From the moment a signal is noted it
