@@ -1,4 +1,6 @@
 // Opening the process's controlling terminal as the screen's console.
+#include "screen/console.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,8 +14,10 @@
 #include <cstring>
 
 #include "screen/glyph_set.h"
-#include "screen/screen.h"
+#include "screen/scan_out.h"
+#include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
+#include "stop/console_wait.h"
 #include "stop/stop.h"
 
 namespace tirmo::screen {
@@ -170,41 +174,32 @@ class TerminalFileOutput : public TerminalOutput {
 
 }  // namespace
 
-void wait_for_console_input(Screen& screen, const stop::Stop& stop) {
-  while (true) {
-    screen.before_console_wait();
-    // A terminal signal noted is acted on by the next before_console_wait.
-    const stop::WaitOutcome outcome = stop::wait_until_ready(
-        STDIN_FILENO, POLLIN, -1, &stop, &any_terminal_signal_wake());
-    if (outcome == stop::WaitOutcome::STOPPED) {
-      const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (empty >= 0) {
-        dup2(empty, STDIN_FILENO);
-        close(empty);
-      }
-      return;
-    }
-    if (outcome == stop::WaitOutcome::READY) return;
-  }
+void wait_for_console_input(ScanOut& scan_out, const stop::Stop& stop) {
+  // A terminal signal noted is acted on by the next before_console_wait.
+  do {
+    scan_out.before_console_wait();
+  } while (!stop::wait_for_console_input(stop, &any_terminal_signal_wake()));
 }
 
-ConsoleState open_console(std::unique_ptr<Screen>* screen,
-                          const stop::Stop& stop) {
-  *screen = std::make_unique<Screen>();
+Console open_console(const stop::Stop& stop) {
+  Console console;
   const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strcmp(term, "dumb") == 0) {
-    return ConsoleState::HEADLESS;
-  }
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) return console;
   const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ConsoleState::HEADLESS;
+  if (fd < 0) return console;
   auto output = std::make_unique<TerminalFileOutput>(fd, &stop);
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
   int rows, columns;
   output->size(&rows, &columns);
-  if (columns > 0 && columns < COLUMNS) return ConsoleState::TOO_NARROW;
-  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
+  if (columns > 0 && columns < COLUMNS) {
+    console.state = ConsoleState::TOO_NARROW;
+    return console;
+  }
+  console.scan_out =
+      std::make_unique<ScanOut>(std::move(output), rows, columns);
+  console.state = ConsoleState::DRAWING;
   install_terminal_signal_handlers();
-  return ConsoleState::DRAWING;
+  return console;
 }
 
 }  // namespace tirmo::screen

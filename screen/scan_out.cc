@@ -11,15 +11,15 @@ constexpr int64_t FRAME_NS = 1'000'000'000 / 60;
 
 }  // namespace
 
-ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
-                 std::unique_ptr<TerminalOutput> output, int rows, int columns,
+ScanOut::ScanOut(std::unique_ptr<TerminalOutput> output, int rows, int columns,
                  TerminalSignals* signals)
-    : grid_(grid),
+    : screen_(this),
+      grid_(screen_.grid_),
+      changes_(screen_.changes_),
       output_(std::move(output)),
-      signals_(signals),
-      terminal_(output_.get(), rows, columns),
-      changes_(changes) {
-  ticker_ = output_->start_frame_ticks(changes_->frame_flag(), FRAME_NS);
+      signals_(signals != nullptr ? signals : &noted_terminal_signals()),
+      terminal_(output_.get(), rows, columns) {
+  ticker_ = output_->start_frame_ticks(changes_.frame_flag(), FRAME_NS);
 }
 
 void ScanOut::set_text_row(int row) {
@@ -29,7 +29,7 @@ void ScanOut::set_text_row(int row) {
 
 void ScanOut::draw_frame() {
   if (ticker_ && !ticker_->frame_come()) return;
-  changes_->frame_flag()->store(false);
+  changes_.frame_flag()->store(false);
   if (ticker_) ticker_->looked_at();
   act_on_signals();
   update(Patience::UNTIL_STOP_NOTED);
@@ -108,9 +108,9 @@ bool ScanOut::in_foreground_now() {
 
 bool ScanOut::update_due() {
   if (ended_) return false;
-  if (!changes_->any() && !redraw_pending_) return false;
-  if (!changes_->anything_drawn() && !grid_->cursor_known) {
-    changes_->shown();
+  if (!changes_.any() && !redraw_pending_) return false;
+  if (!changes_.anything_drawn() && !grid_.cursor_known) {
+    changes_.shown();
     return false;
   }
   return true;
@@ -131,19 +131,18 @@ void ScanOut::update(Patience patience) {
 }
 
 void ScanOut::send_update(Patience patience) {
-  const GridChanges& changes = *changes_;
+  const GridChanges& changes = changes_;
   bool complete;
   if (redraw_pending_) {
     const CellSpan written = changes.ever_written();
-    complete = terminal_.redraw(*grid_, changes.ever_cleared(), written.first,
+    complete = terminal_.redraw(grid_, changes.ever_cleared(), written.first,
                                 written.count(), patience);
   } else {
-    complete =
-        terminal_.update(*grid_, changes.cleared(), changes.cells().first,
-                         changes.cells().count(), patience);
+    complete = terminal_.update(grid_, changes.cleared(), changes.cells().first,
+                                changes.cells().count(), patience);
   }
   redraw_pending_ = !complete;
-  changes_->shown();
+  changes_.shown();
 }
 
 void ScanOut::bring_up_to_date() {
@@ -160,7 +159,7 @@ void ScanOut::before_console_wait() {
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
   if (output_->console_input_ready()) {
-    if (changes_->frame_flag()->load(std::memory_order_relaxed)) draw_frame();
+    if (changes_.frame_flag()->load(std::memory_order_relaxed)) draw_frame();
     return;
   }
   bring_up_to_date();

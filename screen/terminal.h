@@ -8,7 +8,8 @@
 #include <string>
 
 #include "screen/glyph_set.h"
-#include "screen/screen.h"
+#include "screen/grid.h"
+#include "screen/terminal_output.h"
 
 namespace tirmo::screen {
 
