@@ -260,6 +260,54 @@ TEST_F(EndingTmuxTest, NoMemoryAfterThePanelGivesTheTerminalBack) {
 #endif
 }
 
+// Memory that runs out at any allocation of a drawn run, the terminal
+// library's in reading the terminal's entry included, ends it as the fatal
+// error 001 through the orderly exit, or the run goes on (with the frame in
+// ASCII when it was the library's) and converts the whole file: never a
+// crash, never the library's own exit. A preloaded allocator fails the
+// Nth allocation, for every N up to past the run's last.
+TEST_F(EndingTmuxTest, NoMemoryAtAnyAllocationEndsInOrderOrGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+#else
+  const std::string run_failing = std::string("LD_PRELOAD=") +
+                                  FAIL_ALLOCATION_FOR_TEST + " " + tirmo_ +
+                                  " IN.TXT > out.txt 2> err.txt";
+  TmuxPane pane(
+      80, 25,
+      "export LC_ALL=C TERM=vt220; "
+      "printf 'JOHN SMITH\\r\\nMARY JONES\\r\\n' > IN.TXT; "
+      "printf '\\r\\nRun time error number: 001' > no_memory.txt; "
+      "ALLOCATIONS_FILE=count.txt " +
+          run_failing +
+          " && mv IN.TIR WHOLE.TIR; "
+          // The terminal library's allocations come after the run's
+          // first few, in a process the run starts: well within this.
+          "last=$(($(cat count.txt) + 100)); n=1; "
+          "while [ $n -le $last ]; do rm -f IN.TIR; "
+          "FAIL_ALLOCATION_AT=$n " +
+          run_failing +
+          "; status=$?; "
+          "if [ $status -eq 0 ] && cmp -s IN.TIR WHOLE.TIR && "
+          "[ ! -s out.txt ]; then echo $n >> whole.txt; "
+          "elif [ $status -eq 32 ] && cmp -s out.txt no_memory.txt; then "
+          "echo $n >> ended.txt; "
+          "else echo \"$n: status $status, $(cat out.txt)\" >> wrong.txt; fi; "
+          "[ -s err.txt ] && echo \"$n: $(cat err.txt)\" >> wrong.txt; "
+          "n=$((n + 1)); done; echo $last > swept.txt");
+  ASSERT_TRUE(pane.started());
+  const std::string dir = pane.directory();
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(dir + "/swept.txt").empty(); }, 120000));
+  EXPECT_EQ(read_file(dir + "/wrong.txt"), "");
+  EXPECT_GT(std::atoi(read_file(dir + "/count.txt").c_str()), 20);
+  // Both endings were met: memory ran out where the run could go on, and
+  // where it could not.
+  EXPECT_NE(read_file(dir + "/whole.txt"), "");
+  EXPECT_NE(read_file(dir + "/ended.txt"), "");
+#endif
+}
+
 // A process that cannot start any thread (pthread_create refused through a
 // preloaded library), the screen's frame clock's included, still draws the
 // panel and converts the file as a headless run does.

@@ -606,8 +606,18 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
 // Without UTF-8 the frame is the terminal's own line drawing, and the text
 // stays what it is. vt220's switches carry padding marks, which must not be
 // drawn as text.
+// Also: only a terminal with colours gets them; on one without, the cells
+// that stand out in colour stand out in its renditions, and no colour is
+// sent.
 TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
-  for (const std::string term : {"screen", "tmux-256color", "vt220", "vt100"}) {
+  const struct {
+    std::string term;
+    bool colours;
+  } terminals[] = {{"screen", true},
+                   {"tmux-256color", true},
+                   {"vt220", false},
+                   {"vt100", false}};
+  for (const auto& [term, colours] : terminals) {
     SCOPED_TRACE(term);
     TmuxPane pane(80, 25,
                   MAKE_INPUT + "LC_ALL=C TERM=" + term + " " + tirmo_ +
@@ -623,7 +633,28 @@ TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
               "│  Records Processed..      3               │");
     EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
               "└───────────────────────────────────────────┘");
-    EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
+    const screen::PaneCell& frame = cells[4][17];
+    const screen::PaneCell& count = cells[10][45];
+    const screen::PaneCell& text = cells[6][20];
+    if (colours) {
+      EXPECT_EQ(frame.background, PANEL_COLOURS.background);
+      EXPECT_EQ(count.background, COUNT_COLOURS.background);
+      EXPECT_EQ(count.foreground, COUNT_COLOURS.foreground);
+    } else {
+      for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          const screen::PaneCell& cell = cells[row][column];
+          ASSERT_EQ(cell.foreground, 0) << row << "," << column;
+          ASSERT_EQ(cell.background, 0) << row << "," << column;
+        }
+      }
+      for (const screen::PaneCell* panel : {&frame, &text}) {
+        EXPECT_TRUE(panel->bold && panel->reverse && !panel->underline);
+      }
+      EXPECT_TRUE(count.bold && count.reverse && count.underline);
+      EXPECT_FALSE(cells[2][17].reverse);  // above the panel
+      EXPECT_FALSE(cells[17][3].reverse);  // the text after the run
+    }
     for (int row = 0; row < 25; ++row) {
       EXPECT_EQ(TmuxPane::text(cells, row, 0, 80).find("$<"), std::string::npos)
           << row;
@@ -633,6 +664,34 @@ TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
               "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   }
+}
+
+// Where no terminal library can be loaded, the terminal's type is not
+// known: the run goes on and draws the panel in its colours, the frame in
+// ASCII outside UTF-8.
+TEST_F(TirmoTmuxTest, WithoutTheTerminalLibraryTheFrameIsAscii) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+#else
+  TmuxPane pane(80, 25,
+                MAKE_INPUT + "LC_ALL=C TERM=vt220 LD_PRELOAD=" +
+                    REFUSE_TERMINAL_LIBRARY_FOR_TEST + " " + tirmo_ +
+                    " DATA.TXT 2> err.txt");
+  ASSERT_TRUE(pane.started());
+  ASSERT_EQ(pane.wait_for_exit(), 0);
+  const PaneCells cells = pane.capture();
+  EXPECT_EQ(TmuxPane::text(cells, 4, 17, 45),
+            "+================ T I R M O ================+");
+  EXPECT_EQ(TmuxPane::text(cells, 10, 17, 45),
+            "|  Records Processed..      3               |");
+  EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
+            "+===========================================+");
+  EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
+  EXPECT_EQ(cells[10][45].background, COUNT_COLOURS.background);
+  EXPECT_EQ(read_file(pane.directory() + "/err.txt"), "");
+  EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
+            "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
+#endif
 }
 
 }  // namespace

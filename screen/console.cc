@@ -17,6 +17,7 @@
 #include "screen/scan_out.h"
 #include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
+#include "screen/terminal_type.h"
 #include "stop/console_wait.h"
 #include "stop/stop.h"
 
@@ -51,14 +52,31 @@ class SigttouHeldOff {
   sigset_t previous_;
 };
 
+// The size of the terminal on `fd` in *rows and *columns, 0 where unknown.
+void terminal_size(int fd, int* rows, int* columns) {
+  struct winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  *rows = size.ws_row;
+  *columns = size.ws_col;
+}
+
+// The fewest colours a terminal shows the PC's attributes in: its eight
+// backgrounds.
+constexpr int PC_COLOURS = 8;
+
 // Writes to a terminal file descriptor that it owns, opened non-blocking so
 // that no wait for the terminal is beyond the process's control. A terminal
 // that fails (hung up, revoked) is given up on silently: the screen never
 // ends or slows a run.
 class TerminalFileOutput : public TerminalOutput {
  public:
-  TerminalFileOutput(int fd, const stop::Stop* stop)
-      : fd_(fd), stop_(stop), glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
+  // Draws on `fd`, a terminal of `type`.
+  TerminalFileOutput(int fd, const stop::Stop* stop, const TerminalType& type)
+      : fd_(fd),
+        stop_(stop),
+        glyphs_(GlyphSet::for_terminal(type)),
+        colourless_(type.known && type.colours < PC_COLOURS),
+        renditions_(type.renditions) {}
   ~TerminalFileOutput() override { close(fd_); }
 
   bool write(const char* bytes, size_t length, Patience patience) override {
@@ -91,6 +109,10 @@ class TerminalFileOutput : public TerminalOutput {
 
   const GlyphSet* glyphs() const override { return &glyphs_; }
 
+  const Renditions* renditions() const override {
+    return colourless_ ? &renditions_ : nullptr;
+  }
+
   bool in_foreground() const override {
     return !failed_ && tcgetpgrp(fd_) == getpgrp();
   }
@@ -101,10 +123,7 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
   void size(int* rows, int* columns) const override {
-    struct winsize size = {};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) size = {};
-    *rows = size.ws_row;
-    *columns = size.ws_col;
+    terminal_size(fd_, rows, columns);
   }
 
   // Keys typed while the screen is drawn are not echoed: the terminal
@@ -170,6 +189,8 @@ class TerminalFileOutput : public TerminalOutput {
   struct termios found_ = {};
   struct termios ours_ = {};
   GlyphSet glyphs_;
+  bool colourless_;
+  Renditions renditions_;
 };
 
 }  // namespace
@@ -187,14 +208,16 @@ Console open_console(const stop::Stop& stop) {
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return console;
   const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return console;
-  auto output = std::make_unique<TerminalFileOutput>(fd, &stop);
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
   int rows, columns;
-  output->size(&rows, &columns);
+  terminal_size(fd, &rows, &columns);
   if (columns > 0 && columns < COLUMNS) {
+    close(fd);
     console.state = ConsoleState::TOO_NARROW;
     return console;
   }
+  auto output = std::make_unique<TerminalFileOutput>(
+      fd, &stop, read_terminal_type(nullptr, fd, stop));
   console.scan_out =
       std::make_unique<ScanOut>(std::move(output), rows, columns);
   console.state = ConsoleState::DRAWING;

@@ -12,6 +12,7 @@ namespace tirmo::screen {
 
 class FrameTicker;
 class GlyphSet;
+struct Renditions;
 
 // How long a write to the terminal may wait for the terminal to take it.
 enum class Patience {
@@ -61,6 +62,10 @@ class TerminalOutput {
   virtual bool console_input_ready() const { return false; }
   // How glyphs are spelled on this terminal; null for UTF-8, exactly.
   virtual const GlyphSet* glyphs() const { return nullptr; }
+  // For a terminal without colours, the renditions it has, which stand in
+  // for the attributes' colours (rendition_of); null for a terminal shown
+  // the PC's colours exactly.
+  virtual const Renditions* renditions() const { return nullptr; }
   // Starts raising *frame_due once every display frame (`period_ns`), for
   // as long as the returned ticker lives; null when the output raises it
   // some other way. By default a FrameTicker, from a thread of its own.

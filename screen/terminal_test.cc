@@ -28,6 +28,8 @@ struct FakeTerminal {
   bool refuse_writes = false;
   // Signals noted while the process is stopped (by stop_process).
   bool terminate_while_stopped = false;
+  // A terminal without colours has these; read as the screen opens.
+  const Renditions* renditions = nullptr;
 };
 
 // Keeps every complete write() as one string, and the mode changes and
@@ -48,6 +50,7 @@ class RecordingOutput : public TerminalOutput {
     return true;
   }
   bool same_terminal(int fd) const override { return fd == own_fd_; }
+  const Renditions* renditions() const override { return fake_->renditions; }
   bool in_foreground() const override { return fake_->in_foreground; }
   void size(int* rows, int* columns) const override {
     *rows = fake_->rows;
@@ -187,6 +190,46 @@ TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
   scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
+}
+
+// A terminal without colours is sent no colour at all: its own renditions
+// stand in for them, every one off and then the attribute's on, so that
+// the panel's cells (white on blue) are bold reverse and the count's
+// (yellow on red) bold reverse underlined; attributes that look alike
+// there send nothing more.
+TEST_F(TerminalBytesTest, WithoutColoursTheTerminalsRenditionsStandIn) {
+  const Renditions vt220 = {"\033[m\033(B", "\033[1m", "\033[7m", "\033[4m"};
+  fake_.renditions = &vt220;
+  open();
+  scan_out_->set_text_row(12);
+  screen().clear_screen();
+  EXPECT_EQ(take(), Writes{"\033[m\033(B\033[2J\0337" + blank_rows("\033[H") +
+                           "\0338"});
+  set_cursor(25, 0);
+  take();
+  write_text("AB", 82);
+  write_attribute(0x1F, 2, 82);
+  write_text("CD", 84);
+  write_attribute(0x4E, 2, 84);
+  EXPECT_EQ(take(), Writes{"\033[2;2H\033[m\033(B\033[1m\033[7mAB"
+                           "\033[m\033(B\033[1m\033[7m\033[4mCD"});
+  write_attribute(0x2F, 2, 82);  // white on green: bold reverse too
+  write_attribute(0xCE, 2, 84);  // bit 7 is not shown
+  EXPECT_EQ(take(), Writes{});
+  write_attribute(0x07, 1, 82);
+  EXPECT_EQ(take(), Writes{"\b\b\b\b\033[m\033(BA"});
+  scan_out_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[13H\033[?25h\033[m\033(B"});
+}
+
+// Without a string to turn them off, no rendition is sent at all.
+TEST_F(TerminalBytesTest, WithoutAWayToTurnThemOffNoRenditionIsSent) {
+  const Renditions no_off = {"", "\033[1m", "\033[7m", "\033[4m"};
+  fake_.renditions = &no_off;
+  open_cleared_with_cursor_out_of_sight();
+  write_text("AB", 82);
+  write_attribute(0x4E, 2, 82);
+  EXPECT_EQ(take(), Writes{"\033[2;2HAB"});
 }
 
 TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
