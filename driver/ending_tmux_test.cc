@@ -146,6 +146,61 @@ TEST_F(EndingTmuxTest, StoppedTerminalAtTheEndOfTheConversionKeepsEveryRecord) {
   pane.press("C-q");
 }
 
+// A signal that ends a run while the user has stopped its terminal (Ctrl-S)
+// ends it at once all the same; what it had still to send, its last
+// drawing and the terminal given back, reaches the terminal once output
+// resumes (Ctrl-Q), before the shell's next line, which then starts below
+// the panel in the terminal's own colours with the cursor shown.
+TEST_F(EndingTmuxTest, StoppedTerminalIsGivenBackOnceOutputResumes) {
+  const struct {
+    const char* locale;
+    int signal_number;
+    const char* status;
+  } cases[] = {
+      {"C.UTF-8", SIGTERM, "143\n"},
+      {"C", SIGHUP, "129\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TmuxPane pane(80, 25,
+                  std::string("LC_ALL=") + c.locale +
+                      "; export LC_ALL; "
+                      "while [ ! -e go ]; do sleep 0.05; done; "
+                      "{ (while :; do echo JOHN SMITH; sleep 0.01; done) | " +
+                      tirmo_ +
+                      " CON & echo $! > pid.txt; wait $!; "
+                      "echo $? > status.txt; } 2> shell.txt; printf PROMPT");
+    ASSERT_TRUE(pane.started());
+    const std::string dir = pane.directory();
+    std::ofstream(dir + "/go").put('\n');
+    // Counting: the count field shows a number.
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return TmuxPane::text(pane.capture(), 10, 44, 2) != "  "; }));
+    pane.press("C-s");
+    // For tmux to pass the key on, and the run's next frame to wait.
+    TmuxPane::sleep_ms(300);
+    std::string pid = read_file(dir + "/pid.txt");
+    ASSERT_FALSE(pid.empty());
+    pid.pop_back();
+    ASSERT_EQ(kill(std::atoi(pid.c_str()), c.signal_number), 0);
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return !read_file(dir + "/status.txt").empty(); }, 10000))
+        << "the run waited for the stopped terminal";
+    EXPECT_EQ(read_file(dir + "/status.txt"), c.status);
+    pane.press("C-q");
+    ASSERT_EQ(pane.wait_for_exit(10000), 0);
+    const auto cells = pane.capture();
+    EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
+    EXPECT_EQ(TmuxPane::text(cells, 12, 0, 7), "PROMPT ");
+    for (int column = 0; column < 6; ++column) {
+      EXPECT_EQ(cells[12][column].foreground, 0) << column;
+      EXPECT_EQ(cells[12][column].background, 0) << column;
+    }
+    EXPECT_EQ(pane.cursor(),
+              (PaneCursor{.column = 6, .row = 12, .visible = true}));
+  }
+}
+
 // Ctrl-C typed at a stopped terminal resumes its output as it breaks the
 // run: the panel is drawn whole before the report, which stays in sight.
 TEST_F(EndingTmuxTest, BreakTypedAtAStoppedTerminalLeavesTheReportInSight) {

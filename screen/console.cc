@@ -12,8 +12,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "screen/glyph_set.h"
+#include "screen/later_write.h"
 #include "screen/scan_out.h"
 #include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
@@ -81,6 +84,8 @@ class TerminalFileOutput : public TerminalOutput {
 
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (failed_) return false;
+    if (patience == Patience::AT_THE_END)
+      return write_at_the_end(bytes, length);
     stop::WriteOutcome outcome;
     if (patience == Patience::A_MOMENT) {
       const SigttouHeldOff held_off;
@@ -91,6 +96,11 @@ class TerminalFileOutput : public TerminalOutput {
     }
     if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
     return outcome == stop::WriteOutcome::WRITTEN;
+  }
+
+  void finish() override {
+    if (!failed_ && !rest_.empty()) write_later(fd_, rest_, MOMENT_MS);
+    rest_.clear();
   }
 
   bool same_terminal(int fd) const override {
@@ -164,9 +174,34 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
  private:
+  // A write of the ending's: a moment at most, and what is not taken by
+  // then is kept, behind what was kept before, for finish.
+  bool write_at_the_end(const char* bytes, size_t length) {
+    size_t taken = 0;
+    if (rest_.empty()) {
+      const SigttouHeldOff held_off;
+      const stop::WriteOutcome outcome = stop::write_all(
+          fd_, bytes, length, nullptr, MOMENT_MS, nullptr, &taken);
+      if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
+      if (outcome != stop::WriteOutcome::ABANDONED) {
+        return outcome == stop::WriteOutcome::WRITTEN;
+      }
+    }
+    try {
+      rest_.append(bytes + taken, length - taken);
+    } catch (const std::bad_alloc&) {
+      // Nothing more reaches the terminal, out of order.
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
   int fd_;
   const stop::Stop* stop_;
   bool failed_ = false;
+  // What the ending's writes left for finish to send.
+  std::string rest_;
   // Sets `modes` also when the shell has just taken the terminal back: a
   // change of modes from the background would stop the job, and this one
   // only finishes giving the terminal back.

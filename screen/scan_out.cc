@@ -165,10 +165,10 @@ void ScanOut::before_console_wait() {
   bring_up_to_date();
 }
 
-bool ScanOut::catch_up_at_ending() {
+bool ScanOut::catch_up_at_ending(Patience patience) {
   if (ended_) return false;
   if (in_foreground_now()) {
-    update(Patience::A_MOMENT);
+    update(patience);
     return true;
   }
   if (!foreground_held_) return false;
@@ -177,7 +177,7 @@ bool ScanOut::catch_up_at_ending() {
   // before it ends itself. The shell writes nothing before the whole job
   // has ended, so the terminal is still the job's to give back (its modes
   // are not taken from here, only given back if they were).
-  if (update_due()) send_update(Patience::A_MOMENT);
+  if (update_due()) send_update(patience);
   return true;
 }
 
@@ -185,20 +185,24 @@ void ScanOut::prepare_output(int fd) {
   bring_up_to_date();
   // A drawing given up for a noted stop gets a moment more: drawn whole
   // only after the text, it would erase it.
-  if (catch_up_at_ending()) terminal_.prepare_output(fd);
+  if (catch_up_at_ending(Patience::A_MOMENT)) terminal_.prepare_output(fd);
 }
 
 void ScanOut::end_of_run() {
   if (ended_) return;
+  // No frame comes after this one: the frame clock's thread is joined
+  // before the last writes, which may leave a process behind.
+  ticker_.reset();
   act_on_signals();
-  if (catch_up_at_ending()) {
-    terminal_.give_back(Patience::A_MOMENT);
+  if (catch_up_at_ending(Patience::AT_THE_END)) {
+    terminal_.give_back(Patience::AT_THE_END);
     if (modes_taken_) output_->give_back_modes();
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();
   }
   modes_taken_ = false;
   ended_ = true;
+  output_->finish();
 }
 
 }  // namespace tirmo::screen

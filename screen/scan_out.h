@@ -69,7 +69,11 @@ class ScanOut {
   // foreground) touches nothing but modes still its own; a terminal taken
   // from the job while it ran, which only a process of the job itself does
   // (a subshell ending on a break), is given back all the same, as the
-  // shell waits for the whole job. The terminal is left alone after it.
+  // shell waits for the whole job. What a terminal whose output is
+  // suspended (Ctrl-S) or held up did not take within the moment reaches
+  // it once it takes output again, before the shell's prompt, from a
+  // process of its own (TerminalOutput::finish). The terminal is left
+  // alone after it.
   void end_of_run();
 
  private:
@@ -93,11 +97,12 @@ class ScanOut {
   void update(Patience patience);
   // Sends what brings the terminal up to date, whoever has it now.
   void send_update(Patience patience);
-  // At an ending: brings the terminal up to date within a moment and
-  // returns true when it is still the job's to give back (in the
-  // foreground, or taken while foreground_held_); false when the job is in
-  // the background and the terminal is to be left alone.
-  bool catch_up_at_ending();
+  // At an ending: brings the terminal up to date, waiting as `patience`
+  // (A_MOMENT or AT_THE_END) allows, and returns true when it is still the
+  // job's to give back (in the foreground, or taken while
+  // foreground_held_); false when the job is in the background and the
+  // terminal is to be left alone.
+  bool catch_up_at_ending(Patience patience);
 
   Screen screen_;
   // The screen's grid, and what its operations note of their changes.

@@ -24,6 +24,11 @@ enum class Patience {
   // either, also when the job is no longer in the foreground (SIGTTOU is
   // held off for it).
   A_MOMENT,
+  // The ending's last writes: a moment at most, as A_MOMENT; what the
+  // terminal has not taken by then is kept instead of lost, with every
+  // such write after it, and is sent once the terminal takes output again,
+  // after the run has ended (TerminalOutput::finish).
+  AT_THE_END,
 };
 
 // The terminal a drawing screen shows its grid on.
@@ -31,9 +36,16 @@ class TerminalOutput {
  public:
   virtual ~TerminalOutput() = default;
   // Sends `bytes`, waiting for the terminal as `patience` allows. Returns
-  // false when not all of them were sent (given up on, or the terminal
-  // failed); it never fails the caller otherwise.
+  // false when not all of them were sent, nor kept to be sent after the
+  // run (given up on, or the terminal failed); it never fails the caller
+  // otherwise.
   virtual bool write(const char* bytes, size_t length, Patience patience) = 0;
+  // The ending's very last call: what AT_THE_END writes kept goes to the
+  // terminal from a process of its own, which waits for the terminal to
+  // take it and then ends; its bytes come before anything written there
+  // once the run has ended (a shell's prompt). Returns once that process
+  // waits for the terminal, a moment at most: the run never waits for it.
+  virtual void finish() {}
   // True when `fd` refers to the very terminal this output draws on, so that
   // text written to `fd` lands among the screen's cells. By default an
   // output is no file descriptor's terminal.

@@ -30,6 +30,9 @@ struct FakeTerminal {
   bool terminate_while_stopped = false;
   // A terminal without colours has these; read as the screen opens.
   const Renditions* renditions = nullptr;
+  // Calls of finish, and how many writes had been made before the first.
+  int finishes = 0;
+  size_t writes_before_finish = 0;
 };
 
 // Keeps every complete write() as one string, and the mode changes and
@@ -43,7 +46,9 @@ class RecordingOutput : public TerminalOutput {
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (fake_->refuse_writes) {
       events_->push_back(patience == Patience::A_MOMENT ? "refused briefly"
-                                                        : "refused");
+                         : patience == Patience::AT_THE_END
+                             ? "refused at the end"
+                             : "refused");
       return false;
     }
     writes_->emplace_back(bytes, length);
@@ -70,6 +75,9 @@ class RecordingOutput : public TerminalOutput {
   }
   void stop_process(int signal_number) override {
     events_->push_back("stop " + std::to_string(signal_number));
+  }
+  void finish() override {
+    if (fake_->finishes++ == 0) fake_->writes_before_finish = writes_->size();
   }
 
  private:
@@ -582,13 +590,27 @@ TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
   const Writes writes = take();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
-  // The end waits a moment at most, once for the drawing, once for the
-  // prompt.
+  // The end's writes, for the drawing and for the prompt, are the ones
+  // that may be sent once the run has ended, after everything else it
+  // does to the terminal.
   write_text("CD", 82);
   fake_.refuse_writes = true;
   scan_out_->end_of_run();
-  EXPECT_EQ(take_events(),
-            (Events{"refused briefly", "refused briefly", "give back modes"}));
+  EXPECT_EQ(take_events(), (Events{"refused at the end", "refused at the end",
+                                   "give back modes"}));
+  EXPECT_EQ(fake_.finishes, 1);
+  scan_out_->end_of_run();
+  EXPECT_EQ(fake_.finishes, 1);
+}
+
+// Every ending finishes the output last, once, whatever it drew.
+TEST_F(TerminalBytesTest, TheEndFinishesTheOutputAfterItsLastWrite) {
+  open_cleared_with_cursor_out_of_sight();
+  write_text("AB", 82);
+  scan_out_->end_of_run();
+  EXPECT_EQ(fake_.finishes, 1);
+  EXPECT_EQ(fake_.writes_before_finish, 2u);  // the drawing, the prompt
+  EXPECT_EQ(take_as_is().size(), 2u);
 }
 
 }  // namespace
