@@ -351,7 +351,7 @@ TEST_F(EndingTmuxTest, NoMemoryAtAnyAllocationEndsInOrderOrGoesOn) {
           "[ -s err.txt ] && echo \"$n: $(cat err.txt)\" >> wrong.txt; "
           "n=$((n + 1)); done; echo $last > swept.txt");
   ASSERT_TRUE(pane.started());
-  const std::string dir = pane.directory();
+  const std::string& dir = pane.directory();
   ASSERT_TRUE(TmuxPane::wait_until(
       [&] { return !read_file(dir + "/swept.txt").empty(); }, 120000));
   EXPECT_EQ(read_file(dir + "/wrong.txt"), "");

@@ -14,11 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The C library's own allocator, under the names it gives it: looking the
+// calls up with dlsym would allocate before there is anything to call.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
