@@ -30,6 +30,11 @@ namespace {
 // The longest an ending or a stop waits for the terminal to take a write.
 constexpr int MOMENT_MS = 100;
 
+// The longest an ending waits for the process that sends its last bytes
+// later to wait in its write: with the moment before it, the run still
+// ends within half a second of a signal.
+constexpr int HAND_OVER_MS = 250;
+
 // The key Ctrl-Z: the character the terminal gives for it, which the
 // record files read as the end of the typed data. Made a line end here so
 // that it reaches them without waiting for Enter.
@@ -99,7 +104,7 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
   void finish() override {
-    if (!failed_ && !rest_.empty()) write_later(fd_, rest_, MOMENT_MS);
+    if (!failed_ && !rest_.empty()) write_later(fd_, rest_, HAND_OVER_MS);
     rest_.clear();
   }
 
