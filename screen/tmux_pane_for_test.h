@@ -10,13 +10,16 @@
 namespace tirmo::screen {
 
 // One cell as tmux shows it: its glyph (UTF-8, also for a cell drawn in the
-// terminal's line-drawing set) and its colours as SGR
+// terminal's line-drawing set), its colours as SGR
 // numbers (30..37 or 90..97 foreground, 40..47 or 100..107 background), or
-// 0 where the terminal's default colour is used.
+// 0 where the terminal's default colour is used, and its renditions.
 struct PaneCell {
   std::string glyph = " ";
   int foreground = 0;
   int background = 0;
+  bool bold = false;
+  bool reverse = false;
+  bool underline = false;
 };
 
 // tmux's cursor: column, row (both 0-based) and whether it is shown.

@@ -180,14 +180,19 @@ TEST(StopTest, WriteAllGivesUpOnAFullPipeOnlyOnceAStopIsNoted) {
   const int twin = non_blocking_twin(pipe);
   ASSERT_GE(twin, 0);
   Stop stop;
-  EXPECT_EQ(write_all(twin, "abc", 3, &stop, 1), WriteOutcome::ABANDONED)
+  size_t written = 99;
+  EXPECT_EQ(write_all(twin, "abc", 3, &stop, 1, nullptr, &written),
+            WriteOutcome::ABANDONED)
       << "a wait that runs out of time gives up";
+  EXPECT_EQ(written, 0u);
   stop.note(150);
   EXPECT_EQ(write_all(twin, "abc", 3, &stop), WriteOutcome::ABANDONED);
   char taken[65536];
   ASSERT_GT(read(pipe.read_end(), taken, sizeof taken), 3);
-  EXPECT_EQ(write_all(twin, "abc", 3, &stop), WriteOutcome::WRITTEN)
+  EXPECT_EQ(write_all(twin, "abc", 3, &stop, -1, nullptr, &written),
+            WriteOutcome::WRITTEN)
       << "a write that need not wait is made";
+  EXPECT_EQ(written, 3u);
   close(twin);
 }
 

@@ -259,7 +259,14 @@ TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
 // The hook runs right before each console read that may wait, so that the
 // caller can bring the screen up to date first; a noted stop ends the input
 // without a read.
-TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
+// Counts its calls.
+class CountingConsoleWait : public stop::ConsoleWait {
+ public:
+  void wait_for_console_input() override { ++waits; }
+  int waits = 0;
+};
+
+TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheConsoleWaitFirst) {
   int typed[2];
   ASSERT_EQ(pipe(typed), 0);
   ASSERT_EQ(write(typed[1], "AB\n", 3), 3);
@@ -269,9 +276,10 @@ TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
   close(typed[0]);
 
   stop::Stop stop;
-  int waits = 0;
-  std::unique_ptr<FileSystem> console =
-      new_linux_file_system(&stop, [&waits] { ++waits; });
+  CountingConsoleWait wait;
+  const int& waits = wait.waits;
+  std::unique_ptr<FileSystem> console = new_linux_file_system(&stop);
+  console->set_console_wait(&wait);
   uint8_t buffer[16];
   size_t got = 0;
   EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);
