@@ -46,16 +46,15 @@ struct RunFields {
 // run's count, each raising record counted, up to a noted stop.
 class BulkRecordCount : public recfile::BulkCount {
  public:
-  BulkRecordCount(RecordCount& count, panel::ProgressEvents& events,
-                  const stop::Stop& stop)
-      : count_(count), events_(events), stop_(stop) {}
+  BulkRecordCount(RecordCount& count, panel::View& view, const stop::Stop& stop)
+      : count_(count), view_(view), stop_(stop) {}
   size_t count(size_t records) override {
-    return count_records(count_, records, events_, stop_);
+    return count_records(count_, records, view_, stop_);
   }
 
  private:
   RecordCount& count_;
-  panel::ProgressEvents& events_;
+  panel::View& view_;
   const stop::Stop& stop_;
 };
 
@@ -64,7 +63,7 @@ class BulkRecordCount : public recfile::BulkCount {
 Ending run_to_ending(const std::string& command_tail,
                      RunEnvironment& environment, RunFields& fields,
                      recfile::BulkConversion* bulk) {
-  panel::ProgressEvents& events = *environment.events;
+  panel::View& view = *environment.view;
   const stop::Stop& noted_stop = *environment.stop;
   // A noted break or signal is acted on after the file operation that just
   // returned, unless that failed fatally.
@@ -73,7 +72,7 @@ Ending run_to_ending(const std::string& command_tail,
 
   take_in_name(command_tail, fields.in_name);
   if (all_blank(fields.in_name, format::NAME_LENGTH)) {
-    events.bad_argument();
+    view.bad_argument();
     return Ending{EXIT_NORMAL};
   }
   const FileStatus opened = fields.input.open();
@@ -85,11 +84,11 @@ Ending run_to_ending(const std::string& command_tail,
     return Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY};
   }
   if (!opened.ok()) {
-    events.bad_argument();
+    view.bad_argument();
     return Ending{EXIT_NORMAL};
   }
   derive_out_name(fields.in_name, fields.out_name);
-  events.run_started(fields.in_name, fields.out_name);
+  view.run_started(fields.in_name, fields.out_name);
 
   // The output mirrors the input's line ends, and a new one its
   // permissions, so that a private list stays private.
@@ -101,7 +100,7 @@ Ending run_to_ending(const std::string& command_tail,
   }
   if (stopping()) return stop();
   fields.record_count = RecordCount();
-  BulkRecordCount bulk_count(fields.record_count, events, noted_stop);
+  BulkRecordCount bulk_count(fields.record_count, view, noted_stop);
   while (true) {
     // The clean lines at hand in the input go to the output in one piece,
     // converted on the way, each counted as the record it is: what
@@ -125,7 +124,7 @@ Ending run_to_ending(const std::string& command_tail,
     if (fields.input.line_end() != fields.output.line_end()) {
       fields.output.set_line_end(fields.input.line_end());
     }
-    count_records(fields.record_count, 1, events, noted_stop);
+    count_records(fields.record_count, 1, view, noted_stop);
     // After a read the extent is the position of the last non-blank.
     if (fields.record.extent > 0) {
       convert::convert_record(fields.record.text, fields.record.extent);
@@ -147,7 +146,7 @@ Ending run_to_ending(const std::string& command_tail,
   if (const FileStatus stored = fields.output.store_all(); stored.failed()) {
     return output_failure(stored);
   }
-  events.run_finished();
+  view.run_finished();
   // The input's close leaves its status in the status item, as every
   // operation on the input does; it decides nothing, since the run has all
   // it read.
@@ -164,6 +163,7 @@ Ending run_to_ending(const std::string& command_tail,
 // through the orderly exit.
 int run_moving(const std::string& command_tail, RunEnvironment& environment,
                recfile::BulkConversion* bulk) {
+  environment.file_system->set_console_wait(environment.view);
   RunFields fields(*environment.file_system);
   Ending ending;
   if (memory_failure_of([&] {
