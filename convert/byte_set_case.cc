@@ -1,9 +1,11 @@
-// Proper case in the single-byte sets, through the ASCII conversion: a
-// record with no capital beyond ASCII needs nothing else.
+// Proper case in the single-byte sets, through the ASCII conversion in
+// place: the capitals beyond ASCII are replaced by stand-ins and kept aside,
+// and given back, lowered or not, once the ASCII conversion has decided
+// them. Text with no capital beyond ASCII needs nothing else.
 #include "convert/byte_set_case.h"
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 #include "convert/proper_case.h"
 #include "convert/stand_in_text.h"
@@ -13,36 +15,74 @@
 #include "letters/letter_set.h"
 
 namespace tirmo::convert {
+namespace {
+
+// A capital beyond ASCII that a stand-in holds the place of.
+struct HighCapital {
+  uint32_t at;
+  char original;
+};
+
+// The most bytes of lines converted at once: the capitals kept aside for
+// them fit on the stack.
+constexpr size_t PIECE = 4096;
+
+// Replaces the capitals beyond ASCII in text[0] to text[end - 1] by
+// stand-ins, keeping them in `kept` (room for `end` of them); returns how
+// many there are.
+size_t put_stand_ins(const letters::ByteLetters& letters, char* text,
+                     size_t end, HighCapital* kept) {
+  size_t count = 0;
+  for (size_t at = next_high_byte(text, 0, end); at < end;
+       at = next_high_byte(text, at + 1, end)) {
+    if (class_of(letters, text[at]) != letters::LetterClass::CAPITAL) continue;
+    kept[count++] = {static_cast<uint32_t>(at), text[at]};
+    text[at] = STAND_IN_CAPITAL;
+  }
+  return count;
+}
+
+// Gives the capitals kept aside back to the converted text, lowered where
+// their stand-ins were.
+void give_back(const letters::ByteLetters& letters, char* text,
+               const HighCapital* kept, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto original = static_cast<unsigned char>(kept[i].original);
+    const bool lowered = text[kept[i].at] == LOWERED_STAND_IN;
+    text[kept[i].at] =
+        static_cast<char>(lowered ? letters.lowered[original] : original);
+  }
+}
+
+}  // namespace
 
 void convert_byte_set_record(letters::LetterSet set, char* record,
                              int last_nonblank) {
-  const size_t k = static_cast<size_t>(last_nonblank);
-  const letters::ByteLetters& letters = letters::byte_letters(set);
-  const auto high_capital = [&letters](char byte) {
-    return static_cast<unsigned char>(byte) >= letters::FIRST_HIGH_BYTE &&
-           class_of(letters, byte) == letters::LetterClass::CAPITAL;
-  };
-  size_t first = next_high_byte(record, 0, k);
-  while (first < k && !high_capital(record[first])) ++first;
-  if (set == letters::LetterSet::ASCII || first == k) {
+  if (set == letters::LetterSet::ASCII) {
     convert_record(record, last_nonblank);
     return;
   }
-  char text[format::RECORD_LENGTH];
-  std::memcpy(text, record, format::RECORD_LENGTH);
-  for (size_t i = first; i < k; ++i) {
-    if (high_capital(record[i])) text[i] = STAND_IN_CAPITAL;
+  const letters::ByteLetters& letters = letters::byte_letters(set);
+  HighCapital kept[format::RECORD_LENGTH];
+  const size_t count =
+      put_stand_ins(letters, record, static_cast<size_t>(last_nonblank), kept);
+  convert_record(record, last_nonblank);
+  give_back(letters, record, kept, count);
+}
+
+void convert_byte_set_lines(letters::LetterSet set, char* text, size_t length) {
+  if (set == letters::LetterSet::ASCII) {
+    convert_lines(text, length);
+    return;
   }
-  convert_record(text, last_nonblank);
-  std::memcpy(record, text, first);
-  for (size_t i = first; i < k; ++i) {
-    const char byte = record[i];
-    if (!high_capital(byte)) {
-      record[i] = text[i];
-    } else if (text[i] == LOWERED_STAND_IN) {
-      record[i] =
-          static_cast<char>(letters.lowered[static_cast<unsigned char>(byte)]);
-    }
+  const letters::ByteLetters& letters = letters::byte_letters(set);
+  HighCapital kept[PIECE];
+  for (size_t start = 0; start < length;) {
+    const size_t piece = whole_lines(text + start, length - start, PIECE);
+    const size_t count = put_stand_ins(letters, text + start, piece, kept);
+    convert_lines(text + start, piece);
+    give_back(letters, text + start, kept, count);
+    start += piece;
   }
 }
 

@@ -2,6 +2,8 @@
 #ifndef TIRMO_CONVERT_BYTE_SET_CASE_H_
 #define TIRMO_CONVERT_BYTE_SET_CASE_H_
 
+#include <cstddef>
+
 #include "letters/letter_set.h"
 
 namespace tirmo::convert {
@@ -18,6 +20,13 @@ namespace tirmo::convert {
 // `set` is not LetterSet::UTF_8.
 void convert_byte_set_record(letters::LetterSet set, char* record,
                              int last_nonblank);
+
+// As convert_lines (convert/proper_case.h) in `set`: the `length` bytes of
+// `text`, lines each ended by a byte below 20 hex (the last perhaps
+// without one) and none longer than cpu::LONGEST_CLEAN_LINE bytes, are
+// converted in place, each line as convert_byte_set_record converts the
+// record of its bytes. Reads and writes text[0] to text[length - 1] only.
+void convert_byte_set_lines(letters::LetterSet set, char* text, size_t length);
 
 }  // namespace tirmo::convert
 

@@ -1,9 +1,11 @@
 // Every set's conversion against the plain rules, on records made from the
 // letters that matter to the rules, at every length and at the record's
-// end; ascii against convert_record, and UTF-8 of ASCII alone too.
+// end; ascii against convert_record, and UTF-8 of ASCII alone too; and
+// texts of lines converted in bulk as their lines are one by one.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,13 @@ std::vector<std::string> pieces_of(LetterSet set) {
 std::string converted_in(LetterSet set, const std::string& record) {
   int k = RECORD;
   while (k > 1 && record[k - 1] == ' ') --k;
-  if (set == LetterSet::UTF_8) {
-    char out[CONVERTED_RECORD_CAPACITY];
-    return std::string(out, convert_utf8_record(record.data(), k, out));
-  }
   std::string copy = record;
+  if (set == LetterSet::UTF_8) {
+    char spare[CONVERTED_RECORD_CAPACITY];
+    const std::span<const char> result =
+        convert_utf8_record(copy.data(), k, spare);
+    return std::string(result.data(), result.size());
+  }
   convert_byte_set_record(set, copy.data(), k);
   while (!copy.empty() && copy.back() == ' ') copy.pop_back();
   return copy;
@@ -116,6 +120,60 @@ TEST(LetterCaseEquivalence, AsciiRecordsAsConvertRecordInEverySet) {
         ASSERT_EQ(converted_in(set, record), expected)
             << letters::letter_set_name(set);
       }
+    }
+  }
+}
+
+// A text of `lines` lines of pieces, each at most a record less three
+// bytes, ended by LF or CR LF (the last perhaps by nothing), and the same
+// text converted a line at a time as records by the set's conversion, with
+// each line's trailing blanks and line end after it.
+struct Lines {
+  std::string text;
+  std::string one_by_one;
+};
+
+Lines random_lines(LetterSet set, int lines, std::mt19937* random) {
+  const std::vector<std::string> pieces = pieces_of(set);
+  Lines made;
+  for (int i = 0; i < lines; ++i) {
+    const size_t length = (*random)() % 5 == 0 ? 497 : (*random)() % 70;
+    std::string line;
+    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+    while (true) {
+      const std::string& piece = pieces[pick(*random)];
+      if (line.size() + piece.size() > length) break;
+      line += piece;
+    }
+    const size_t k = line.find_last_not_of(' ') + 1;  // 0 when all blank
+    std::string end = i + 1 == lines && (*random)() % 2 == 0 ? ""
+                      : (*random)() % 2 == 0                 ? "\n"
+                                                             : "\r\n";
+    made.text += line + end;
+    std::string record(RECORD, ' ');
+    record.replace(0, line.size(), line);
+    made.one_by_one +=
+        (k == 0 ? "" : converted_in(set, record)) + line.substr(k) + end;
+  }
+  return made;
+}
+
+TEST(LetterCaseEquivalence, LinesInBulkAsOneByOne) {
+  std::mt19937 random(11);
+  for (int s = 0; s < letters::LETTER_SET_COUNT; ++s) {
+    const auto set = static_cast<LetterSet>(s);
+    for (int round = 0; round < 60; ++round) {
+      const Lines lines = random_lines(set, 1 + round * 4, &random);
+      std::string out;
+      if (set == LetterSet::UTF_8) {
+        out.resize(converted_lines_capacity(lines.text.size()));
+        out.resize(convert_utf8_lines_into(lines.text.data(), lines.text.size(),
+                                           out.data()));
+      } else {
+        out = lines.text;
+        convert_byte_set_lines(set, out.data(), out.size());
+      }
+      ASSERT_EQ(out, lines.one_by_one) << letters::letter_set_name(set);
     }
   }
 }

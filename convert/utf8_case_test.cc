@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "convert/letter_rules_for_test.h"
@@ -21,11 +22,13 @@ std::string converted(const std::string& text, int position = 1) {
   record.replace(position - 1, text.size(), text);
   int k = RECORD;
   while (k > 1 && record[k - 1] == ' ') --k;
-  char out[CONVERTED_RECORD_CAPACITY];
-  const std::string result(out, convert_utf8_record(record.data(), k, out));
-  EXPECT_EQ(result,
-            convert_by_the_letter_rules(letters::LetterSet::UTF_8, record, k));
-  return result;
+  const std::string plain =
+      convert_by_the_letter_rules(letters::LetterSet::UTF_8, record, k);
+  char spare[CONVERTED_RECORD_CAPACITY];
+  const std::span<const char> result =
+      convert_utf8_record(record.data(), k, spare);
+  EXPECT_EQ(std::string(result.data(), result.size()), plain);
+  return std::string(result.data(), result.size());
 }
 
 struct Case {

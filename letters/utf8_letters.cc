@@ -17,7 +17,7 @@ constexpr PairLetters make_pair_letters() {
     letter.letter_class = unicode_tables::class_of(c);
     const char32_t lowered = unicode_tables::lowered_of(c);
     if (letter.letter_class == LetterClass::CAPITAL && lowered >= 0x80 &&
-        lowered < 0x800) {
+        lowered < 0x800 && c != CAPITAL_SIGMA) {
       letter.lowers_in_place = 1;
       letter.lowered[0] = static_cast<char>(0xC0 | (lowered >> 6));
       letter.lowered[1] = static_cast<char>(0x80 | (lowered & 0x3F));

@@ -15,9 +15,9 @@ namespace tirmo::letters {
 // A character of two bytes (U+0080 to U+07FF), looked up in one load.
 struct PairLetter {
   LetterClass letter_class;
-  // For a capital whose small letter is two bytes long too: 1, and those
-  // bytes in `lowered`. Otherwise 0 (the lowering of such a capital is
-  // found by lowered_utf8).
+  // For a capital whose small letter, whatever follows it, is two bytes
+  // long too: 1, and those bytes in `lowered`. Otherwise 0 (the lowering of
+  // such a capital, and of the capital sigma, is found by lowered_utf8).
   uint8_t lowers_in_place;
   char lowered[2];
 };

@@ -86,6 +86,11 @@ TEST(Utf8Letters, TwoByteTableAgreesWithTheData) {
     const Utf8Letter letter = utf8_letter_at(bytes, 2);
     ASSERT_EQ(letter.letter_class, unicode_letter_class(c));
     ASSERT_EQ(letter.length, 2);
+    ASSERT_EQ(pair.lowers_in_place != 0,
+              unicode_letter_class(c) == LetterClass::CAPITAL &&
+                  unicode_lowered(c) >= 0x80 && unicode_lowered(c) < 0x800 &&
+                  c != CAPITAL_SIGMA)
+        << static_cast<unsigned>(c);
     if (pair.lowers_in_place != 0) {
       char lowered[4];
       ASSERT_EQ(utf8_encode(unicode_lowered(c), lowered), 2)
