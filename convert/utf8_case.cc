@@ -35,6 +35,13 @@ constexpr size_t RECORD = format::RECORD_LENGTH;
 // fits on the stack.
 constexpr size_t PIECE = 4096;
 
+// True when `high` bytes beyond ASCII among `length` are so many that the
+// text costs less converted one character at a time than through
+// stand-ins (bench/NOTES.md, the letter sets).
+bool mostly_beyond_ascii(size_t high, size_t length) {
+  return high > length / 2;
+}
+
 const unsigned char* unsigned_bytes(const char* bytes) {
   return reinterpret_cast<const unsigned char*>(bytes);
 }
@@ -314,6 +321,14 @@ size_t convert_directly(const char* text, size_t end, size_t readable,
 std::span<const char> convert_utf8_record(char* record, int last_nonblank,
                                           char* spare) {
   const size_t k = static_cast<size_t>(last_nonblank);
+  if (next_high_byte(record, 0, k) == k) {
+    convert_record(record, last_nonblank);
+    return {record, k};
+  }
+  if (mostly_beyond_ascii(count_high_bytes(record, k), k)) {
+    return {spare, convert_directly(record, k, RECORD,
+                                    cpu::LAST_EXCEPTION_START, spare)};
+  }
   StandIn found[RECORD / 2];
   const Found f = find_stand_ins(record, k, record, found);
   if (f.by_characters) {
@@ -351,8 +366,7 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
     char* to = output + out;
     start += piece;
     ascii_from = start;
-    // Text mostly beyond ASCII costs less one character at a time.
-    if (high > piece / 4) {
+    if (mostly_beyond_ascii(high, piece)) {
       out += convert_directly(from, piece, piece, SIZE_MAX, to);
       continue;
     }
