@@ -5,10 +5,13 @@
 //   tirmo_letter_lines make LIST SET COUNT > FILE
 //     writes COUNT lines of LIST (addresses, european or cyrillic) encoded
 //     for SET, each ended by LF;
-//   tirmo_letter_lines convert SET IN OUT
-//     reads IN's LF lines (each at most a record long), converts each as a
-//     record of SET and writes it to OUT without its trailing blanks,
-//     ended by LF.
+//   tirmo_letter_lines convert SET IN OUT [records]
+//     reads IN's LF lines (each at most a record less three bytes long),
+//     converts them in SET in bulk as the record files convert ordinary
+//     lines (with "records": each as a record, written without its
+//     trailing blanks) and writes them to OUT.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -18,6 +21,7 @@
 
 #include "bench/letter_lines.h"
 #include "convert/byte_set_case.h"
+#include "convert/proper_case.h"
 #include "convert/utf8_case.h"
 #include "format/record_format.h"
 #include "letters/letter_set.h"
@@ -42,17 +46,27 @@ int make(const std::string& list_name, LetterSet set, int count) {
   return 1;
 }
 
-int convert(LetterSet set, const char* in_name, const char* out_name) {
-  FILE* in = std::fopen(in_name, "rb");
-  FILE* out = std::fopen(out_name, "wb");
-  if (in == nullptr || out == nullptr) return 1;
-  std::vector<char> text;
-  char block[1 << 16];
-  for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) {
-    text.insert(text.end(), block, block + n);
+// The lines in bulk, into `written`.
+void convert_lines(LetterSet set, std::vector<char>* text,
+                   std::vector<char>* written) {
+  if (set == LetterSet::UTF_8) {
+    written->resize(tirmo::convert::converted_lines_capacity(text->size()));
+    written->resize(tirmo::convert::convert_utf8_lines_into(
+        text->data(), text->size(), written->data()));
+  } else if (set == LetterSet::ASCII) {
+    written->resize(text->size());
+    tirmo::convert::convert_lines_into(text->data(), text->size(),
+                                       written->data());
+  } else {
+    tirmo::convert::convert_byte_set_lines(set, text->data(), text->size());
+    written->swap(*text);
   }
-  std::vector<char> written;
-  written.reserve(text.size() * 3 / 2);
+}
+
+// Each line as a record, into `written`.
+void convert_records(LetterSet set, const std::vector<char>& text,
+                     std::vector<char>* written) {
+  written->reserve(text.size() * 3 / 2);
   char record[RECORD];
   char spare[tirmo::convert::CONVERTED_RECORD_CAPACITY];
   for (size_t start = 0; start < text.size();) {
@@ -70,17 +84,73 @@ int convert(LetterSet set, const char* in_name, const char* out_name) {
     if (k > 0 && set == LetterSet::UTF_8) {
       const std::span<const char> result =
           tirmo::convert::convert_utf8_record(record, k, spare);
-      written.insert(written.end(), result.begin(), result.end());
+      written->insert(written->end(), result.begin(), result.end());
     } else {
       if (k > 0) tirmo::convert::convert_byte_set_record(set, record, k);
-      written.insert(written.end(), record, record + k);
+      written->insert(written->end(), record, record + k);
     }
-    written.push_back('\n');
+    written->push_back('\n');
     start = end + 1;
+  }
+}
+
+int convert(LetterSet set, const char* in_name, const char* out_name,
+            bool records) {
+  FILE* in = std::fopen(in_name, "rb");
+  FILE* out = std::fopen(out_name, "wb");
+  if (in == nullptr || out == nullptr) return 1;
+  std::vector<char> text;
+  char block[1 << 16];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) {
+    text.insert(text.end(), block, block + n);
+  }
+  std::vector<char> written;
+  if (records) {
+    convert_records(set, text, &written);
+  } else {
+    convert_lines(set, &text, &written);
   }
   const bool ok =
       std::fwrite(written.data(), 1, written.size(), out) == written.size();
   return std::fclose(out) == 0 && ok ? (std::fclose(in), 0) : 1;
+}
+
+std::vector<char> read_file(const char* name) {
+  std::vector<char> text;
+  FILE* in = std::fopen(name, "rb");
+  if (in == nullptr) return text;
+  char block[1 << 16];
+  for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) {
+    text.insert(text.end(), block, block + n);
+  }
+  std::fclose(in);
+  return text;
+}
+
+int time_sets(const char* in_name, int rounds) {
+  const std::vector<char> source = read_file(in_name);
+  if (source.empty() || rounds < 1) return 1;
+  std::vector<std::vector<double>> seconds(tirmo::letters::LETTER_SET_COUNT);
+  std::vector<char> text;
+  std::vector<char> written;
+  for (int round = 0; round < rounds; ++round) {
+    for (int s = 0; s < tirmo::letters::LETTER_SET_COUNT; ++s) {
+      text = source;
+      written.assign(tirmo::convert::converted_lines_capacity(source.size()),
+                     ' ');
+      const auto start = std::chrono::steady_clock::now();
+      convert_lines(static_cast<LetterSet>(s), &text, &written);
+      const std::chrono::duration<double> took =
+          std::chrono::steady_clock::now() - start;
+      seconds[s].push_back(took.count());
+    }
+  }
+  for (int s = 0; s < tirmo::letters::LETTER_SET_COUNT; ++s) {
+    std::sort(seconds[s].begin(), seconds[s].end());
+    std::printf("%s %.6f\n", tirmo::letters::LETTER_SET_NAMES[s],
+                seconds[s][seconds[s].size() / 2]);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -93,11 +163,15 @@ int main(int argc, char** argv) {
   if (mode == "make" && argc == 5 && set) {
     return make(argv[2], *set, std::stoi(argv[4]));
   }
-  if (mode == "convert" && argc == 5 && set) {
-    return convert(*set, argv[3], argv[4]);
+  if (mode == "time" && argc == 4)
+    return time_sets(argv[2], std::stoi(argv[3]));
+  if (mode == "convert" && (argc == 5 || argc == 6) && set) {
+    return convert(*set, argv[3], argv[4],
+                   argc == 6 && std::string(argv[5]) == "records");
   }
   std::fprintf(stderr,
                "usage: tirmo_letter_lines make LIST SET COUNT\n"
-               "       tirmo_letter_lines convert SET IN OUT\n");
+               "       tirmo_letter_lines convert SET IN OUT [records]\n"
+               "       tirmo_letter_lines time IN ROUNDS\n");
   return 1;
 }

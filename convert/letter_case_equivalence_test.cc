@@ -133,8 +133,18 @@ struct Lines {
   std::string one_by_one;
 };
 
-Lines random_lines(LetterSet set, int lines, std::mt19937* random) {
-  const std::vector<std::string> pieces = pieces_of(set);
+// Pieces of UTF-8 whose letters beyond ASCII all have two bytes and lower
+// to two bytes: Latin-1 and Cyrillic, and others.
+std::vector<std::string> two_byte_pieces() {
+  return {"I",      "M",      "C",      "N",      "Y",      "A",
+          "Q",      "x",      " ",      " ",      "1",      "\u00C9",
+          "\u00E9", "\u00D7", "\u00F7", "\u00C0", "\u00DE", "\u00DF",
+          "\u0416", "\u0436", "\u0401", "\u0451", "\u042F", "\u044F",
+          "\u0410", "\u0460", "\u0461", "\u0160", "\u03A9", "\u0100"};
+}
+
+Lines random_lines(LetterSet set, int lines, std::mt19937* random,
+                   const std::vector<std::string>& pieces) {
   Lines made;
   for (int i = 0; i < lines; ++i) {
     const size_t length = (*random)() % 5 == 0 ? 497 : (*random)() % 70;
@@ -163,7 +173,10 @@ TEST(LetterCaseEquivalence, LinesInBulkAsOneByOne) {
   for (int s = 0; s < letters::LETTER_SET_COUNT; ++s) {
     const auto set = static_cast<LetterSet>(s);
     for (int round = 0; round < 60; ++round) {
-      const Lines lines = random_lines(set, 1 + round * 4, &random);
+      const Lines lines = random_lines(set, 1 + round * 4, &random,
+                                       set == LetterSet::UTF_8 && round % 2 == 1
+                                           ? two_byte_pieces()
+                                           : pieces_of(set));
       std::string out;
       if (set == LetterSet::UTF_8) {
         out.resize(converted_lines_capacity(lines.text.size()));
