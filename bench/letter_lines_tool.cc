@@ -157,16 +157,18 @@ int time_sets(const char* in_name, int rounds) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  const std::optional<LetterSet> set =
-      argc > 2 ? tirmo::letters::parse_letter_set(argv[2 + (mode == "make")])
-               : std::nullopt;
-  if (mode == "make" && argc == 5 && set) {
-    return make(argv[2], *set, std::stoi(argv[4]));
-  }
-  if (mode == "time" && argc == 4)
+  if (mode == "time" && argc == 4) {
     return time_sets(argv[2], std::stoi(argv[3]));
-  if (mode == "convert" && (argc == 5 || argc == 6) && set) {
-    return convert(*set, argv[3], argv[4],
+  }
+  const int set_at = mode == "make" ? 3 : 2;
+  const std::optional<LetterSet> set =
+      argc > set_at ? tirmo::letters::parse_letter_set(argv[set_at])
+                    : std::nullopt;
+  if (set.has_value() && mode == "make" && argc == 5) {
+    return make(argv[2], set.value(), std::stoi(argv[4]));
+  }
+  if (set.has_value() && mode == "convert" && (argc == 5 || argc == 6)) {
+    return convert(set.value(), argv[3], argv[4],
                    argc == 6 && std::string(argv[5]) == "records");
   }
   std::fprintf(stderr,

@@ -18,6 +18,9 @@
 #include "convert/proper_case.h"
 #include "convert/stand_in_text.h"
 #include "convert/utf8_pair_blocks.h"
+#include "convert/utf8_pair_blocks_avx512.h"
+#include "convert/utf8_pair_pieces.h"
+#include "cpu/features.h"
 #include "cpu/kept_codes.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
@@ -36,6 +39,10 @@ constexpr size_t RECORD = format::RECORD_LENGTH;
 // The most bytes of lines converted at once: what is kept aside for them
 // fits on the stack.
 constexpr size_t PIECE = 4096;
+
+// The most bytes of ASCII lines that go through the ASCII conversion at
+// once, read again while they are in the cache.
+constexpr size_t ASCII_TOGETHER = 16 * PIECE;
 
 // True when `high` bytes beyond ASCII among `length` are so many that the
 // text costs less converted one character at a time than through
@@ -319,102 +326,15 @@ size_t convert_directly(const char* text, size_t end, size_t readable,
 }
 
 #if defined(__SSE2__)
-// A two-byte capital beyond the vector rules' letters, kept aside.
-struct PairStandIn {
-  uint32_t at;
-  char original[2];
-  char lowered[2];
-};
-
-// Runs `visit(block_from, at, block_to)` for each block of 16 bytes of
-// from[0] to from[end - 1] (from `at` on) and of `to`, the last ones
-// through copies with blanks after `end` so that no byte beyond it is read
-// or written; stops when `visit` returns false, and returns whether it
-// never did.
-template <typename Visit>
-bool each_pair_block(const char* from, size_t end, char* to, Visit visit) {
-  size_t at = 0;
-  for (; at + PAIR_BLOCK + 1 <= end; at += PAIR_BLOCK) {
-    if (!visit(from + at, at, to + at)) return false;
-  }
-  for (; at < end; at += PAIR_BLOCK) {
-    char padded_from[2 * PAIR_BLOCK];
-    char padded_to[2 * PAIR_BLOCK];
-    std::memset(padded_from, ' ', sizeof padded_from);
-    std::memset(padded_to, ' ', sizeof padded_to);
-    const size_t left = end - at < 2 * PAIR_BLOCK ? end - at : 2 * PAIR_BLOCK;
-    std::memcpy(padded_from, from + at, left);
-    std::memcpy(padded_to, to + at, left);
-    if (!visit(static_cast<const char*>(padded_from), at, padded_to)) {
-      return false;
-    }
-    std::memcpy(to + at, padded_to, left < PAIR_BLOCK ? left : PAIR_BLOCK);
-    if (left > PAIR_BLOCK) to[at + PAIR_BLOCK] = padded_to[PAIR_BLOCK];
-  }
-  return true;
+// A piece by convert_by_pair_blocks, its blocks 64 bytes wide where the
+// way of the run has AVX-512, else 16.
+bool convert_pair_piece(const char* from, size_t end, char* to,
+                        PairStandIn* others) {
+  static const bool wide = (cpu::chosen_way().needs & cpu::AVX512VBMI) != 0;
+  return wide ? convert_by_avx512_pair_blocks(from, end, to, others)
+              : convert_by_pair_blocks<Sse2PairBlocks>(from, end, to, others);
 }
-
-// Converts the lines of from[0] to from[end - 1] into `to` through
-// stand-ins put and given back 16 bytes at a time by the vector rules, the
-// other two-byte capitals one at a time (`others`, room for end / 2 of
-// them); returns false, having written `to` in part, when a byte beyond
-// ASCII is none of these (a mark, a longer character, a capital whose
-// lowering is not two bytes long).
-bool convert_by_pair_blocks(const char* from, size_t end, char* to,
-                            PairStandIn* others) {
-  std::memcpy(to, from, end);
-  size_t count = 0;
-  uint32_t carried = 0;
-  const bool put = each_pair_block(
-      from, end, to, [&](const char* block_from, size_t at, char* block_to) {
-        PairBlock b = pair_block(block_from);
-        put_block_stand_ins(b, block_to);
-        uint32_t unknown = b.high & ~(b.known | carried) & 0xFFFF;
-        while (unknown != 0) {
-          const int j = std::countr_zero(unknown);
-          const size_t i = at + static_cast<size_t>(j);
-          const auto lead = static_cast<unsigned char>(from[i]);
-          if (lead < 0xC2 || lead >= 0xE0 || i + 1 >= end ||
-              (static_cast<unsigned char>(from[i + 1]) & 0xC0) != 0x80) {
-            return false;
-          }
-          const letters::PairLetter& pair =
-              letters::PAIR_LETTERS.at[letters::pair_index(
-                  lead, static_cast<unsigned char>(from[i + 1]))];
-          if (pair.letter_class == LetterClass::MARK ||
-              (pair.letter_class == LetterClass::CAPITAL &&
-               pair.lowers_in_place == 0)) {
-            return false;
-          }
-          if (pair.letter_class == LetterClass::CAPITAL) {
-            others[count++] = {static_cast<uint32_t>(i),
-                               {from[i], from[i + 1]},
-                               {pair.lowered[0], pair.lowered[1]}};
-            block_to[j] = STAND_IN_CAPITAL;
-            block_to[j + 1] = STAND_IN_CAPITAL;
-          }
-          b.known |= 3u << j;
-          unknown &= ~(3u << j);
-        }
-        carried = (b.known >> 16) & 1;
-        return true;
-      });
-  if (!put) return false;
-  convert_lines(to, end);
-  PairCarry carry;
-  each_pair_block(from, end, to,
-                  [&](const char* block_from, size_t, char* block_to) {
-                    give_back_block(pair_block(block_from), block_to, &carry);
-                    return true;
-                  });
-  for (size_t i = 0; i < count; ++i) {
-    const PairStandIn& s = others[i];
-    std::memcpy(to + s.at,
-                to[s.at] == LOWERED_STAND_IN ? s.lowered : s.original, 2);
-  }
-  return true;
-}
-#endif  // defined(__SSE2__)
+#endif
 
 }  // namespace
 
@@ -451,7 +371,8 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
 #endif
   size_t out = 0;
   // Pieces of ASCII alone go through the ASCII conversion together, when
-  // the piece after them is not, or at the end.
+  // the piece after them is not, at the end, or before they outgrow the
+  // cache that the search for bytes beyond ASCII brought them into.
   size_t ascii_from = 0;
   const auto convert_ascii = [&](size_t end) {
     convert_lines_into(text + ascii_from, end - ascii_from, output + out);
@@ -462,6 +383,10 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
     const size_t piece = whole_lines(from, length - start, PIECE);
     if (!has_high_byte(from, piece)) {
       start += piece;
+      if (start - ascii_from >= ASCII_TOGETHER) {
+        convert_ascii(start);
+        ascii_from = start;
+      }
       continue;
     }
     convert_ascii(start);
@@ -469,7 +394,7 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
     start += piece;
     ascii_from = start;
 #if defined(__SSE2__)
-    if (convert_by_pair_blocks(from, piece, to, pair_stand_ins)) {
+    if (convert_pair_piece(from, piece, to, pair_stand_ins)) {
       out += piece;
       continue;
     }

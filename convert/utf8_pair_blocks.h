@@ -11,23 +11,23 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/stand_in_text.h"
+#include "convert/utf8_pair_pieces.h"
 
 namespace tirmo::convert {
 
-// The bytes a block of the vector rules covers.
-constexpr int PAIR_BLOCK = 16;
-
 // One block of 16 bytes as the vector rules see it.
 struct PairBlock {
-  __m128i bytes;     // the block
-  __m128i seconds;   // the byte after each of them
-  __m128i capitals;  // FF at the lead byte of a two-byte capital they know
-  uint32_t high;     // bit i: byte i is 80 hex or more
-  uint32_t known;    // bit i: byte i is part of a pair they know; bit 16:
-                     // the byte after the block is the last one's second
+  __m128i bytes;      // the block
+  __m128i seconds;    // the byte after each of them
+  __m128i capitals;   // FF at the lead byte of a two-byte capital they know
+  uint64_t high;      // bit i: byte i is 80 hex or more
+  uint64_t known;     // bit i: byte i is part of a pair they know
+  bool known_past;    // the byte after the block is the last one's second
+  bool capital_past;  // ... and that of a capital
 };
 
 namespace pair_blocks {
@@ -68,31 +68,24 @@ inline PairBlock pair_block(const char* from) {
   b.high = static_cast<uint32_t>(_mm_movemask_epi8(b.bytes));
   const auto leads = static_cast<uint32_t>(_mm_movemask_epi8(
       _mm_or_si128(_mm_or_si128(latin, cyrillic), cyrillic_small)));
-  b.known = leads | leads << 1;
+  b.known = (leads | leads << 1) & 0xFFFF;
+  b.known_past = (leads & 0x8000) != 0;
+  b.capital_past = (_mm_movemask_epi8(b.capitals) & 0x8000) != 0;
   return b;
 }
 
-// Puts the stand-ins of the block's capitals in to[0] to to[15] (which
-// hold the block's bytes or stand-ins already), and in to[16] the second
-// byte's of a capital that ends the block.
-inline void put_block_stand_ins(const PairBlock& b, char* to) {
+// Stores the block at to[0] to to[15] with stand-ins for its capitals'
+// bytes (a capital that ends it has its second in the next block), and
+// for to[0] too when `second`.
+inline void put_block_stand_ins(const PairBlock& b, bool second, char* to) {
   using namespace pair_blocks;
-  const __m128i stand_in =
-      _mm_or_si128(b.capitals, _mm_slli_si128(b.capitals, 1));
-  const __m128i old = load(to);
+  __m128i stand_in = _mm_or_si128(b.capitals, _mm_slli_si128(b.capitals, 1));
+  if (second) stand_in = _mm_or_si128(stand_in, _mm_cvtsi32_si128(0xFF));
   _mm_storeu_si128(
       reinterpret_cast<__m128i*>(to),
       _mm_or_si128(_mm_and_si128(stand_in, splat(STAND_IN_CAPITAL)),
-                   _mm_andnot_si128(stand_in, old)));
-  if ((_mm_movemask_epi8(b.capitals) & 0x8000) != 0) to[16] = STAND_IN_CAPITAL;
+                   _mm_andnot_si128(stand_in, b.bytes)));
 }
-
-// What gives a block back carries to the next: the second byte of a
-// capital that ends the block, and what it is to have added.
-struct PairCarry {
-  bool second = false;
-  char added = 0;
-};
 
 // Gives the block's capitals back to the converted to[0] to to[15] (its
 // stand-ins, lowered or not, and the rest converted), lowered where their
@@ -139,6 +132,19 @@ inline void give_back_block(const PairBlock& b, char* to, PairCarry* carry) {
   carry->second = (_mm_movemask_epi8(b.capitals) & 0x8000) != 0;
   carry->added = seconds_added[15];
 }
+
+// The Blocks of convert/utf8_pair_pieces.h by the functions above.
+struct Sse2PairBlocks {
+  static constexpr size_t WIDTH = 16;
+  using Block = PairBlock;
+  static Block make(const char* from) { return pair_block(from); }
+  static void put(const Block& b, bool second, char* to) {
+    put_block_stand_ins(b, second, to);
+  }
+  static void give_back(const Block& b, char* to, PairCarry* carry) {
+    give_back_block(b, to, carry);
+  }
+};
 
 }  // namespace tirmo::convert
 
