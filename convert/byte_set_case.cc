@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/byte_set_blocks_avx512.h"
 #include "convert/proper_case.h"
 #include "convert/stand_in_text.h"
+#include "cpu/features.h"
+#include "cpu/way.h"
 #include "format/record_format.h"
 #include "letters/byte_letters.h"
 #include "letters/letter_class.h"
@@ -76,6 +79,13 @@ void convert_byte_set_lines(letters::LetterSet set, char* text, size_t length) {
     return;
   }
   const letters::ByteLetters& letters = letters::byte_letters(set);
+#if defined(__x86_64__)
+  static const bool wide = (cpu::chosen_way().needs & cpu::AVX512VBMI) != 0;
+  if (wide) {
+    convert_byte_set_lines_avx512(letters, text, length);
+    return;
+  }
+#endif
   HighCapital kept[PIECE];
   for (size_t start = 0; start < length;) {
     const size_t piece = whole_lines(text + start, length - start, PIECE);
