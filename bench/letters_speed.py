@@ -1,23 +1,23 @@
 #!/usr/bin/env python3
-"""Whole runs over the letter lists: the cost of a letter set, and the
-speed of python3's line.title() for comparison.
+"""What a letter set costs a whole run, and python3's line.title() beside it.
 
 usage: python3 bench/letters_speed.py BUILD_DIR [ROUNDS]
 
-Makes an ASCII address list (4,000,000 lines), a European one (the same,
-every third line of accented names) and a Cyrillic one (2,000,000 lines)
-in a temporary directory with BUILD_DIR/bench/tirmo_letter_lines, then
-times, interleaved run by run through BUILD_DIR/bench/tirmo_whole_runs
-(each output removed and the disk synced before each run, ROUNDS runs of
-each, 5 unless given):
-  - tirmo headless on the list, as a run without --letters converts it;
-  - tirmo_letter_lines convert SET on it for ascii and each set: the
-    list read whole, converted in bulk and written, so that the difference
-    between a set and ascii is what the set's conversion adds;
-  - on the European list, python3 writing line.title() for every line.
-Prints the medians, the ratios of each set to ascii, the whole run that
-tirmo's time and that difference give (the conversion on one thread), and
-python3 against the utf-8 conversion.
+Makes, in a temporary directory with BUILD_DIR/bench/tirmo_letter_lines,
+an ASCII address list (4,000,000 lines), a European one (the same, every
+third line of accented names) and a Cyrillic one (2,000,000 lines) in
+UTF-8, and the European list in cp1252. For each it times, ROUNDS times
+(5 unless given) and taking medians:
+  - tirmo headless on the list (BUILD_DIR/driver/tirmo, which converts it
+    as ascii), run by BUILD_DIR/bench/tirmo_whole_runs with the output
+    removed and the disk synced before each run;
+  - the conversion in memory in each set, the sets taking turns
+    (tirmo_letter_lines time): what a set adds to a run is its time less
+    ascii's;
+  - on the European list, python3 writing line.title() for every line,
+    interleaved with tirmo's runs.
+Prints the medians, and for each set the whole run that tirmo's time and
+what the set adds give, on one thread, as a ratio of tirmo's run.
 """
 import os
 import statistics
@@ -30,10 +30,11 @@ TITLE = ("import sys\n"
          " newline='') as i, open(sys.argv[2], 'w', encoding='utf-8',"
          " errors='surrogateescape', newline='') as o:\n"
          "    for line in i: o.write(line.title())\n")
-SETS = ["ascii", "cp437", "cp1252", "utf-8"]
+LISTS = (("addresses", "utf-8", 4000000), ("european", "utf-8", 4000000),
+         ("cyrillic", "utf-8", 2000000), ("european", "cp1252", 4000000))
 
 
-def medians(runner, directory, rounds, commands, remove):
+def whole_runs(runner, directory, rounds, commands, remove):
     """The median wall time in seconds of each command, run in turns."""
     argv = [runner, "-n", str(rounds), "-s", "-d", directory]
     for path in remove:
@@ -42,7 +43,7 @@ def medians(runner, directory, rounds, commands, remove):
         argv += ([":::"] if i else []) + command
     out = subprocess.run(argv, check=True, capture_output=True, text=True)
     times = [[] for _ in commands]
-    for line in out.stdout.split("\n"):
+    for line in out.stdout.splitlines():
         if line.strip():
             index, micros = line.split()
             times[int(index)].append(int(micros) / 1e6)
@@ -58,34 +59,35 @@ def main():
     runner = os.path.join(build, "bench", "tirmo_whole_runs")
     tirmo = os.path.join(build, "driver", "tirmo")
     with tempfile.TemporaryDirectory() as work:
-        for name, count in (("addresses", 4000000), ("european", 4000000),
-                            ("cyrillic", 2000000)):
-            path = os.path.join(work, name.upper()[:8] + ".TXT")
+        for name, encoding, count in LISTS:
+            path = os.path.join(work, "LIST.TXT")
             with open(path, "wb") as f:
-                subprocess.run([lines_tool, "make", name, "utf-8",
+                subprocess.run([lines_tool, "make", name, encoding,
                                 str(count)], stdout=f, check=True)
-            out = os.path.join(work, "OUT")
-            commands = [["/usr/bin/env", "TERM=dumb", tirmo,
-                         os.path.basename(path)]]
-            commands += [[lines_tool, "convert", s, path, out] for s in SETS]
-            if name == "european":
+            title = name == "european" and encoding == "utf-8"
+            out = os.path.join(work, "TITLE.OUT")
+            commands = [["/usr/bin/env", "TERM=dumb", tirmo, "LIST.TXT"]]
+            if title:
                 commands.append(["python3", "-c", TITLE, path, out])
-            tir = os.path.splitext(path)[0] + ".TIR"
-            times = medians(runner, work, rounds, commands, [out, tir])
+            runs = whole_runs(runner, work, rounds, commands,
+                              [os.path.join(work, "LIST.TIR"), out])
+            sets = {}
+            timed = subprocess.run([lines_tool, "time", path, str(rounds)],
+                                   check=True, capture_output=True, text=True)
+            for line in timed.stdout.splitlines():
+                letter_set, seconds = line.split()
+                sets[letter_set] = float(seconds)
             size = os.path.getsize(path) / 1e6
-            print(f"{name}: {size:.1f} MB, medians of {rounds}")
-            print(f"  tirmo headless              {times[0]:.3f} s")
-            ascii_time = times[1]
-            for s, t in zip(SETS, times[1:5]):
-                print(f"  convert {s:7s}              {t:.3f} s"
-                      f"  {t / ascii_time:.2f} of ascii;"
-                      f" a run would take {(times[0] + t - ascii_time) / times[0]:.2f}"
-                      " of tirmo's")
-            if name == "european":
-                print(f"  python3 line.title()        {times[5]:.3f} s"
-                      f"  {times[5] / times[4]:.1f} times the utf-8 conversion,"
-                      f" {times[5] / (times[0] + times[4] - ascii_time):.1f}"
-                      " times the run it gives")
+            print(f"{name} in {encoding}: {size:.1f} MB, medians of {rounds}")
+            print(f"  tirmo headless          {runs[0] * 1e3:8.1f} ms")
+            for letter_set, seconds in sets.items():
+                added = seconds - sets["ascii"]
+                print(f"  conversion {letter_set:7s}    {seconds * 1e3:8.1f} ms"
+                      f"  a run: {(runs[0] + added) / runs[0]:.2f} of tirmo's")
+            if title:
+                run = runs[0] + sets["utf-8"] - sets["ascii"]
+                print(f"  python3 line.title()    {runs[1] * 1e3:8.1f} ms"
+                      f"  {runs[1] / run:.1f} times that utf-8 run")
             os.remove(path)
 
 
