@@ -57,12 +57,10 @@ TEST(ByteLetters, EveryByteOfEverySet) {
       if (b >= 'A' && b <= 'Z') {
         want = LetterClass::CAPITAL;
         lowered = b + 32;
-      } else if (b >= 'a' && b <= 'z') {
-        want = LetterClass::SMALL;
       } else if (e.capitals.count(b) != 0) {
         want = LetterClass::CAPITAL;
         lowered = e.capitals.at(b);
-      } else if (e.smalls.count(b) != 0) {
+      } else if ((b >= 'a' && b <= 'z') || e.smalls.count(b) != 0) {
         want = LetterClass::SMALL;
       }
       EXPECT_EQ(class_of(letters, static_cast<char>(b)), want)

@@ -18,7 +18,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # when clang-tidy is there (.ci/run installs it).
 if command -v run-clang-tidy >/dev/null 2>&1; then
   run-clang-tidy -p build -quiet -j "$jobs" \
-    "$PWD/(bench|bulk|convert|cpu|driver|format|panel|recfile|screen|stop|storage|threads)/"
+    "$PWD/(bench|bulk|convert|cpu|driver|format|letters|panel|recfile|screen|stop|storage|threads)/"
 else
   echo "run-clang-tidy not found: .clang-tidy's checks not run"
 fi
