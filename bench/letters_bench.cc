@@ -23,16 +23,28 @@ using letters::LetterSet;
 
 const char* const LIST_NAMES[] = {"addresses", "european", "cyrillic"};
 
-// Converts each line of list state.range(0), encoded for set
-// state.range(1), in a record area of blanks; state.range(2) is 1 for the
-// set's conversion and 0 for the ASCII one on the same bytes.
-void BM_LetterSetRecords(benchmark::State& state) {
-  const auto list = static_cast<LetterList>(state.range(0));
-  const auto set = static_cast<LetterSet>(state.range(1));
-  const bool by_set = state.range(2) != 0;
+// What a case of the benchmarks below converts: list state.range(0),
+// encoded for set state.range(1), by the set's conversion when
+// state.range(2) is 1 and by the ASCII one on the same bytes when it is 0;
+// named so in the case's label.
+struct Case {
+  LetterList list;
+  LetterSet set;
+  bool by_set;
+};
+
+Case case_of(benchmark::State& state) {
+  const Case c{static_cast<LetterList>(state.range(0)),
+               static_cast<LetterSet>(state.range(1)), state.range(2) != 0};
   state.SetLabel(std::string(LIST_NAMES[state.range(0)]) + " " +
-                 letters::letter_set_name(set) +
-                 (by_set ? " by the set" : " by ascii"));
+                 letters::letter_set_name(c.set) +
+                 (c.by_set ? " by the set" : " by ascii"));
+  return c;
+}
+
+// Converts each line of the case's list in a record area of blanks.
+void BM_LetterSetRecords(benchmark::State& state) {
+  const auto [list, set, by_set] = case_of(state);
   const std::vector<std::string> lines = letter_lines(list, set, 4096);
   char record[format::RECORD_LENGTH];
   char spare[convert::CONVERTED_RECORD_CAPACITY];
@@ -64,16 +76,10 @@ BENCHMARK(BM_LetterSetRecords)
     ->ArgNames({"list", "set", "by_set"})
     ->ArgsProduct({{0, 1, 2}, {1, 2, 3}, {0, 1}});
 
-// The same lists as a text of LF lines converted in bulk, as the record
-// files can convert a stretch of ordinary lines: by the set
-// (state.range(2) 1) or by the ASCII conversion of the same bytes (0).
+// The case's list as a text of LF lines converted in bulk, as the record
+// files can convert a stretch of ordinary lines.
 void BM_LetterSetLines(benchmark::State& state) {
-  const auto list = static_cast<LetterList>(state.range(0));
-  const auto set = static_cast<LetterSet>(state.range(1));
-  const bool by_set = state.range(2) != 0;
-  state.SetLabel(std::string(LIST_NAMES[state.range(0)]) + " " +
-                 letters::letter_set_name(set) +
-                 (by_set ? " by the set" : " by ascii"));
+  const auto [list, set, by_set] = case_of(state);
   std::string source;
   for (const std::string& line : letter_lines(list, set, 4096)) {
     source += line + "\n";

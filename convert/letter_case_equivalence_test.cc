@@ -66,17 +66,23 @@ std::string converted_in(LetterSet set, const std::string& record) {
   return copy;
 }
 
-// A record of pieces from `pieces`, its text `length` bytes at most,
-// placed at its end when `at_end`.
-std::string random_record(const std::vector<std::string>& pieces, size_t length,
-                          bool at_end, std::mt19937* random) {
+// Pieces from `pieces` picked at random, `length` bytes at most.
+std::string random_text(const std::vector<std::string>& pieces, size_t length,
+                        std::mt19937* random) {
   std::string text;
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   while (true) {
     const std::string& piece = pieces[pick(*random)];
-    if (text.size() + piece.size() > length) break;
+    if (text.size() + piece.size() > length) return text;
     text += piece;
   }
+}
+
+// A record of pieces from `pieces`, its text `length` bytes at most,
+// placed at its end when `at_end`.
+std::string random_record(const std::vector<std::string>& pieces, size_t length,
+                          bool at_end, std::mt19937* random) {
+  std::string text = random_text(pieces, length, random);
   if (text.find_first_not_of(' ') == std::string::npos) text += "A";
   std::string record(RECORD, ' ');
   record.replace(at_end ? RECORD - text.size() : 0, text.size(), text);
@@ -148,13 +154,7 @@ Lines random_lines(LetterSet set, int lines, std::mt19937* random,
   Lines made;
   for (int i = 0; i < lines; ++i) {
     const size_t length = (*random)() % 5 == 0 ? 497 : (*random)() % 70;
-    std::string line;
-    std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
-    while (true) {
-      const std::string& piece = pieces[pick(*random)];
-      if (line.size() + piece.size() > length) break;
-      line += piece;
-    }
+    const std::string line = random_text(pieces, length, random);
     const size_t k = line.find_last_not_of(' ') + 1;  // 0 when all blank
     std::string end = i + 1 == lines && (*random)() % 2 == 0 ? ""
                       : (*random)() % 2 == 0                 ? "\n"
