@@ -1,6 +1,5 @@
-// The letter lists as files, and a stand-in for a run that converts a file
-// of them record by record in a letter set, for comparing with other tools
-// (bench/title_speed.py):
+// The letter lists as files, a file of them converted in a letter set, and
+// its conversion in memory in every set timed (bench/letters_speed.py):
 //
 //   tirmo_letter_lines make LIST SET COUNT > FILE
 //     writes COUNT lines of LIST (addresses, european or cyrillic) encoded

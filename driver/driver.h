@@ -7,9 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/display.h"
 #include "driver/record_count.h"
-#include "panel/progress_events.h"
+#include "panel/view.h"
 #include "recfile/record_file.h"
 #include "stop/stop.h"
 #include "storage/file_system.h"
@@ -64,21 +63,21 @@ bool set_aside_memory_reserve();
 void give_back_memory_reserve();
 
 // Counts `records` records on `count` and raises record counted for each
-// of them through `events`: one records_counted call for each stretch of
+// of them through `view`: one records_counted call for each stretch of
 // counts that rise by one (a stretch ends where the count wraps), until
 // `stop` is noted after a record. Returns how many were counted
-// on `count`: all of them, or those up to the stop (for events that count
+// on `count`: all of them, or those up to the stop (for a view that counts
 // a stretch whole whatever the stop says, up to the end of that stretch).
-size_t count_records(RecordCount& count, size_t records,
-                     panel::ProgressEvents& events, const stop::Stop& stop);
+size_t count_records(RecordCount& count, size_t records, panel::View& view,
+                     const stop::Stop& stop);
 
 // What a run needs from the rest of the program.
 struct RunEnvironment {
+  // The run makes `view` its console wait.
   storage::FileSystem* file_system = nullptr;
-  panel::ProgressEvents* events = nullptr;
-  // The screen's part in the endings; never null (a headless run passes one
-  // that does nothing).
-  Display* display = nullptr;
+  // Everything the user sees of the run, and the terminal's moments; never
+  // null.
+  panel::View* view = nullptr;
   // Noted once a break or a termination signal has come: its status is the
   // one the orderly exit is to end with. Never null.
   const stop::Stop* stop = nullptr;
@@ -107,10 +106,10 @@ struct Ending {
 // standard output, so that even a process killed while it waits there
 // loses no record; a failure of that store turns an ending that is not the
 // output's own failure into the fatal error of that failure. Then the fatal
-// report, when the ending has one, right after display->prepare_output(1);
+// report, when the ending has one, right after view->prepare_output(1);
 // then `output` and `input` (either may be null), when still open, are
 // closed, the output first, without reporting a failure of those closes,
-// so that what was written reaches the disk; then display->end_of_run().
+// so that what was written reaches the disk; then view->end_of_run().
 // The memory reserve is given back first, and an allocation failing in a
 // step ends that step only. Returns the exit status.
 int end_program(Ending ending, RunEnvironment& environment,
@@ -118,7 +117,8 @@ int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordReader* input = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
-// exit status, through end_program. An allocation that fails anywhere on
+// exit status, through end_program. The view is the file system's console
+// wait from the start. An allocation that fails anywhere on
 // the way (std::bad_alloc) ends the run as the fatal error ERROR_NO_MEMORY,
 // as a file with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);

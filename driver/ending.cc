@@ -38,7 +38,7 @@ int end_program(Ending ending, RunEnvironment& environment,
     }
   }
   if (ending.error_number != recfile::ERROR_NONE) {
-    exit_step([&] { environment.display->prepare_output(STDOUT_FILENO); });
+    exit_step([&] { environment.view->prepare_output(STDOUT_FILENO); });
     if (environment.write_fatal_report) {
       exit_step([&] { environment.write_fatal_report(ending.error_number); });
     }
@@ -49,7 +49,7 @@ int end_program(Ending ending, RunEnvironment& environment,
   if (input != nullptr && input->is_open()) {
     input->close();
   }
-  exit_step([&] { environment.display->end_of_run(); });
+  exit_step([&] { environment.view->end_of_run(); });
   return ending.status;
 }
 

@@ -4,6 +4,8 @@
 #ifndef TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
 #define TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -12,8 +14,8 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "panel/headless_progress.h"
-#include "panel/progress_events.h"
+#include "panel/headless_view.h"
+#include "panel/quiet_view_for_test.h"
 
 namespace tirmo::driver {
 
@@ -23,7 +25,7 @@ struct ObservedRun {
   int status = -1;
   // The output file's bytes after the run.
   std::string output;
-  // Every count the events were given, in order (none for a headless run).
+  // Every count the view was given, in order (none for a headless run).
   std::vector<uint32_t> counts;
   // The texts of the fatal reports written, joined.
   std::string reports;
@@ -44,32 +46,21 @@ struct RunChoices {
   bool one_by_one = false;
   // A user break is noted right after this record is counted (0: none).
   size_t stop_after = 0;
-  // The events of a headless run, which see nothing: no counts are noted.
+  // The view of a headless run, which sees nothing: no counts are noted.
   bool headless = false;
 };
 
 // Notes the counts, and a stop after the `stop_after`th.
-class CountingEvents : public panel::ProgressEvents {
+class CountingView : public panel::QuietView {
  public:
-  void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
     if (counts.size() == stop_after) stop->note(stop::EXIT_USER_BREAK);
   }
-  void run_finished() override {}
-  void bad_argument() override {}
 
   std::vector<uint32_t> counts;
   size_t stop_after = 0;
   stop::Stop* stop = nullptr;
-};
-
-// A display for a run with no terminal: every moment passes and nothing is
-// drawn.
-class NoDisplay : public Display {
- public:
-  void prepare_output(int) override {}
-  void end_of_run() override {}
 };
 
 // Runs the driver on `command_tail` with `file_system`; `output` reads the
@@ -79,18 +70,15 @@ inline ObservedRun observe_run(storage::FileSystem& file_system,
                                const RunChoices& choices,
                                const std::function<std::string()>& output) {
   stop::Stop stop;
-  CountingEvents counting;
+  CountingView counting;
   counting.stop_after = choices.stop_after;
   counting.stop = &stop;
-  panel::HeadlessProgress headless;
-  NoDisplay display;
+  panel::HeadlessView headless(STDERR_FILENO, stop);
   ObservedRun observed;
   RunEnvironment environment;
   environment.file_system = &file_system;
-  environment.events = choices.headless
-                           ? static_cast<panel::ProgressEvents*>(&headless)
-                           : &counting;
-  environment.display = &display;
+  environment.view =
+      choices.headless ? static_cast<panel::View*>(&headless) : &counting;
   environment.stop = &stop;
   environment.write_fatal_report = [&](recfile::ErrorNumber number) {
     observed.reports += FatalReport(number).text();

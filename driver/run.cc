@@ -53,7 +53,7 @@ namespace {
 // The run from its argument on, with the fields the caller made.
 int run_with(const std::string& command_tail, RunEnvironment& environment,
              RunFields& fields) {
-  panel::ProgressEvents& events = *environment.events;
+  panel::View& view = *environment.view;
   const stop::Stop& noted_stop = *environment.stop;
 
   auto end = [&](Ending ending) {
@@ -73,13 +73,13 @@ int run_with(const std::string& command_tail, RunEnvironment& environment,
     const size_t lines = fields.clean_lines.convert_at_hand();
     if (lines == 0) return true;
     fields.clean_lines.hand_on(
-        count_records(fields.record_count, lines, events, noted_stop));
+        count_records(fields.record_count, lines, view, noted_stop));
     return !stopping();
   };
 
   take_in_name(command_tail, fields.in_name);
   if (all_blank(fields.in_name, format::NAME_LENGTH)) {
-    events.bad_argument();
+    view.bad_argument();
     return end(Ending{EXIT_NORMAL});
   }
   fields.input.open();
@@ -91,11 +91,11 @@ int run_with(const std::string& command_tail, RunEnvironment& environment,
     return end(Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY});
   }
   if (!fields.in_status.ok()) {
-    events.bad_argument();
+    view.bad_argument();
     return end(Ending{EXIT_NORMAL});
   }
   derive_out_name(fields.in_name, fields.out_name);
-  events.run_started(fields.in_name, fields.out_name);
+  view.run_started(fields.in_name, fields.out_name);
 
   try {
     // The output mirrors the input's line ends, and a new one its
@@ -115,7 +115,7 @@ int run_with(const std::string& command_tail, RunEnvironment& environment,
       if (fields.input.line_end() != fields.output.line_end()) {
         fields.output.set_line_end(fields.input.line_end());
       }
-      count_records(fields.record_count, 1, events, noted_stop);
+      count_records(fields.record_count, 1, view, noted_stop);
       // After a read the extent is the position of the last non-blank.
       if (fields.record.extent > 0) {
         convert::convert_record(fields.record.text, fields.record.extent);
@@ -132,7 +132,7 @@ int run_with(const std::string& command_tail, RunEnvironment& environment,
     // whose output is suspended: every record is on the disk before that,
     // the last partial block too.
     fields.output.store_all();
-    events.run_finished();
+    view.run_finished();
     fields.input.close();
     if (stopping()) return stop();
     fields.output.close();
@@ -146,6 +146,7 @@ int run_with(const std::string& command_tail, RunEnvironment& environment,
 }  // namespace
 
 int run(const std::string& command_tail, RunEnvironment& environment) {
+  environment.file_system->set_console_wait(environment.view);
   RunFields fields(*environment.file_system);
   try {
     return run_with(command_tail, environment, fields);

@@ -54,7 +54,8 @@ class RecordReader {
   // stay valid until the next operation on this file.
   const char* bytes_at_hand(size_t* length);
   // Takes the first `length` bytes of the last bytes_at_hand, whole clean
-  // lines (clean_lines.h), as if read_next had delivered each of them.
+  // lines (cpu/generic/clean_lines.h), as if read_next had delivered each
+  // of them.
   void take_lines(size_t length);
   // Closes the file.
   FileStatus close();

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/tirmo_process_for_test.h"
 #include "recfile/record_file.h"
+#include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
 
 namespace fsys = std::filesystem;
@@ -58,11 +58,11 @@ Names names_of(const std::vector<std::string>& words) {
   std::vector<const char*> argv = {"tirmo"};
   for (const std::string& word : words) argv.push_back(word.c_str());
   std::string tail =
-      build_command_tail(static_cast<int>(argv.size()), argv.data());
+      driver::build_command_tail(static_cast<int>(argv.size()), argv.data());
   char in_name[format::NAME_LENGTH];
   char out_name[format::NAME_LENGTH];
-  take_in_name(tail, in_name);
-  derive_out_name(in_name, out_name);
+  driver::take_in_name(tail, in_name);
+  driver::derive_out_name(in_name, out_name);
   return Names{disk_path(in_name), disk_path(out_name)};
 }
 
@@ -159,7 +159,7 @@ class Generator {
     *create_input = false;
     switch (below(3)) {
       case 0:
-        return split(random_bytes(COMMAND_TAIL_LIMIT));
+        return split(random_bytes(driver::COMMAND_TAIL_LIMIT));
       case 1: {
         std::string name = name_like();
         *create_input = below(3) != 0;
@@ -266,4 +266,4 @@ TEST_F(HostileArgumentTest, NeverCrashesHangsOrWritesAStrayFile) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

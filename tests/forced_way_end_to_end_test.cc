@@ -2,26 +2,16 @@
 // naming ways it cannot run: the output is the same, and only a way that
 // is not run gets its one line on standard error.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <random>
 #include <string>
 
 #include "cpu/way.h"
+#include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::cpu {
+namespace tirmo::tests {
 namespace {
-
-namespace fsys = std::filesystem;
-
-std::string read_all(const fsys::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Lines that bring the rules and the clean-line scan out, with now and
 // then a line that is not clean.
@@ -44,42 +34,36 @@ std::string input_text() {
 class ForcedWayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* binary = std::getenv("TIRMO_BINARY");
-    if (binary == nullptr) GTEST_SKIP() << "TIRMO_BINARY is not set";
-    binary_ = binary;
-    dir_ = fsys::temp_directory_path() /
-           ("tirmo-cpu-" + std::to_string(::getpid()));
-    fsys::create_directories(dir_);
-    std::ofstream(dir_ / "IN.TXT", std::ios::binary) << input_text();
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fsys::remove_all(dir_);
+    if (binary_.empty()) GTEST_SKIP() << "TIRMO_BINARY is not set";
+    ASSERT_FALSE(dir_.root().empty());
+    dir_.put("IN.TXT", input_text());
   }
 
   // Runs the binary headless on IN.TXT with TIRMO_CPU=`forced`; returns
   // its standard error, leaves its output in *output.
   std::string run(const std::string& forced, std::string* output) {
-    fsys::remove(dir_ / "IN.TIR");
-    const std::string command = "cd '" + dir_.string() + "' && TIRMO_CPU='" +
-                                forced + "' TERM=dumb setsid -w '" + binary_ +
-                                "' IN.TXT </dev/null >/dev/null 2>err.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0) << forced;
-    *output = read_all(dir_ / "IN.TIR");
-    return read_all(dir_ / "err.txt");
+    std::remove(dir_.path("IN.TIR").c_str());
+    Launch launch{{"IN.TXT"}, dir_.root().string()};
+    launch.environment = {"TIRMO_CPU=" + forced, "TERM=dumb"};
+    launch.standard_input = "/dev/null";
+    const Outcome o = run_tirmo(binary_, launch);
+    EXPECT_EQ(o.status, 0) << forced;
+    *output = dir_.get("IN.TIR");
+    return o.err;
   }
 
-  std::string binary_;
-  fsys::path dir_;
+  const std::string binary_ = tirmo_binary();
+  TemporaryDirectory dir_{"tirmo-cpu"};
 };
 
 TEST_F(ForcedWayTest, EveryWayWritesTheSameBytes) {
   std::string expected;
   EXPECT_EQ(run("", &expected), "");
   ASSERT_FALSE(expected.empty());
-  for (const Way* way : ways()) {
+  for (const cpu::Way* way : cpu::ways()) {
     std::string output;
     const std::string err = run(way->name, &output);
-    if (runs_on(*way, machine_features())) {
+    if (cpu::runs_on(*way, cpu::machine_features())) {
       EXPECT_EQ(err, "") << way->name;
     } else {
       EXPECT_NE(err.find(way->name), std::string::npos) << err;
@@ -95,9 +79,9 @@ TEST_F(ForcedWayTest, AnUnknownWayIsNamedOnceAndTheBestIsRun) {
   const std::string err = run("mmx", &output);
   EXPECT_EQ(err, std::string("tirmo: TIRMO_CPU=mmx is not a way of this "
                              "build; running ") +
-                     chosen_way().name + " instead\n");
+                     cpu::chosen_way().name + " instead\n");
   EXPECT_EQ(output, expected);
 }
 
 }  // namespace
-}  // namespace tirmo::cpu
+}  // namespace tirmo::tests

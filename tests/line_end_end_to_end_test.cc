@@ -1,54 +1,38 @@
 // The real binary on text files of both kinds of line end: a Unix text file
 // comes back with LF line ends, a DOS one with CR LF, byte for byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "storage/temp_directory_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 
+namespace tirmo::tests {
 namespace {
 
-// The binary under test, named by TIRMO_BINARY; empty when there is none.
-std::string binary_under_test() {
-  const char* binary = std::getenv("TIRMO_BINARY");
-  return binary != nullptr && access(binary, X_OK) == 0 ? binary : "";
-}
-
 // A temporary directory to run the binary in.
-class LineEndEndToEndTest : public tirmo::storage::TempDirectoryTest {
+class LineEndEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (tirmo.empty()) GTEST_SKIP() << "TIRMO_BINARY is not set";
-    TempDirectoryTest::SetUp();
+    ASSERT_FALSE(dir.root().empty());
   }
 
   // Runs tirmo on `name` in the directory, in a session of its own with no
   // input and TERM=dumb; returns its exit status.
   int run(const std::string& name) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setsid();
-      int null_in = open("/dev/null", O_RDONLY);
-      int null_out = open("/dev/null", O_WRONLY);
-      dup2(null_in, STDIN_FILENO);
-      dup2(null_out, STDOUT_FILENO);
-      dup2(null_out, STDERR_FILENO);
-      setenv("TERM", "dumb", 1);
-      if (chdir(dir.c_str()) != 0) _exit(99);
-      execl(tirmo.c_str(), tirmo.c_str(), name.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(98);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000;
+    Launch launch{{name}, dir.root().string()};
+    launch.environment = {"TERM=dumb"};
+    launch.standard_input = "/dev/null";
+    const Outcome o = run_tirmo(tirmo, launch);
+    return o.finished ? o.status : 1000;
   }
+  void put(const std::string& name, const std::string& bytes) {
+    dir.put(name, bytes);
+  }
+  std::string get(const std::string& name) { return dir.get(name); }
 
-  const std::string tirmo = binary_under_test();
+  const std::string tirmo = tirmo_binary();
+  TemporaryDirectory dir{"tirmo-line-end"};
 };
 
 TEST_F(LineEndEndToEndTest, EachKindOfTextKeepsItsLineEnds) {
@@ -72,3 +56,4 @@ TEST_F(LineEndEndToEndTest, EachKindOfTextKeepsItsLineEnds) {
 }
 
 }  // namespace
+}  // namespace tirmo::tests

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "screen/tmux_pane_for_test.h"
+#include "tests/tirmo_in_tmux_for_test.h"
 
 namespace tirmo::driver {
 namespace {
@@ -53,7 +54,7 @@ void start_run_on_stopped_terminal(TmuxPane& pane, std::string* pid) {
       TmuxPane::wait_until([&] { return waits_in_poll_or_write(*pid); }));
 }
 
-class EndingTmuxTest : public screen::TirmoInTmuxTest {};
+class EndingTmuxTest : public tests::TirmoInTmuxTest {};
 
 // While nothing is noted, a run waits for a terminal the user stopped, as
 // any program writing to it does. From the moment a signal is noted it
@@ -144,6 +145,61 @@ TEST_F(EndingTmuxTest, StoppedTerminalAtTheEndOfTheConversionKeepsEveryRecord) {
   EXPECT_EQ(read_file(dir + "/status.txt"), "137\n");
   EXPECT_EQ(read_file(dir + "/CON.TIR"), records);
   pane.press("C-q");
+}
+
+// A signal that ends a run while the user has stopped its terminal (Ctrl-S)
+// ends it at once all the same; what it had still to send, its last
+// drawing and the terminal given back, reaches the terminal once output
+// resumes (Ctrl-Q), before the shell's next line, which then starts below
+// the panel in the terminal's own colours with the cursor shown.
+TEST_F(EndingTmuxTest, StoppedTerminalIsGivenBackOnceOutputResumes) {
+  const struct {
+    const char* locale;
+    int signal_number;
+    const char* status;
+  } cases[] = {
+      {"C.UTF-8", SIGTERM, "143\n"},
+      {"C", SIGHUP, "129\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TmuxPane pane(80, 25,
+                  std::string("LC_ALL=") + c.locale +
+                      "; export LC_ALL; "
+                      "while [ ! -e go ]; do sleep 0.05; done; "
+                      "{ (while :; do echo JOHN SMITH; sleep 0.01; done) | " +
+                      tirmo_ +
+                      " CON & echo $! > pid.txt; wait $!; "
+                      "echo $? > status.txt; } 2> shell.txt; printf PROMPT");
+    ASSERT_TRUE(pane.started());
+    const std::string dir = pane.directory();
+    std::ofstream(dir + "/go").put('\n');
+    // Counting: the count field shows a number.
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return TmuxPane::text(pane.capture(), 10, 44, 2) != "  "; }));
+    pane.press("C-s");
+    // For tmux to pass the key on, and the run's next frame to wait.
+    TmuxPane::sleep_ms(300);
+    std::string pid = read_file(dir + "/pid.txt");
+    ASSERT_FALSE(pid.empty());
+    pid.pop_back();
+    ASSERT_EQ(kill(std::atoi(pid.c_str()), c.signal_number), 0);
+    ASSERT_TRUE(TmuxPane::wait_until(
+        [&] { return !read_file(dir + "/status.txt").empty(); }, 10000))
+        << "the run waited for the stopped terminal";
+    EXPECT_EQ(read_file(dir + "/status.txt"), c.status);
+    pane.press("C-q");
+    ASSERT_EQ(pane.wait_for_exit(10000), 0);
+    const auto cells = pane.capture();
+    EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
+    EXPECT_EQ(TmuxPane::text(cells, 12, 0, 7), "PROMPT ");
+    for (int column = 0; column < 6; ++column) {
+      EXPECT_EQ(cells[12][column].foreground, 0) << column;
+      EXPECT_EQ(cells[12][column].background, 0) << column;
+    }
+    EXPECT_EQ(pane.cursor(),
+              (PaneCursor{.column = 6, .row = 12, .visible = true}));
+  }
 }
 
 // Ctrl-C typed at a stopped terminal resumes its output as it breaks the
@@ -257,6 +313,54 @@ TEST_F(EndingTmuxTest, NoMemoryAfterThePanelGivesTheTerminalBack) {
   EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
   EXPECT_EQ(TmuxPane::text(cells, 13, 0, 26), "Run time error number: 001");
   EXPECT_TRUE(pane.cursor().visible);
+#endif
+}
+
+// Memory that runs out at any allocation of a drawn run, the terminal
+// library's in reading the terminal's entry included, ends it as the fatal
+// error 001 through the orderly exit, or the run goes on (with the frame in
+// ASCII when it was the library's) and converts the whole file: never a
+// crash, never the library's own exit. A preloaded allocator fails the
+// Nth allocation, for every N up to past the run's last.
+TEST_F(EndingTmuxTest, NoMemoryAtAnyAllocationEndsInOrderOrGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+#else
+  const std::string run_failing = std::string("LD_PRELOAD=") +
+                                  FAIL_ALLOCATION_FOR_TEST + " " + tirmo_ +
+                                  " IN.TXT > out.txt 2> err.txt";
+  TmuxPane pane(
+      80, 25,
+      "export LC_ALL=C TERM=vt220; "
+      "printf 'JOHN SMITH\\r\\nMARY JONES\\r\\n' > IN.TXT; "
+      "printf '\\r\\nRun time error number: 001' > no_memory.txt; "
+      "ALLOCATIONS_FILE=count.txt " +
+          run_failing +
+          " && mv IN.TIR WHOLE.TIR; "
+          // The terminal library's allocations come after the run's
+          // first few, in a process the run starts: well within this.
+          "last=$(($(cat count.txt) + 100)); n=1; "
+          "while [ $n -le $last ]; do rm -f IN.TIR; "
+          "FAIL_ALLOCATION_AT=$n " +
+          run_failing +
+          "; status=$?; "
+          "if [ $status -eq 0 ] && cmp -s IN.TIR WHOLE.TIR && "
+          "[ ! -s out.txt ]; then echo $n >> whole.txt; "
+          "elif [ $status -eq 32 ] && cmp -s out.txt no_memory.txt; then "
+          "echo $n >> ended.txt; "
+          "else echo \"$n: status $status, $(cat out.txt)\" >> wrong.txt; fi; "
+          "[ -s err.txt ] && echo \"$n: $(cat err.txt)\" >> wrong.txt; "
+          "n=$((n + 1)); done; echo $last > swept.txt");
+  ASSERT_TRUE(pane.started());
+  const std::string& dir = pane.directory();
+  ASSERT_TRUE(TmuxPane::wait_until(
+      [&] { return !read_file(dir + "/swept.txt").empty(); }, 120000));
+  EXPECT_EQ(read_file(dir + "/wrong.txt"), "");
+  EXPECT_GT(std::atoi(read_file(dir + "/count.txt").c_str()), 20);
+  // Both endings were met: memory ran out where the run could go on, and
+  // where it could not.
+  EXPECT_NE(read_file(dir + "/whole.txt"), "");
+  EXPECT_NE(read_file(dir + "/ended.txt"), "");
 #endif
 }
 

@@ -1,19 +1,17 @@
 // How runs of the real binary end when their standard descriptors are
 // closed and when signals arrive together.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/tirmo_process_for_test.h"
 #include "stop/stop_signal_pairs_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
 
 class EndingEndToEndTest : public ::testing::Test {
@@ -29,30 +27,12 @@ class EndingEndToEndTest : public ::testing::Test {
   // `closed` closed; returns its exit status.
   int run_closed(const std::string& argument, const std::string& input,
                  const std::vector<int>& closed) {
-    const std::string root = dir.root().string();
-    const std::string input_path =
-        input.empty() ? "/dev/null" : dir.path(input);
-    const pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      if (chdir(root.c_str()) != 0) _exit(99);
-      const int in = open(input_path.c_str(), O_RDONLY);
-      const int out = open("/dev/null", O_WRONLY);
-      if (in < 0 || out < 0) _exit(98);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(out, 2);
-      close(in);
-      close(out);
-      for (int fd : closed) close(fd);
-      setenv("TERM", "dumb", 1);
-      execl(tirmo.c_str(), tirmo.c_str(), argument.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(97);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    Launch launch{{argument}, dir.root().string()};
+    launch.environment = {"TERM=dumb"};
+    launch.standard_input = input.empty() ? "/dev/null" : dir.path(input);
+    launch.closed_descriptors = closed;
+    const Outcome o = run_tirmo(tirmo, launch);
+    return o.finished ? o.status : -1;
   }
 
   std::string tirmo;
@@ -101,44 +81,24 @@ TEST_F(EndingEndToEndTest, ClosedStandardDescriptorsNeverCarryAFile) {
 // While a run with standard output and error closed works, those
 // descriptors are /dev/null: the output file is none of them.
 TEST_F(EndingEndToEndTest, OutputFileIsNoStandardDescriptor) {
-  int typed[2];
-  ASSERT_EQ(pipe(typed), 0);
-  const std::string root = dir.root().string();
-  const pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    if (chdir(root.c_str()) != 0) _exit(99);
-    dup2(typed[0], 0);
-    close(typed[0]);
-    close(typed[1]);
-    close(1);
-    close(2);
-    setenv("TERM", "dumb", 1);
-    execl(tirmo.c_str(), tirmo.c_str(), "CON", static_cast<char*>(nullptr));
-    _exit(97);
-  }
-  ASSERT_GT(child, 0);
-  close(typed[0]);
-  const std::string line = "JANE DOE\r\n";
-  ASSERT_EQ(write(typed[1], line.data(), line.size()),
-            static_cast<ssize_t>(line.size()));
+  Launch launch{{"CON"}, dir.root().string()};
+  launch.environment = {"TERM=dumb"};
+  launch.closed_descriptors = {1, 2};
+  TirmoProcess child(tirmo, launch);
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.type("JANE DOE\r\n"));
   // Once the line is taken, the output is open and the run waits for more.
-  for (int waited = 0; waited < 30000; ++waited) {
-    int pending = 0;
-    if (ioctl(typed[1], FIONREAD, &pending) == 0 && pending == 0) break;
-    usleep(1000);
-  }
+  child.wait_until_drained();
   for (int fd : {1, 2}) {
     const std::string link =
-        "/proc/" + std::to_string(child) + "/fd/" + std::to_string(fd);
+        "/proc/" + std::to_string(child.pid()) + "/fd/" + std::to_string(fd);
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0) << fd;
     EXPECT_EQ(std::string(target), "/dev/null") << fd;
   }
-  close(typed[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const Outcome o = child.finish();
+  EXPECT_TRUE(o.finished);
+  EXPECT_EQ(o.status, 0);
   EXPECT_EQ(dir.get("CON.TIR"), "Jane Doe\r\n");
 }
 
@@ -165,4 +125,4 @@ TEST_F(EndingEndToEndTest, SignalsDeliveredTogetherEndWithTheFirst) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

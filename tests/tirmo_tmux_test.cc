@@ -14,6 +14,7 @@
 #include "panel/panel.h"
 #include "panel/panel_cells_for_test.h"
 #include "screen/tmux_pane_for_test.h"
+#include "tests/tirmo_in_tmux_for_test.h"
 
 namespace tirmo::panel {
 namespace {
@@ -30,7 +31,7 @@ const std::string MAKE_INPUT =
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class TirmoTmuxTest : public screen::TirmoInTmuxTest {};
+class TirmoTmuxTest : public tests::TirmoInTmuxTest {};
 
 TEST_F(TirmoTmuxTest, RunShowsThePanelAndEndsBelowIt) {
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{80, 24}}) {
@@ -605,31 +606,81 @@ TEST_F(TirmoTmuxTest, ResizedPaneIsRedrawnAndWholeAgainAt80x25) {
 
 // Without UTF-8 the frame is the terminal's own line drawing, and the text
 // stays what it is. vt220's switches carry padding marks, which must not be
-// drawn as text.
+// drawn as text. Only a terminal with colours gets them; on one without,
+// the cells that stand out in colour stand out in its renditions, and no
+// colour is sent. Where no terminal library can be loaded, the terminal's
+// type is not known: the run goes on and draws the panel in its colours,
+// the frame in ASCII.
 TEST_F(TirmoTmuxTest, WithoutUtf8TheFrameUsesTheTerminalsLineDrawing) {
-  for (const std::string term : {"screen", "tmux-256color", "vt220", "vt100"}) {
-    SCOPED_TRACE(term);
+  const std::string drawn[4] = {
+      "┌──────────────── T I R M O ────────────────┐",
+      "│  Input File is......DATA.TXT              │",
+      "│  Records Processed..      3               │",
+      "└───────────────────────────────────────────┘"};
+  const std::string ascii[4] = {
+      "+================ T I R M O ================+",
+      "|  Input File is......DATA.TXT              |",
+      "|  Records Processed..      3               |",
+      "+===========================================+"};
+  const struct {
+    std::string term;
+    bool colours;
+    const std::string* lines;
+    bool library_refused = false;
+  } terminals[] = {{"screen", true, drawn},
+                   {"tmux-256color", true, drawn},
+                   {"vt220", false, drawn},
+                   {"vt100", false, drawn},
+                   {"vt220", true, ascii, true}};
+  for (const auto& c : terminals) {
+    SCOPED_TRACE(c.term + (c.library_refused ? ", no library" : ""));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's runtime must be loaded before any preloaded library.
+    if (c.library_refused) continue;
+#endif
+    const std::string preload = c.library_refused
+                                    ? std::string("LD_PRELOAD=") +
+                                          REFUSE_TERMINAL_LIBRARY_FOR_TEST + " "
+                                    : "";
     TmuxPane pane(80, 25,
-                  MAKE_INPUT + "LC_ALL=C TERM=" + term + " " + tirmo_ +
-                      " DATA.TXT; printf lqk");
+                  MAKE_INPUT + "LC_ALL=C TERM=" + c.term + " " + preload +
+                      tirmo_ + " DATA.TXT 2> err.txt; printf lqk");
     ASSERT_TRUE(pane.started());
     ASSERT_EQ(pane.wait_for_exit(), 0);
     const PaneCells cells = pane.capture();
-    EXPECT_EQ(TmuxPane::text(cells, 4, 17, 45),
-              "┌──────────────── T I R M O ────────────────┐");
-    EXPECT_EQ(TmuxPane::text(cells, 6, 17, 45),
-              "│  Input File is......DATA.TXT              │");
-    EXPECT_EQ(TmuxPane::text(cells, 10, 17, 45),
-              "│  Records Processed..      3               │");
-    EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45),
-              "└───────────────────────────────────────────┘");
-    EXPECT_EQ(cells[4][17].background, PANEL_COLOURS.background);
+    EXPECT_EQ(TmuxPane::text(cells, 4, 17, 45), c.lines[0]);
+    EXPECT_EQ(TmuxPane::text(cells, 6, 17, 45), c.lines[1]);
+    EXPECT_EQ(TmuxPane::text(cells, 10, 17, 45), c.lines[2]);
+    EXPECT_EQ(TmuxPane::text(cells, 11, 17, 45), c.lines[3]);
+    const screen::PaneCell& frame = cells[4][17];
+    const screen::PaneCell& count = cells[10][45];
+    const screen::PaneCell& text = cells[6][20];
+    if (c.colours) {
+      EXPECT_EQ(frame.background, PANEL_COLOURS.background);
+      EXPECT_EQ(count.background, COUNT_COLOURS.background);
+      EXPECT_EQ(count.foreground, COUNT_COLOURS.foreground);
+    } else {
+      for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          const screen::PaneCell& cell = cells[row][column];
+          ASSERT_EQ(cell.foreground, 0) << row << "," << column;
+          ASSERT_EQ(cell.background, 0) << row << "," << column;
+        }
+      }
+      for (const screen::PaneCell* panel : {&frame, &text}) {
+        EXPECT_TRUE(panel->bold && panel->reverse && !panel->underline);
+      }
+      EXPECT_TRUE(count.bold && count.reverse && count.underline);
+      EXPECT_FALSE(cells[2][17].reverse);  // above the panel
+      EXPECT_FALSE(cells[17][3].reverse);  // the text after the run
+    }
     for (int row = 0; row < 25; ++row) {
       EXPECT_EQ(TmuxPane::text(cells, row, 0, 80).find("$<"), std::string::npos)
           << row;
     }
     // What is written after the run is not line drawing.
     EXPECT_EQ(TmuxPane::text(cells, 17, 0, 4), "lqk ");
+    EXPECT_EQ(read_file(pane.directory() + "/err.txt"), "");
     EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"),
               "John Smith III\r\n123 Main St\r\nNew York, NY 10001\r\n");
   }

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "driver/command_option.h"
-#include "driver/tirmo_process_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 #include "threads/quiet_thread.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
 
 namespace fsys = std::filesystem;
@@ -201,6 +201,66 @@ TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
   EXPECT_TRUE(get("BIG.TXT") == big);
 }
 
+// Out of descriptors, a run raises its limit of open files to 128 once and
+// tries the open once more. Where the hard limit leaves no room, a limit
+// that the input's open meets ends the run as a wrong name (the usage
+// lines), one that the output's open meets as error 014, and a higher one
+// converts; with room to raise it, every run converts. (Which open a limit
+// meets depends on what the run has open by then: the stop's pipe takes
+// two descriptors where it can have them.) At the lowest limits the
+// program cannot start at all: its loader or a sanitizer's runtime needs
+// descriptors of its own first.
+TEST_F(EndToEndTest, TooManyOpenFilesRaisesTheLimitOnceThenIsError14) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own "
+                  "where the run has none left";
+#endif
+  put("DATA.TXT", "JOHN SMITH\r\n");
+  enum Ending { NOT_STARTED, USAGE, ERROR_14, CONVERTED, OTHER };
+  auto ending_under = [&](rlim_t soft, rlim_t hard) {
+    std::remove(path("DATA.TIR").c_str());
+    Launch launched = launch({"DATA.TXT"});
+    launched.open_files_soft_limit = soft;
+    launched.open_files_hard_limit = hard;
+    const Outcome o = run_tirmo(tirmo, launched);
+    const bool written = fsys::exists(path("DATA.TIR"));
+    if (o.status == 0 && o.out.empty() && o.err == HEADLESS_USAGE_LINES &&
+        !written) {
+      return USAGE;
+    }
+    if (o.status == 32 && o.out == "\r\nRun time error number: 014" &&
+        o.err.empty()) {
+      return ERROR_14;
+    }
+    if (o.status == 0 && o.out.empty() && o.err.empty() &&
+        get("DATA.TIR") == "John Smith\r\n") {
+      return CONVERTED;
+    }
+    if (o.status != 0 && o.status != 32 && o.out.empty() && !written) {
+      return NOT_STARTED;
+    }
+    return OTHER;
+  };
+  bool started = false, usage = false, error_14 = false;
+  Ending ending = OTHER;
+  for (rlim_t limit = 3; limit <= 32; ++limit) {
+    SCOPED_TRACE(limit);
+    ending = ending_under(limit, limit);
+    started = started || ending != NOT_STARTED;
+    EXPECT_TRUE(ending == USAGE || ending == ERROR_14 || ending == CONVERTED ||
+                (ending == NOT_STARTED && !started))
+        << ending;
+    usage = usage || ending == USAGE;
+    error_14 = error_14 || ending == ERROR_14;
+    if (ending != NOT_STARTED) {
+      EXPECT_EQ(ending_under(limit, 0), CONVERTED);
+    }
+  }
+  EXPECT_TRUE(usage);
+  EXPECT_TRUE(error_14);
+  EXPECT_EQ(ending, CONVERTED);
+}
+
 // A new output has the input's permission bits less the umask, so that a
 // private list stays private; an output that exists keeps its own.
 TEST_F(EndToEndTest, OutputPermissionsFollowTheInput) {
@@ -329,8 +389,8 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
     const char* option;
     std::string out;
   } cases[] = {
-      {"--help", help_text()},
-      {"--version", version_text()},
+      {"--help", driver::help_text()},
+      {"--version", driver::version_text()},
   };
   for (const auto& c : cases) {
     Outcome o = run({c.option});
@@ -339,6 +399,19 @@ TEST_F(EndToEndTest, OptionsAnswerOnStandardOutput) {
     EXPECT_EQ(o.err, "") << c.option;
   }
   EXPECT_EQ(files(), (std::vector<std::string>{"DATA.TXT"}));
+}
+
+// With its standard output on a full disk, as `tirmo --help >/dev/full`
+// runs it, an option's answer ends with status 1 and says why.
+TEST_F(EndToEndTest, OptionsOnAFullDiskSayWhy) {
+  for (const char* option : {"--help", "--version"}) {
+    Launch launched = launch({option});
+    launched.standard_input = "/dev/null";
+    launched.standard_output = "/dev/full";
+    const Outcome o = run_tirmo(tirmo, launched);
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_EQ(o.err, "tirmo: write error: No space left on device\n") << option;
+  }
 }
 
 TEST_F(EndToEndTest, ParentDirectoryNameIsRefusedAfterOpening) {
@@ -550,4 +623,4 @@ TEST_F(EndToEndTest, ClosedPipeStillGivesTheStatus) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

@@ -1,4 +1,4 @@
-#include "driver/tirmo_process_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,9 +16,43 @@
 #include <iterator>
 #include <thread>
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 
 namespace fsys = std::filesystem;
+
+namespace {
+
+// The part of an environment entry NAME=value up to and with its '='.
+std::string name_of(const std::string& entry) {
+  return entry.substr(0, entry.find('=') + 1);
+}
+
+// Sets the limit `resource` to `soft` and `hard` where they are not 0,
+// leaving the other as it is.
+void set_limit(int resource, rlim_t soft, rlim_t hard) {
+  if (soft == 0 && hard == 0) return;
+  struct rlimit limit;
+  if (getrlimit(resource, &limit) != 0) return;
+  if (soft != 0) limit.rlim_cur = soft;
+  if (hard != 0) limit.rlim_max = hard;
+  setrlimit(resource, &limit);
+}
+
+// In the child: makes descriptor `fd` the file `path` opened with
+// `flags`, or `pipe_end` when `path` is empty. False when the file cannot
+// be opened.
+bool make_standard(int fd, const std::string& path, int flags, int pipe_end) {
+  if (path.empty()) return dup2(pipe_end, fd) == fd;
+  const int opened = open(path.c_str(), flags);
+  if (opened < 0) return false;
+  if (opened != fd) {
+    dup2(opened, fd);
+    close(opened);
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string tirmo_binary() {
   const char* binary = std::getenv("TIRMO_BINARY");
@@ -87,7 +121,12 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    envp.push_back(*entry);
+    const std::string name = name_of(*entry);
+    if (std::none_of(
+            launch.environment.begin(), launch.environment.end(),
+            [&](const std::string& set) { return name_of(set) == name; })) {
+      envp.push_back(*entry);
+    }
   }
   for (const std::string& entry : launch.environment) {
     envp.push_back(const_cast<char*>(entry.c_str()));
@@ -96,22 +135,21 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
+    if (!make_standard(0, launch.standard_input, O_RDONLY, in_pipe[0]) ||
+        !make_standard(1, launch.standard_output, O_WRONLY, out_pipe[1])) {
+      _exit(97);
+    }
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1],
                    err_pipe[0], err_pipe[1]}) {
       close(fd);
     }
-    if (launch.file_size_limit != 0) {
-      struct rlimit limit = {launch.file_size_limit, launch.file_size_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (launch.address_space_limit != 0) {
-      struct rlimit limit = {launch.address_space_limit,
-                             launch.address_space_limit};
-      setrlimit(RLIMIT_AS, &limit);
-    }
+    for (int fd : launch.closed_descriptors) close(fd);
+    set_limit(RLIMIT_FSIZE, launch.file_size_limit, launch.file_size_limit);
+    set_limit(RLIMIT_AS, launch.address_space_limit,
+              launch.address_space_limit);
+    set_limit(RLIMIT_NOFILE, launch.open_files_soft_limit,
+              launch.open_files_hard_limit);
     if (launch.one_processor) {
       cpu_set_t allowed, first;
       CPU_ZERO(&first);
@@ -138,10 +176,15 @@ TirmoProcess::TirmoProcess(const std::string& binary, const Launch& launch) {
   in_ = in_pipe[1];
   out_ = out_pipe[0];
   err_ = err_pipe[0];
-  if (pid < 0) {
+  if (!launch.standard_input.empty()) {
+    // Nobody reads the pipe: the program reads the file.
     close(in_);
-    close(out_);
-    close(err_);
+    in_ = -1;
+  }
+  if (pid < 0) {
+    for (int fd : {in_, out_, err_}) {
+      if (fd >= 0) close(fd);
+    }
     in_ = out_ = err_ = -1;
     return;
   }
@@ -153,6 +196,7 @@ TirmoProcess::~TirmoProcess() {
 }
 
 bool TirmoProcess::type(const std::string& bytes) {
+  if (in_ < 0) return false;
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
@@ -271,4 +315,4 @@ std::string shown_words(const std::vector<std::string>& words) {
   return text;
 }
 
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "driver/tirmo_process_for_test.h"
+#include "tests/tirmo_process_for_test.h"
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 namespace {
 
 // The bytes allocated to the file at `path`.
@@ -81,4 +81,4 @@ TEST(GiveBackEndToEndTest, TheOtherWayWhenOneFails) {
 }
 
 }  // namespace
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests

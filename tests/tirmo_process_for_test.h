@@ -1,8 +1,9 @@
 // Test support for the tests that run the real binary: a temporary
-// directory of files, the binary started with no terminal, what it ended
-// with, and the texts every such test compares against.
-#ifndef TIRMO_DRIVER_TIRMO_PROCESS_FOR_TEST_H_
-#define TIRMO_DRIVER_TIRMO_PROCESS_FOR_TEST_H_
+// directory of files, the one runner of the binary (started with no
+// terminal), what it ended with, and the texts every such test compares
+// against.
+#ifndef TIRMO_TESTS_TIRMO_PROCESS_FOR_TEST_H_
+#define TIRMO_TESTS_TIRMO_PROCESS_FOR_TEST_H_
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tirmo::driver {
+namespace tirmo::tests {
 
 // The two usage lines a headless bad argument writes to standard error.
 inline constexpr char HEADLESS_USAGE_LINES[] =
@@ -62,22 +63,36 @@ struct Outcome {
 
 // How to start the binary.
 struct Launch {
-  std::vector<std::string> arguments;         // argv[1] onward
-  std::string work_directory;                 // its working directory
-  rlim_t file_size_limit = 0;                 // RLIMIT_FSIZE in bytes; 0: none
-  rlim_t address_space_limit = 0;             // RLIMIT_AS in bytes; 0: none
-  bool one_processor = false;                 // runs on the first it may use
-  std::vector<std::string> environment = {};  // NAME=value, added to ours
+  std::vector<std::string> arguments;  // argv[1] onward
+  std::string work_directory;          // its working directory
+  rlim_t file_size_limit = 0;          // RLIMIT_FSIZE in bytes; 0: none
+  rlim_t address_space_limit = 0;      // RLIMIT_AS in bytes; 0: none
+  bool one_processor = false;          // runs on the first it may use
+  // NAME=value, added to ours, each in place of ours of that NAME.
+  std::vector<std::string> environment = {};
+  // The file it reads as standard input; empty: a pipe the test types into.
+  std::string standard_input = {};
+  // The file it writes its standard output to (one that exists, such as
+  // /dev/full); empty: a pipe the test reads.
+  std::string standard_output = {};
+  // Standard descriptors (0, 1, 2) closed before the exec, so that the
+  // program starts without them.
+  std::vector<int> closed_descriptors = {};
+  // RLIMIT_NOFILE's soft and hard limits; 0: as ours.
+  rlim_t open_files_soft_limit = 0;
+  rlim_t open_files_hard_limit = 0;
 };
 
 // The binary running in a session of its own, so that it has no
-// controlling terminal and draws nothing; its standard input, output and
-// error are pipes held by the test.
+// controlling terminal and draws nothing; its standard input and output
+// (unless Launch names files for them) and error are pipes held by the
+// test.
 class TirmoProcess {
  public:
   // Starts `binary` as `launch` says, with limits and working directory
   // set in the child before the exec (exit status 99: the directory could
-  // not be entered; 98: the exec failed). Does not wait for it.
+  // not be entered; 97: the standard input or output could not be opened;
+  // 98: the exec failed). Does not wait for it.
   TirmoProcess(const std::string& binary, const Launch& launch);
   // Kills and reaps the process if finish() was not called.
   ~TirmoProcess();
@@ -88,7 +103,8 @@ class TirmoProcess {
   bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
 
-  // Writes all of `bytes` to its standard input; false when that fails.
+  // Writes all of `bytes` to its standard input; false when that fails or
+  // its standard input is a file.
   bool type(const std::string& bytes);
 
   // Waits until it has taken everything written to its standard input (up
@@ -132,6 +148,6 @@ struct NameOfCase {
   }
 };
 
-}  // namespace tirmo::driver
+}  // namespace tirmo::tests
 
-#endif  // TIRMO_DRIVER_TIRMO_PROCESS_FOR_TEST_H_
+#endif  // TIRMO_TESTS_TIRMO_PROCESS_FOR_TEST_H_
