@@ -79,7 +79,7 @@ stage_paths() {
 stage_clang_tidy() {
   local status=0
   run-clang-tidy -p build -quiet -j "$jobs" \
-    "$PWD/(bench|bulk|convert|cpu|driver|format|panel|recfile|screen|stop|storage|tests|threads)/" \
+    "$PWD/(bench|bulk|convert|cpu|driver|format|letters|panel|recfile|screen|stop|storage|tests|threads)/" \
     >"$logs/clang-tidy.log" 2>&1 || status=$?
   # Its own lines: each command it runs, and clang's count of the warnings
   # in system headers that it does not show.
