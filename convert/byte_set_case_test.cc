@@ -6,6 +6,7 @@
 
 #include "convert/letter_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "convert/proper_case_for_test.h"
 #include "format/record_format.h"
 #include "letters/letter_set.h"
 

@@ -12,6 +12,7 @@
 #include "convert/byte_set_case.h"
 #include "convert/letter_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "convert/proper_case_for_test.h"
 #include "convert/utf8_case.h"
 #include "format/record_format.h"
 #include "letters/letter_set.h"

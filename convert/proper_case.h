@@ -19,6 +19,19 @@ namespace tirmo::convert {
 // starting in the last two positions). No other byte changes.
 void convert_record(char* record, int last_nonblank);
 
+// Converts many records at once, as they lie in a text of lines: the
+// `length` bytes of `text` are taken as records one after another, each
+// ended by a byte that is not a capital (a line end, say), and each record
+// comes out as convert_record would leave it, provided no record is longer
+// than format::RECORD_LENGTH - 3 bytes, so that no run begins in a record's
+// last two positions. Reads and writes only text[0] to text[length - 1].
+void convert_lines(char* text, size_t length);
+
+// As convert_lines, but `text` stays as it is and the converted bytes go to
+// output[0] to output[length - 1], at the cost of converting in place.
+// `output` is `text` itself or does not overlap it.
+void convert_lines_into(const char* text, size_t length, char* output);
+
 // A stretch of whole clean lines at the start of some bytes.
 struct CleanLines {
   size_t length;  // bytes, line ends included
