@@ -12,6 +12,19 @@ namespace {
 // The most bytes of an unknown name the message shows.
 constexpr size_t SHOWN_NAME_LENGTH = 40;
 
+// What --letters takes, as both messages end: the sets' names and the line
+// feed.
+std::string sets_taken() {
+  std::string sets = "--letters takes ";
+  for (int i = 0; i < LETTER_SET_COUNT; ++i) {
+    sets += LETTER_SET_NAMES[i];
+    sets += i + 2 < LETTER_SET_COUNT   ? ", "
+            : i + 1 < LETTER_SET_COUNT ? " or "
+                                       : "\n";
+  }
+  return sets;
+}
+
 }  // namespace
 
 const char* letter_set_name(LetterSet set) {
@@ -32,14 +45,11 @@ std::string unknown_letter_set_message(std::string_view name) {
     message += c >= ' ' && c <= '~' ? c : '?';
   }
   if (name.size() > SHOWN_NAME_LENGTH) message += "...";
-  message += ": not a letter set; --letters takes ";
-  for (int i = 0; i < LETTER_SET_COUNT; ++i) {
-    message += LETTER_SET_NAMES[i];
-    message += i + 2 < LETTER_SET_COUNT   ? ", "
-               : i + 1 < LETTER_SET_COUNT ? " or "
-                                          : "\n";
-  }
-  return message;
+  return message + ": not a letter set; " + sets_taken();
+}
+
+std::string missing_letter_set_message() {
+  return "tirmo: --letters: no letter set after it; " + sets_taken();
 }
 
 }  // namespace tirmo::letters

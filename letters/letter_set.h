@@ -40,6 +40,11 @@ std::optional<LetterSet> parse_letter_set(std::string_view name);
 // shown as "?") and cut short after 40 bytes.
 std::string unknown_letter_set_message(std::string_view name);
 
+// The line, ended by a line feed, that tells the user --letters came last,
+// with no set after it: "tirmo: --letters: no letter set after it;
+// --letters takes ascii, cp437, cp1252 or utf-8".
+std::string missing_letter_set_message();
+
 }  // namespace tirmo::letters
 
 #endif  // TIRMO_LETTERS_LETTER_SET_H_

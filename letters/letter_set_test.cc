@@ -49,6 +49,9 @@ TEST(LetterSet, MessageNamesTheGivenNameAndTheFourSets) {
             "tirmo: " + std::string(40, 'x') +
                 "...: not a letter set; --letters takes ascii, cp437, cp1252 "
                 "or utf-8\n");
+  EXPECT_EQ(missing_letter_set_message(),
+            "tirmo: --letters: no letter set after it; --letters takes "
+            "ascii, cp437, cp1252 or utf-8\n");
 }
 
 }  // namespace
