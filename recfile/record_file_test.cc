@@ -74,10 +74,13 @@ class RecordFileTest : public ::testing::Test {
     return read_to_the_end("CON", line_end);
   }
 
-  // Opens the file `name` and reads it until the end, as read_all says.
-  std::vector<std::string> read_to_the_end(
-      const std::string& name, format::LineEnd* line_end = nullptr) {
+  // Opens the file `name` and reads it until the end, as read_all says;
+  // with `utf8`, as UTF-8 text.
+  std::vector<std::string> read_to_the_end(const std::string& name,
+                                           format::LineEnd* line_end = nullptr,
+                                           bool utf8 = false) {
     TestInput in(fs, table, name);
+    in.file.keep_utf8_sequences_whole(utf8);
     EXPECT_EQ(status_text(in.file.open()), "00");
     std::vector<std::string> reads;
     for (int i = 0; i < 1000; ++i) {
@@ -242,6 +245,84 @@ TEST_F(RecordFileTest, BlockBoundaries) {
   EXPECT_EQ(read_all(many), expected);
 }
 
+// In UTF-8 text a record never ends inside a well-formed sequence: one that
+// position 500 falls inside begins the next record, on disk (across a
+// block's end too) and from a piped console in pieces. Any other byte at
+// the edge reads as in any text, and so does every byte of text that is
+// not taken as UTF-8.
+TEST_F(RecordFileTest, Utf8RecordsEndBetweenSequences) {
+  const std::string e_acute = "\xC3\xA9", euro = "\xE2\x82\xAC",
+                    grin = "\xF0\x9F\x98\x80";
+  // x's, then `text` from the 1-based position `position` on.
+  const auto at = [](size_t position, const std::string& text) {
+    return std::string(position - 1, 'x') + text;
+  };
+  const struct {
+    const char* what;
+    std::string line;  // followed by CR LF and the line NEXT
+    Reads utf8;        // its records in UTF-8 text
+  } cases[] = {
+      {"2 bytes ending at 500",
+       at(499, e_acute + "z"),
+       {at(499, e_acute), "z"}},
+      {"2 bytes across", at(500, e_acute + "z"), {at(500, ""), e_acute + "z"}},
+      {"3 bytes ending at 500", at(498, euro + "z"), {at(498, euro), "z"}},
+      {"3 bytes, one beyond", at(499, euro + "z"), {at(499, ""), euro + "z"}},
+      {"3 bytes, two beyond", at(500, euro), {at(500, ""), euro}},
+      {"4 bytes ending at 500", at(497, grin + "z"), {at(497, grin), "z"}},
+      {"4 bytes, one beyond", at(498, grin), {at(498, ""), grin}},
+      {"4 bytes, two beyond", at(499, grin), {at(499, ""), grin}},
+      {"4 bytes, three beyond", at(500, grin + "z"), {at(500, ""), grin + "z"}},
+      {"a first byte, then the line end", at(500, "\xC3"), {at(500, "\xC3")}},
+      {"ill-formed across",
+       at(500,
+          "\xC3"
+          "Az"),
+       {at(500, "\xC3"), "Az"}},
+      {"a surrogate encoded",
+       at(499, "\xED\xA0\x80"),
+       {at(499, "\xED\xA0"), "\x80"}},
+      {"a stray continuation after a whole one",
+       at(499, e_acute + "\x80z"),
+       {at(499, e_acute), "\x80z"}},
+      {"an escaped continuation",
+       at(500, std::string("\xC3\0\xA9", 3)),
+       {at(500, "\xC3"), "\xA9"}},
+      {"cut short by the end of the data",
+       at(500, "\xE2\x82"),
+       {at(500, "\xE2"), "\x82"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool last =
+        std::string(c.what).find("end of the data") != std::string::npos;
+    const std::string bytes = c.line + (last ? "" : "\r\nNEXT\r\n");
+    Reads utf8;
+    for (const std::string& record : c.utf8) utf8.push_back("00:" + record);
+    // Not taken as UTF-8, a full record is 500 bytes whatever they are.
+    Reads as_bytes = utf8;
+    if (c.utf8[0].size() < 500) {
+      as_bytes = {"00:" + c.line.substr(0, 500), "00:" + c.line.substr(500)};
+    }
+    for (Reads* reads : {&utf8, &as_bytes}) {
+      if (!last) reads->push_back("00:NEXT");
+      reads->push_back("10:");
+    }
+    fs.put("IN.TXT", bytes);
+    EXPECT_EQ(read_to_the_end("IN.TXT", nullptr, true), utf8);
+    EXPECT_EQ(read_to_the_end("IN.TXT"), as_bytes);
+    // The edge at the last byte of a block, the rest in the next.
+    fs.put("IN.TXT", "ABCDEFGHIJ\r\n" + bytes);
+    Reads after_a_line = utf8;
+    after_a_line.insert(after_a_line.begin(), "00:ABCDEFGHIJ");
+    EXPECT_EQ(read_to_the_end("IN.TXT", nullptr, true), after_a_line);
+    for (size_t chunk : {size_t{1}, size_t{7}}) {
+      fs.set_console(bytes, chunk, /*terminal=*/false);
+      EXPECT_EQ(read_to_the_end("CON", nullptr, true), utf8) << chunk;
+    }
+  }
+}
+
 TEST_F(RecordFileTest, EndOfFileSticksAndLeavesTheRecordAlone) {
   fs.put("IN.TXT", "A\r\n");
   TestInput in(fs, table, "IN.TXT");
@@ -270,6 +351,35 @@ TEST_F(RecordFileTest, WritingLines) {
     expected += lines.back() + "\r\n";
   }
   EXPECT_EQ(write_all(lines), expected);  // exact length, no SUB at the end
+}
+
+// A line the area cannot hold, such as a record of UTF-8 text whose
+// lowered letters took more bytes, is written as a record is.
+TEST_F(RecordFileTest, WritingLinesBesideTheArea) {
+  const struct {
+    std::string line;
+    bool plain;
+    std::string written;
+  } cases[] = {
+      {std::string(700, 'L'), true, std::string(700, 'L') + "\r\n"},
+      {"AB  ", true, "AB\r\n"},
+      {"", true, "\r\n"},
+      {std::string(600, 'M') + "\x01" + "  ", false,
+       std::string(600, 'M') + std::string("\0\x01\r\n", 4)},
+  };
+  TestOutput out(fs, table, "OUT.TIR");
+  ASSERT_EQ(status_text(out.file.open()), "00");
+  std::string expected;
+  for (const auto& c : cases) {
+    // Readable past its end, as the writer may read.
+    const std::string padded = c.line + std::string(64, ' ');
+    EXPECT_EQ(
+        status_text(out.file.write_line(padded.data(), c.line.size(), c.plain)),
+        "00");
+    expected += c.written;
+  }
+  ASSERT_EQ(status_text(out.file.close()), "00");
+  EXPECT_EQ(fs.get("OUT.TIR"), expected);
 }
 
 TEST_F(RecordFileTest, WrittenRecordsReadBackTheSame) {

@@ -65,6 +65,7 @@ FileStatus RecordReader::open() {
   read_failure_ = ERROR_NONE;
   after_cr_ = false;
   line_end_pending_ = false;
+  carried_ = 0;
   line_end_ = format::LineEnd::CR_LF;
   permissions_ = storage::NEW_FILE_PERMISSIONS;
   forget_slot();
@@ -226,7 +227,7 @@ void RecordReader::forget_slot() {
 
 const char* RecordReader::bytes_at_hand(size_t* length) {
   *length = 0;
-  if (!file_.is_open() || !ready_ || line_end_pending_ ||
+  if (!file_.is_open() || !ready_ || line_end_pending_ || carried_ > 0 ||
       file_.device() != Device::NONE || offset_ >= slot_end_) {
     return nullptr;
   }

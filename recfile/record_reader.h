@@ -9,6 +9,7 @@
 
 #include "format/line_end.h"
 #include "format/record_format.h"
+#include "letters/utf8_sequence.h"
 #include "recfile/file_status.h"
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
@@ -52,6 +53,13 @@ class RecordReader {
   FileStatus read_next();
   // Closes the file.
   FileStatus close();
+  // With `utf8`, the file is UTF-8 text, and a record never ends inside a
+  // well-formed sequence (letters/utf8_record_end.h): a sequence that
+  // begins in one of the last three positions of a full record and goes on
+  // in the bytes after it ends the record before it, and begins the next
+  // record; no line end is then taken after the record. Nothing else of
+  // the reading changes. For the reads from now on; false at first.
+  void keep_utf8_sequences_whole(bool utf8) { utf8_ = utf8; }
 
   bool is_open() const { return file_.is_open(); }
   // The length of the open disk file's data, as measured at the open; 0
@@ -78,7 +86,8 @@ class RecordReader {
   // The bytes of the file at hand from where the next read begins,
   // *length of them, SPAN_SLACK more readable after them. There are some
   // only for a disk file whose next read would begin a line in the span it
-  // holds: ready, no line end of a full record to take first, and the LF of
+  // holds: ready, nothing carried over from the last record (UTF-8 text),
+  // no line end of a full record to take first, and the LF of
   // the CR LF that ended the last line skipped when it is at hand (when it
   // is not, there are none). Reads nothing from the file system; the bytes
   // stay valid until the next operation on this file.
@@ -137,6 +146,14 @@ class RecordReader {
   // The bytes of one record, from the slot in hand on, into the area, by
   // what each byte does.
   Assembly assemble();
+  // UTF-8 text, the record full: takes the continuation bytes that follow
+  // it, LONGEST_SEQUENCE - 1 at most, into the carry, and when a
+  // well-formed sequence begun in the record goes on into them, ends the
+  // record before that sequence, whose bytes then begin the carry; *stored
+  // is then the positions the record keeps. ERROR_NONE, or the failure of
+  // getting the bytes, with the record full as it was.
+  ErrorNumber keep_sequence_whole(const uint8_t*& at, const uint8_t*& end,
+                                  int* stored);
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
   // The status a read that came to `assembly` leaves, the area ended to
@@ -175,6 +192,13 @@ class RecordReader {
   size_t console_capacity_ = format::BLOCK_SIZE;
   // A console that is not a terminal, before its first line end.
   bool line_end_undecided_ = false;
+  // UTF-8 text, whose records end only between sequences.
+  bool utf8_ = false;
+  // The bytes the next record begins with, taken from the file already: a
+  // sequence that a full record would have ended inside, and the bytes
+  // after the record taken to find it (UTF-8 text only).
+  uint8_t carry_[2 * (letters::LONGEST_SEQUENCE - 1)] = {};
+  int carried_ = 0;
 };
 
 }  // namespace tirmo::recfile

@@ -9,6 +9,8 @@
 
 #include "cpu/baseline.h"
 #include "cpu/way.h"
+#include "letters/utf8_record_end.h"
+#include "letters/utf8_sequence.h"
 #include "recfile/record_reader.h"
 
 namespace tirmo::recfile {
@@ -99,7 +101,8 @@ FileStatus RecordReader::read_next() {
   // Most lines: shorter than SHORT_LINE, with nothing to escape, expand or
   // skip, and in the slot at hand.
   if (file_.is_open() && ready_ && !line_end_pending_ && !line_end_undecided_ &&
-      file_.device() != Device::EMPTY_INPUT && read_short_line()) {
+      carried_ == 0 && file_.device() != Device::EMPTY_INPUT &&
+      read_short_line()) {
     return file_.leave(STATUS_OK);
   }
   return read_record();
@@ -153,11 +156,32 @@ RecordReader::Assembly RecordReader::assemble() {
   const uint8_t* end = slot_ + slot_end_;
   Outcome outcome = Outcome::DATA_ENDS;
   ErrorNumber error = ERROR_NONE;
+  // Bytes taken after the last record, which begin this one: data beyond
+  // ASCII, none needing an escape.
+  if (carried_ > 0) {
+    std::memcpy(record, carry_, static_cast<size_t>(carried_));
+    p = carried_;
+    carried_ = 0;
+  }
   while (true) {
     if (p == format::RECORD_LENGTH) {
-      // The record is full. A CR right after it belongs to it, and so does
-      // an LF where LF ends lines. The console does not wait for that byte
-      // to be typed: the next read takes it.
+      // The record is full. In UTF-8 text it may end before a sequence
+      // that goes on after it; the bytes taken to find out then follow it,
+      // and no line end does.
+      if (utf8_) {
+        error = keep_sequence_whole(at, end, &p);
+        if (error != ERROR_NONE) {
+          outcome = Outcome::FAILED;
+          break;
+        }
+        if (carried_ > 0) {
+          outcome = Outcome::LINE;
+          break;
+        }
+      }
+      // A CR right after it belongs to it, and so does an LF where LF ends
+      // lines. The console does not wait for that byte to be typed: the
+      // next read takes it.
       if (console) {
         line_end_pending_ = true;
         outcome = Outcome::LINE;
@@ -241,6 +265,36 @@ RecordReader::Assembly RecordReader::assemble() {
   }
   offset_ = static_cast<size_t>(at - slot_);
   return Assembly{outcome, error, p, all_data};
+}
+
+ErrorNumber RecordReader::keep_sequence_whole(const uint8_t*& at,
+                                              const uint8_t*& end,
+                                              int* stored) {
+  constexpr size_t RECORD = format::RECORD_LENGTH;
+  constexpr size_t MOST_AFTER = letters::LONGEST_SEQUENCE - 1;
+  char* record = area_.text;
+  // Every byte of a sequence but its first is beyond ASCII.
+  if (static_cast<uint8_t>(record[RECORD - 1]) < 0x80) return ERROR_NONE;
+  // The record's bytes, and the continuation bytes after it.
+  char line[RECORD + MOST_AFTER];
+  size_t taken = 0;
+  while (taken < MOST_AFTER) {
+    if (at == end) {
+      if (ErrorNumber error = next_bytes(at, end)) return error;
+      if (at == end) break;  // the data ends
+    }
+    if ((*at & 0xC0) != 0x80) break;
+    line[RECORD + taken++] = static_cast<char>(*at++);
+  }
+  if (taken == 0) return ERROR_NONE;
+  after_cr_ = false;
+  std::memcpy(line, record, RECORD);
+  const size_t kept = letters::utf8_record_length(line, RECORD + taken);
+  carried_ = static_cast<int>(RECORD + taken - kept);
+  std::memcpy(carry_, line + kept, static_cast<size_t>(carried_));
+  std::memset(record + kept, ' ', RECORD - kept);
+  *stored = static_cast<int>(kept);
+  return ERROR_NONE;
 }
 
 FileStatus RecordReader::leave_read(const Assembly& assembly) {

@@ -93,19 +93,17 @@ ErrorNumber RecordWriter::emit(const uint8_t* bytes, size_t count) {
   return ERROR_NONE;
 }
 
-FileStatus RecordWriter::write_record() {
+inline FileStatus RecordWriter::put_line(const uint8_t* record, size_t n,
+                                         bool plain) {
   if (!file_.is_open()) return file_.fail(ERROR_NOT_OPEN);
   if (file_.device() != Device::NONE) return file_.leave(STATUS_OK);
-  const uint8_t* record = reinterpret_cast<const uint8_t*>(area_.text);
-  // The extent is the position of the last non-blank.
-  const size_t n = static_cast<size_t>(area_.extent);
   static constexpr uint8_t CR_LF[2] = {format::CR, format::LF};
   const bool lf = line_end_ == format::LineEnd::LF;
   const uint8_t* line_end = lf ? CR_LF + 1 : CR_LF;
   const size_t line_end_length = lf ? 1 : 2;
   const size_t room = room_ - put_;
 
-  if (area_.plain && room > n + line_end_length) {
+  if (plain && room > n + line_end_length) {
     // Nothing to escape and the line does not fill the slot: it goes in
     // whole, and what goes past its end lands in the room after it, which
     // the next line writes over and nothing stores before. A short line is
@@ -138,6 +136,18 @@ FileStatus RecordWriter::write_record() {
     return file_.fail(error);
   }
   return file_.leave(STATUS_OK);
+}
+
+FileStatus RecordWriter::write_record() {
+  // The extent is the position of the last non-blank.
+  return put_line(reinterpret_cast<const uint8_t*>(area_.text),
+                  static_cast<size_t>(area_.extent), area_.plain);
+}
+
+FileStatus RecordWriter::write_line(const char* line, size_t length,
+                                    bool plain) {
+  while (length > 0 && line[length - 1] == ' ') --length;
+  return put_line(reinterpret_cast<const uint8_t*>(line), length, plain);
 }
 
 FileStatus RecordWriter::store_all() { return store_through(put_); }

@@ -51,6 +51,14 @@ class RecordWriter {
   // below FIRST_DATA_BYTE after a NUL. The area is only read. A closed
   // file: ERROR_NOT_OPEN.
   FileStatus write_record();
+  // Appends the `length` bytes at `line` as one line, as write_record
+  // appends the area: for a record whose converted form the area cannot
+  // hold, longer or shorter than the record (UTF-8 text whose lowered
+  // letters take more bytes or fewer). The bytes at `line` may be read
+  // SPAN_SLACK past its end, and at least cpu::SHORT_LINE of them whatever
+  // its length; `plain` says that none of its bytes is below
+  // FIRST_DATA_BYTE, as RecordArea::plain does.
+  FileStatus write_line(const char* line, size_t length, bool plain);
   // Has everything written so far stored now, the partial last block too,
   // so that it is on the disk and a failure to store it is reported here
   // rather than only at the close; that block also stays buffered, and the
@@ -79,6 +87,9 @@ class RecordWriter {
   // store fails as a write_record does.
   FileStatus put_lines(size_t length);
 
+  // The line of the `length` bytes at `bytes` (no blank last) put, as
+  // write_record and write_line put it.
+  FileStatus put_line(const uint8_t* bytes, size_t length, bool plain);
   // Puts `count` bytes after what the output holds, storing each slot as
   // soon as it is full.
   ErrorNumber emit(const uint8_t* bytes, size_t count);
