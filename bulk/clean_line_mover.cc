@@ -36,8 +36,9 @@ size_t length_of_lines(const char* text, size_t length, size_t lines) {
 
 }  // namespace
 
-CleanLineMover::CleanLineMover(threads::ThreadPolicy policy)
-    : policy_(policy) {}
+CleanLineMover::CleanLineMover(threads::ThreadPolicy policy,
+                               letters::LetterSet letters)
+    : policy_(policy), letters_(letters) {}
 
 convert::CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
   return convert::convert_clean_lines(part.from, part.length, part.to,
@@ -65,6 +66,7 @@ void CleanLineMover::start_helpers(uint64_t input_length) {
 
 recfile::BulkRecords CleanLineMover::convert(const recfile::BulkBytes& bytes,
                                              size_t limit) {
+  if (letters_ != letters::LetterSet::ASCII) return {0, 0, 0};
   const char* const from = bytes.from;
   char* const to = bytes.to;
   // A clean line is written as it is read: what fits in the room is what

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "convert/proper_case.h"
+#include "letters/letter_set.h"
 #include "recfile/record_move.h"
 #include "threads/job_thread.h"
 #include "threads/thread_policy.h"
@@ -23,10 +24,13 @@ namespace tirmo::bulk {
 // threads, started at the first such stretch; a part a helper has not begun
 // when the caller is done with its own is the caller's too. A helper that
 // cannot be started leaves its parts to the caller. The helpers are joined
-// when the mover goes.
+// when the mover goes. For a run in a letter set other than ascii it takes
+// no records: each is read, converted and written one by one.
 class CleanLineMover : public recfile::BulkConversion {
  public:
-  explicit CleanLineMover(threads::ThreadPolicy policy = {});
+  explicit CleanLineMover(
+      threads::ThreadPolicy policy = {},
+      letters::LetterSet letters = letters::DEFAULT_LETTER_SET);
   CleanLineMover(const CleanLineMover&) = delete;
   CleanLineMover& operator=(const CleanLineMover&) = delete;
 
@@ -55,6 +59,7 @@ class CleanLineMover : public recfile::BulkConversion {
   void start_helpers(uint64_t input_length);
 
   const threads::ThreadPolicy policy_;
+  const letters::LetterSet letters_;
   // The parts of the helpers, then the caller's.
   Part parts_[MOST_HELPERS + 1];
   int helpers_ = -1;  // helpers running; -1 before they are started

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/record_count.h"
+#include "letters/letter_set.h"
 #include "panel/view.h"
 #include "recfile/error_number.h"
 #include "recfile/file_status.h"
@@ -88,6 +89,9 @@ struct RunEnvironment {
   // Writes the fatal run-time error report for an error number to standard
   // output.
   std::function<void(recfile::ErrorNumber)> write_fatal_report;
+  // The letter set the records are converted in; in utf-8 a record of the
+  // input also never ends inside a well-formed sequence.
+  letters::LetterSet letters = letters::DEFAULT_LETTER_SET;
 };
 
 // How the program ends: its exit status, and the error number of the fatal
@@ -124,9 +128,10 @@ int end_program(Ending ending, RunEnvironment& environment,
 // Runs the whole conversion for `command_tail` and returns the process
 // exit status, through end_program, which every ending of the run goes
 // through once. The view is the file system's console wait from the start.
-// The clean lines at hand go from the input to the output in bulk
-// (recfile::move_records, converted by a bulk::CleanLineMover), each
-// counted as the record it is. A failure of the output is fatal
+// Every record is converted in the environment's letter set. The clean
+// lines at hand go from the input to the output in bulk
+// (recfile::move_records, converted by a bulk::CleanLineMover of that
+// set), each counted as the record it is. A failure of the output is fatal
 // (output_failure). An allocation that fails anywhere on the way ends the
 // run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a file
 // with no memory for its slots does.

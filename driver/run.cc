@@ -1,8 +1,11 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
+#include <span>
 
 #include "bulk/clean_line_mover.h"
+#include "convert/byte_set_case.h"
 #include "convert/proper_case.h"
+#include "convert/utf8_case.h"
 #include "driver/driver.h"
 #include "driver/memory_failure.h"
 #include "driver/run_for_test.h"
@@ -33,6 +36,9 @@ struct RunFields {
   char in_name[format::NAME_LENGTH];
   char out_name[format::NAME_LENGTH];
   recfile::RecordArea record;
+  // Where a record of UTF-8 text converted to another length is written
+  // from, the slack after it for the writer's reads.
+  char converted[convert::CONVERTED_RECORD_CAPACITY + storage::SPAN_SLACK];
   // The input's status item, which every operation on the input leaves
   // its status in; the output has none.
   FileStatus in_status = recfile::STATUS_OK;
@@ -57,6 +63,30 @@ class BulkRecordCount : public recfile::BulkCount {
   panel::View& view_;
   const stop::Stop& stop_;
 };
+
+// Converts the record just read in `set`, unless it is all blank, and
+// writes it.
+FileStatus convert_and_write(RunFields& fields, letters::LetterSet set) {
+  recfile::RecordArea& record = fields.record;
+  // After a read the extent is the position of the last non-blank.
+  if (record.extent > 0) {
+    switch (set) {
+      case letters::LetterSet::ASCII:
+        convert::convert_record(record.text, record.extent);
+        break;
+      case letters::LetterSet::CP437:
+      case letters::LetterSet::CP1252:
+        convert::convert_byte_set_record(set, record.text, record.extent);
+        break;
+      case letters::LetterSet::UTF_8: {
+        const std::span<const char> line = convert::convert_utf8_record(
+            record.text, record.extent, fields.converted);
+        return fields.output.write_line(line.data(), line.size(), record.plain);
+      }
+    }
+  }
+  return fields.output.write_record();
+}
 
 // The run from its argument to its ending, with the fields the caller
 // made and the records at hand moved by `bulk` (null: none).
@@ -125,11 +155,8 @@ Ending run_to_ending(const std::string& command_tail,
       fields.output.set_line_end(fields.input.line_end());
     }
     count_records(fields.record_count, 1, view, noted_stop);
-    // After a read the extent is the position of the last non-blank.
-    if (fields.record.extent > 0) {
-      convert::convert_record(fields.record.text, fields.record.extent);
-    }
-    if (const FileStatus written = fields.output.write_record();
+    if (const FileStatus written =
+            convert_and_write(fields, environment.letters);
         written.failed()) {
       return output_failure(written);
     }
@@ -165,6 +192,8 @@ int run_moving(const std::string& command_tail, RunEnvironment& environment,
                recfile::BulkConversion* bulk) {
   environment.file_system->set_console_wait(environment.view);
   RunFields fields(*environment.file_system);
+  fields.input.keep_utf8_sequences_whole(environment.letters ==
+                                         letters::LetterSet::UTF_8);
   Ending ending;
   if (memory_failure_of([&] {
         ending = run_to_ending(command_tail, environment, fields, bulk);
@@ -185,7 +214,7 @@ FatalReport::FatalReport(recfile::ErrorNumber number) {
 int run(const std::string& command_tail, RunEnvironment& environment) {
   // Its helpers, when it starts any, are joined as it goes, after the
   // orderly exit.
-  bulk::CleanLineMover clean_lines;
+  bulk::CleanLineMover clean_lines({}, environment.letters);
   return run_moving(command_tail, environment, &clean_lines);
 }
 
