@@ -5,10 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
+#include "letters/letter_set.h"
+#include "letters/unicode_letters.h"
 #include "stop/stop.h"
 
 namespace tirmo::driver {
@@ -39,8 +43,105 @@ TEST(CommandOptionTest, OnlyTheWholeTailIsAnOption) {
   }
 }
 
-// Every exit status the program can end with has a line of its own, which
-// begins with the number, so that a reader finds the one a script got.
+// The words and options of a command line: the letter set they name, the
+// command tail of the words after the options, or the error.
+TEST(ReadCommandLineTest, LetterSetsBeforeTheArgument) {
+  using letters::LetterSet;
+  const std::string bad_set = letters::unknown_letter_set_message("latin1");
+  const std::string no_set = letters::missing_letter_set_message();
+  const struct {
+    std::vector<const char*> words;
+    LetterSet letters;
+    const char* tail;
+    std::string error;
+  } cases[] = {
+      {{}, LetterSet::ASCII, " ", ""},
+      {{"DATA.TXT"}, LetterSet::ASCII, " DATA.TXT", ""},
+      {{"--letters=utf-8", "DATA.TXT"}, LetterSet::UTF_8, " DATA.TXT", ""},
+      {{"--letters", "cp437", "DATA.TXT"}, LetterSet::CP437, " DATA.TXT", ""},
+      {{"--letters=cp1252", "A", "B"}, LetterSet::CP1252, " A B", ""},
+      {{"--letters=ascii", "DATA.TXT"}, LetterSet::ASCII, " DATA.TXT", ""},
+      // The last option decides.
+      {{"--letters=cp437", "--letters", "utf-8", "X"},
+       LetterSet::UTF_8,
+       " X",
+       ""},
+      // No file: the usage screen, as without the option.
+      {{"--letters=utf-8"}, LetterSet::UTF_8, " ", ""},
+      {{"--letters", "utf-8"}, LetterSet::UTF_8, " ", ""},
+      // After the argument, or in another spelling, it is part of the
+      // argument, as any word is.
+      {{"DATA.TXT", "--letters=utf-8"},
+       LetterSet::ASCII,
+       " DATA.TXT --letters=utf-8",
+       ""},
+      {{"--LETTERS=utf-8", "X"}, LetterSet::ASCII, " --LETTERS=utf-8 X", ""},
+      {{"--letters/X.TXT"}, LetterSet::ASCII, " --letters/X.TXT", ""},
+      {{"--lettersutf-8", "X"}, LetterSet::ASCII, " --lettersutf-8 X", ""},
+      {{"--help"}, LetterSet::ASCII, " --help", ""},
+      {{"--letters=utf-8", "--help"}, LetterSet::UTF_8, " --help", ""},
+      {{"--letters=latin1", "X"}, LetterSet::ASCII, "", bad_set},
+      {{"--letters", "latin1", "X"}, LetterSet::ASCII, "", bad_set},
+      {{"--letters=utf-8", "--letters=latin1"}, LetterSet::UTF_8, "", bad_set},
+      {{"--letters=", "X"},
+       LetterSet::ASCII,
+       "",
+       letters::unknown_letter_set_message("")},
+      {{"--letters", "DATA.TXT"},
+       LetterSet::ASCII,
+       "",
+       letters::unknown_letter_set_message("DATA.TXT")},
+      {{"--letters"}, LetterSet::ASCII, "", no_set},
+      {{"--letters=utf-8", "--letters"}, LetterSet::UTF_8, "", no_set},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"tirmo"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    const CommandLine line =
+        read_command_line(static_cast<int>(argv.size()), argv.data());
+    const std::string shown = testing::PrintToString(c.words);
+    EXPECT_EQ(line.letters, c.letters) << shown;
+    EXPECT_EQ(line.command_tail, c.tail) << shown;
+    EXPECT_EQ(line.error, c.error) << shown;
+  }
+}
+
+// Without the option the command tail is build_command_tail's, byte for
+// byte, whatever the words.
+TEST(ReadCommandLineTest, WithoutTheOptionTheTailIsAsEver) {
+  const std::string long_word(200, 'W');
+  const std::vector<std::vector<const char*>> lines = {
+      {"tirmo"},
+      {"tirmo", ""},
+      {"tirmo", "", "A"},
+      {"tirmo", " X.TXT", "\t", "--"},
+      {"tirmo", "--", "--letters=utf-8"},
+      {"tirmo", long_word.c_str()},
+  };
+  for (const auto& argv : lines) {
+    const int argc = static_cast<int>(argv.size());
+    EXPECT_EQ(read_command_line(argc, argv.data()).command_tail,
+              build_command_tail(argc, argv.data()))
+        << testing::PrintToString(argv);
+  }
+}
+
+// The entry of exit status `status` in the help: the line that begins
+// with it and the lines that go on from it, or "" when there is none.
+std::string status_entry(const std::string& help, int status) {
+  const std::string start = "\n  " + std::to_string(status) + " ";
+  const size_t line = help.find(start);
+  if (line == std::string::npos) return "";
+  size_t end = help.find('\n', line + 1);
+  while (end != std::string::npos && help.compare(end, 8, "\n       ") == 0) {
+    end = help.find('\n', end + 1);
+  }
+  return help.substr(line + 1, end - line - 1);
+}
+
+// Every exit status the program can end with has an entry of its own,
+// whose line begins with the number, so that a reader finds the one a
+// script got.
 TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
   const std::string help = help_text();
   const struct {
@@ -50,6 +151,7 @@ TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
       {EXIT_NORMAL, "converted"},
       {EXIT_NOT_80_COLUMNS, "narrower than 80 columns"},
       {EXIT_ANSWER_NOT_WRITTEN, "write error"},
+      {EXIT_NO_LETTER_SET, "--letters that names no letter set"},
       {EXIT_FATAL, "Run time error number: NNN"},
       {stop::EXIT_HANGUP, "SIGHUP"},
       {stop::EXIT_QUIT, "SIGQUIT"},
@@ -57,11 +159,7 @@ TEST(HelpTextTest, NamesEveryExitStatusOnALineOfItsOwn) {
       {stop::EXIT_USER_BREAK, "Ctrl-C"},
   };
   for (const auto& c : cases) {
-    const std::string start = "\n  " + std::to_string(c.status) + " ";
-    const size_t line = help.find(start);
-    ASSERT_NE(line, std::string::npos) << c.status;
-    const size_t end = help.find('\n', line + 1);
-    EXPECT_NE(help.substr(line, end - line).find(c.meaning), std::string::npos)
+    EXPECT_NE(status_entry(help, c.status).find(c.meaning), std::string::npos)
         << c.status;
   }
 }
@@ -79,11 +177,20 @@ TEST(HelpTextTest, TellsEveryStopSignalsStatus) {
 TEST(HelpTextTest, SaysWhatTheToolDoesAndWhereTheManualIs) {
   const std::string help = help_text();
   for (const char* words :
-       {"Usage: tirmo FILE\n", "proper case", "John Smith III", ".TIR",
-        "DATA.TXT gives\nDATA.TIR", "one run converts one file", "man tirmo",
+       {"Usage: tirmo [--letters=SET] FILE\n", "proper case", "John Smith III",
+        ".TIR", "DATA.TXT gives\nDATA.TIR", "one run converts one file",
+        "--letters=SET, or --letters SET, before FILE", "man tirmo",
         "man -l doc/tirmo.1"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;
   }
+  // Each letter set on a line of its own, utf-8's naming its Unicode.
+  for (const char* name : letters::LETTER_SET_NAMES) {
+    EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos)
+        << name;
+  }
+  EXPECT_NE(help.find(std::string("Unicode ") + letters::UNICODE_VERSION +
+                      " in UTF-8"),
+            std::string::npos);
 }
 
 TEST(VersionTextTest, NamesTheVersionTheCopyrightAndTheLicence) {
@@ -93,8 +200,11 @@ TEST(VersionTextTest, NamesTheVersionTheCopyrightAndTheLicence) {
   EXPECT_EQ(first.substr(0, 6), "tirmo ");
   EXPECT_EQ(first.find_first_not_of("0123456789.", 6), std::string::npos)
       << first;
-  for (const char* words : {"\nCopyright (c) 2026 the tirmo authors\n",
-                            "\nLicense MIT", "NO WARRANTY"}) {
+  const std::string unicode =
+      std::string("\nLetters of Unicode ") + letters::UNICODE_VERSION + " ";
+  for (const std::string& words :
+       {unicode, std::string("\nCopyright (c) 2026 the tirmo authors\n"),
+        std::string("\nLicense MIT"), std::string("NO WARRANTY")}) {
     EXPECT_NE(version.find(words), std::string::npos) << words;
   }
 }
@@ -195,6 +305,35 @@ TEST(AnswerCommandOptionTest, AnythingElseIsLeftToTheRun) {
   const char* argv[] = {"tirmo", "DATA.TXT", nullptr};
   EXPECT_FALSE(answer_command_option(2, argv, -1, -1).has_value());
   EXPECT_FALSE(answer_command_option(1, argv, -1, -1).has_value());
+  const char* with_set[] = {"tirmo", "--letters=utf-8", "DATA.TXT", nullptr};
+  EXPECT_FALSE(answer_command_option(3, with_set, -1, -1).has_value());
+}
+
+// A --letters that names no set ends the program with its message on
+// standard error and nothing on standard output.
+TEST(AnswerCommandOptionTest, NoLetterSetEndsWithStatusOneAndSaysWhich) {
+  const struct {
+    std::vector<const char*> argv;
+    std::string err;
+  } cases[] = {
+      {{"tirmo", "--letters=klingon", "DATA.TXT"},
+       letters::unknown_letter_set_message("klingon")},
+      {{"tirmo", "--letters"}, letters::missing_letter_set_message()},
+  };
+  for (const auto& c : cases) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    EXPECT_EQ(answer_command_option(static_cast<int>(c.argv.size()),
+                                    c.argv.data(), out[1], err[1]),
+              std::optional<int>(EXIT_NO_LETTER_SET));
+    close(out[1]);
+    close(err[1]);
+    EXPECT_EQ(read_all(out[0]), "");
+    EXPECT_EQ(read_all(err[0]), c.err);
+    close(out[0]);
+    close(err[0]);
+  }
 }
 
 }  // namespace

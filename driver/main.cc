@@ -74,7 +74,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<storage::FileSystem> file_system =
         storage::new_linux_file_system(&noted_stop);
     environment.file_system = file_system.get();
-    return driver::run(driver::build_command_tail(argc, argv), environment);
+    const driver::CommandLine command_line =
+        driver::read_command_line(argc, argv);
+    environment.letters = command_line.letters;
+    return driver::run(command_line.command_tail, environment);
   };
   int status = driver::EXIT_NORMAL;
   if (driver::memory_failure_of([&] { status = program(); })) {
