@@ -17,6 +17,7 @@
 
 #include "driver/driver.h"
 #include "driver/observed_run_for_test.h"
+#include "letters/letter_set.h"
 #include "storage/memory_file_system.h"
 #include "storage/temp_directory_for_test.h"
 
@@ -27,14 +28,15 @@ using storage::MemoryFileSystem;
 
 using Result = ObservedRun;
 
-// A run of the driver on DATA.TXT in `fs`, in bulk or one by one; the
-// output is read back by `output`. With `headless` the events are a
-// headless run's.
+// A run of the driver on DATA.TXT in `fs`, in bulk or one by one, in the
+// letter set `letters`; the output is read back by `output`. With
+// `headless` the events are a headless run's.
 Result run_on(storage::FileSystem& fs, bool one_by_one, size_t stop_after,
-              const std::function<std::string()>& output,
-              bool headless = false) {
-  return observe_run(fs, " DATA.TXT", {one_by_one, stop_after, headless},
-                     output);
+              const std::function<std::string()>& output, bool headless = false,
+              letters::LetterSet letters = letters::DEFAULT_LETTER_SET) {
+  RunChoices choices{one_by_one, stop_after, headless};
+  choices.letters = letters;
+  return observe_run(fs, " DATA.TXT", choices, output);
 }
 
 // Sets up faults on a fresh memory file system.
@@ -42,12 +44,14 @@ using Faults = std::function<void(MemoryFileSystem&)>;
 
 Result run_in_memory(const std::string& input, bool one_by_one,
                      size_t stop_after = 0, const Faults& faults = {},
-                     bool headless = false) {
+                     bool headless = false,
+                     letters::LetterSet letters = letters::DEFAULT_LETTER_SET) {
   MemoryFileSystem fs;
   fs.put("DATA.TXT", input);
   if (faults) faults(fs);
   return run_on(
-      fs, one_by_one, stop_after, [&] { return fs.get("DATA.TIR"); }, headless);
+      fs, one_by_one, stop_after, [&] { return fs.get("DATA.TIR"); }, headless,
+      letters);
 }
 
 // The unusual lines, each with its line end (or without one where the
@@ -75,6 +79,27 @@ std::vector<std::string> unusual_lines(const std::string& eol) {
       "LAST WITHOUT END",
       "ENDS HERE\x1A" + std::string("NEVER READ") + eol,
       std::string("NUL LAST\0", 9),
+  };
+}
+
+// Lines of names in the letters of every set, in UTF-8 and in the two code
+// pages, and UTF-8 sequences across position 500, each ended by `eol`.
+std::vector<std::string> letter_lines(const std::string& eol) {
+  const std::string capital_a = std::string(499, 'A');
+  std::string lengthening;  // U+023A lowers to three bytes
+  for (int i = 0; i < 240; ++i) lengthening += "\xC8\xBA";
+  return {
+      "GONZ\xC3\x81LEZ M\xC3\x9CLLER \xC3\x89MILE ZOLA" + eol,
+      "\xCE\xA3\xCE\xA9\xCE\x9A\xCE\xA1\xCE\x91\xCE\xA4\xCE\x97\xCE\xA3 "
+      "\xD0\x94\xD0\x9C\xD0\x98\xD0\xA2\xD0\xA0\xD0\x98\xD0\x99" +
+          eol,
+      "M\x9ALLER \x90MILE ZOLA" + eol,    // cp437
+      "GONZ\xC1LEZ \xC9MILE ZOLA" + eol,  // cp1252
+      capital_a + "\xC3\x89\xC3\x89" + eol,
+      capital_a.substr(1) + "\xE2\x82\xAC" + "X" + eol,
+      capital_a + "\xF0\x90\x90\x80" + eol,
+      lengthening + eol,
+      "\xC3\x89\tTAB \xC3\x89" + eol,
   };
 }
 
@@ -162,6 +187,46 @@ TEST(BulkPathTest, SameRunAsOneByOneOnRandomLines) {
     Result headless = run_in_memory(input, false, 0, {}, true);
     headless.counts = one_by_one.counts;
     ASSERT_EQ(headless, one_by_one) << testing::PrintToString(input);
+  }
+}
+
+// In every letter set, the same: each line in the letters of the sets
+// placed across the block's edge between clean lines, and at random among
+// the unusual lines.
+TEST(BulkPathTest, SameRunAsOneByOneInEveryLetterSet) {
+  std::mt19937 random(13);
+  for (int set = 0; set < letters::LETTER_SET_COUNT; ++set) {
+    const auto letters = static_cast<letters::LetterSet>(set);
+    SCOPED_TRACE(letters::letter_set_name(letters));
+    for (const std::string eol : {"\r\n", "\n"}) {
+      std::vector<std::string> inputs;
+      for (const std::string& line : letter_lines(eol)) {
+        for (size_t before : {0, 1, 2, 3, 17}) {
+          inputs.push_back(clean_lines_of(format::BLOCK_SIZE - before, eol) +
+                           line + clean_lines(900, eol, before));
+        }
+      }
+      const std::vector<std::string> odd = unusual_lines(eol);
+      const std::vector<std::string> lettered = letter_lines(eol);
+      for (int round = 0; round < 20; ++round) {
+        std::string input;
+        for (int i = 0; i < 8; ++i) {
+          input += random() % 2 ? lettered[random() % lettered.size()]
+                                : odd[random() % odd.size()];
+        }
+        inputs.push_back(input);
+      }
+      for (const std::string& input : inputs) {
+        const Result one_by_one =
+            run_in_memory(input, true, 0, {}, false, letters);
+        ASSERT_EQ(run_in_memory(input, false, 0, {}, false, letters),
+                  one_by_one)
+            << testing::PrintToString(input);
+        Result headless = run_in_memory(input, false, 0, {}, true, letters);
+        headless.counts = one_by_one.counts;
+        ASSERT_EQ(headless, one_by_one) << testing::PrintToString(input);
+      }
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "driver/driver.h"
 #include "driver/run_for_test.h"
+#include "letters/letter_set.h"
 #include "panel/headless_view.h"
 #include "panel/quiet_view_for_test.h"
 #include "recfile/record_move.h"
@@ -53,6 +54,8 @@ struct RunChoices {
   // Unless one by one: the records moved in bulk by this conversion
   // instead of the run's own (null: the run's).
   recfile::BulkConversion* bulk = nullptr;
+  // The letter set the run converts in.
+  letters::LetterSet letters = letters::DEFAULT_LETTER_SET;
 };
 
 // Notes the counts, and a stop after the `stop_after`th.
@@ -88,6 +91,7 @@ inline ObservedRun observe_run(storage::FileSystem& file_system,
   environment.write_fatal_report = [&](recfile::ErrorNumber number) {
     observed.reports += FatalReport(number).text();
   };
+  environment.letters = choices.letters;
   if (choices.one_by_one || choices.bulk != nullptr) {
     observed.status = run_moving_for_test(
         command_tail, environment, choices.one_by_one ? nullptr : choices.bulk);
