@@ -1,27 +1,47 @@
 // The real binary on a real file, with TIRMO_CPU forcing each way and
-// naming ways it cannot run: the output is the same, and only a way that
-// is not run gets its one line on standard error.
+// naming ways it cannot run, in every letter set: the output is the same,
+// and only a way that is not run gets its one line on standard error.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cpu/way.h"
+#include "letters/letter_set.h"
 #include "tests/tirmo_process_for_test.h"
 
 namespace tirmo::tests {
 namespace {
 
 // Lines that bring the rules and the clean-line scan out, with now and
-// then a line that is not clean.
+// then a line that is not clean or that is longer than a record, and the
+// letters of every set in its own bytes: cp437's, cp1252's and UTF-8's.
 std::string input_text() {
-  static const char* const WORDS[] = {"JOHN", "MCDONALD", "III", "NY",    "PO",
-                                      "BOX",  "IV",       "AK",  "MCIII", "Q"};
+  static const char* const WORDS[] = {"JOHN",
+                                      "MCDONALD",
+                                      "III",
+                                      "NY",
+                                      "PO",
+                                      "BOX",
+                                      "IV",
+                                      "AK",
+                                      "MCIII",
+                                      "Q",
+                                      "M\x9ALLER",
+                                      "\x90MILE",
+                                      "GONZ\xC1LEZ",
+                                      "\xC9MILE",
+                                      "GONZ\u00C1LEZ",
+                                      "\u00C9MILE",
+                                      "\u03A3\u03A9\u03A3",
+                                      "\u0414\u041C\u0418\u0419",
+                                      "\u023A\u023A"};
   std::mt19937 random(41);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
-    const int words = static_cast<int>(random() % 12);
+    const int words = static_cast<int>(random() % (line % 100 ? 12 : 120));
     for (int w = 0; w < words; ++w) {
       if (w > 0) text += random() % 50 == 0 ? "\t" : " ";
       text += WORDS[random() % std::size(WORDS)];
@@ -39,11 +59,17 @@ class ForcedWayTest : public ::testing::Test {
     dir_.put("IN.TXT", input_text());
   }
 
-  // Runs the binary headless on IN.TXT with TIRMO_CPU=`forced`; returns
-  // its standard error, leaves its output in *output.
-  std::string run(const std::string& forced, std::string* output) {
+  // Runs the binary headless on IN.TXT with TIRMO_CPU=`forced`, in the
+  // letter set `set` (nullptr: without the option); returns its standard
+  // error, leaves its output in *output.
+  std::string run(const std::string& forced, std::string* output,
+                  const char* set = nullptr) {
     std::remove(dir_.path("IN.TIR").c_str());
     Launch launch{{"IN.TXT"}, dir_.root().string()};
+    if (set != nullptr) {
+      launch.arguments.insert(launch.arguments.begin(),
+                              std::string("--letters=") + set);
+    }
     launch.environment = {"TIRMO_CPU=" + forced, "TERM=dumb"};
     launch.standard_input = "/dev/null";
     const Outcome o = run_tirmo(binary_, launch);
@@ -57,18 +83,23 @@ class ForcedWayTest : public ::testing::Test {
 };
 
 TEST_F(ForcedWayTest, EveryWayWritesTheSameBytes) {
-  std::string expected;
-  EXPECT_EQ(run("", &expected), "");
-  ASSERT_FALSE(expected.empty());
-  for (const cpu::Way* way : cpu::ways()) {
-    std::string output;
-    const std::string err = run(way->name, &output);
-    if (cpu::runs_on(*way, cpu::machine_features())) {
-      EXPECT_EQ(err, "") << way->name;
-    } else {
-      EXPECT_NE(err.find(way->name), std::string::npos) << err;
+  std::vector<const char*> sets = {nullptr};
+  for (const char* name : letters::LETTER_SET_NAMES) sets.push_back(name);
+  for (const char* set : sets) {
+    SCOPED_TRACE(set == nullptr ? "without --letters" : set);
+    std::string expected;
+    EXPECT_EQ(run("", &expected, set), "");
+    ASSERT_FALSE(expected.empty());
+    for (const cpu::Way* way : cpu::ways()) {
+      std::string output;
+      const std::string err = run(way->name, &output, set);
+      if (cpu::runs_on(*way, cpu::machine_features())) {
+        EXPECT_EQ(err, "") << way->name;
+      } else {
+        EXPECT_NE(err.find(way->name), std::string::npos) << err;
+      }
+      EXPECT_TRUE(output == expected) << way->name;
     }
-    EXPECT_EQ(output, expected) << way->name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "letters/letter_set.h"
 #include "panel/panel.h"
 #include "panel/panel_cells_for_test.h"
 #include "screen/tmux_pane_for_test.h"
@@ -165,6 +166,26 @@ TEST_F(TirmoTmuxTest, NarrowTerminalIsRefusedWithReport197) {
   const PaneCursor cursor = pane.cursor();
   EXPECT_EQ(cursor.row, 2);
   EXPECT_EQ(cursor.column, 0);
+}
+
+// A --letters that names no set is refused before the screen is touched:
+// its one line where the cursor was, nothing cleared and nothing drawn.
+TEST_F(TirmoTmuxTest, UnknownLetterSetDrawsNothing) {
+  TmuxPane pane(80, 25,
+                MAKE_INPUT + "printf 'ab\\r\\n'; " + tirmo_ +
+                    " --letters=klingon DATA.TXT");
+  ASSERT_TRUE(pane.started());
+  ASSERT_EQ(pane.wait_for_exit(), 1);
+  const auto cells = pane.capture();
+  EXPECT_EQ(TmuxPane::text(cells, 0, 0, 3), "ab ");
+  std::string message = letters::unknown_letter_set_message("klingon");
+  message.pop_back();  // its line feed
+  message.resize(80, ' ');
+  EXPECT_EQ(TmuxPane::text(cells, 1, 0, 80), message);
+  for (int row = 2; row < 25; ++row) {
+    EXPECT_EQ(TmuxPane::text(cells, row, 0, 80), std::string(80, ' ')) << row;
+  }
+  EXPECT_FALSE(exists(pane.directory() + "/DATA.TIR"));
 }
 
 // ---------------------------------------------------------------------------
