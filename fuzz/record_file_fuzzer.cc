@@ -2,10 +2,12 @@
 // written back, and reading that output again must give the same records.
 //
 // Input: one control byte, then the file's bytes. A control byte below
-// FAULT_CONTROL means no fault. From FAULT_CONTROL up it picks a call of
-// the file layer to fail (or a small disk), and the byte after it picks
-// which call and the error; then only sanity is checked: no crash, sane
-// statuses, the input unchanged, the output a prefix of what was written.
+// FAULT_CONTROL means no fault, and its high nibble picks the letter set.
+// From FAULT_CONTROL up it picks a call of the file layer to fail (or a
+// small disk), and the byte after it picks which call, the error and the
+// letter set; then only sanity is checked: no crash, sane statuses, the
+// input unchanged, the output a prefix of what was written. In utf-8 the
+// files are read as UTF-8 text, and the run converts in the set.
 // Records are read both with the whole record area blanked before each read
 // and the way the run does it, with one area shared by the input and the
 // output and blanked by its extent. And the whole run, with and without the
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "driver/observed_run_for_test.h"
+#include "letters/letter_set.h"
 #include "recfile/record_area_for_test.h"
 #include "recfile/record_reader.h"
 #include "recfile/record_writer.h"
@@ -32,6 +35,7 @@ namespace {
 
 using tirmo::format::NAME_LENGTH;
 using tirmo::format::RECORD_LENGTH;
+using tirmo::letters::LetterSet;
 using tirmo::recfile::FileStatus;
 using tirmo::recfile::OpenFileTable;
 using tirmo::recfile::RecordArea;
@@ -75,6 +79,11 @@ struct Areas {
         area(shared_area ? *shared_area : *own_area),
         file(fs, table, name.get(), area,
              with_status ? status.get() : nullptr) {}
+
+  // The file read as UTF-8 text in utf-8 (an input only).
+  void read_in(LetterSet letters) {
+    file.keep_utf8_sequences_whole(letters == LetterSet::UTF_8);
+  }
 
   static std::unique_ptr<char[]> name_field(const char* file_name) {
     std::unique_ptr<char[]> field(new char[NAME_LENGTH]);
@@ -155,38 +164,42 @@ void copy_like_the_run(InputAreas& in, OutputAreas& out,
   }
 }
 
-// The driver's run on `bytes` as IN.TXT, after `setup` has made its faults.
+// The driver's run on `bytes` as IN.TXT in the letter set `letters`,
+// after `setup` has made its faults.
 tirmo::driver::ObservedRun run_driver(
     const std::string& bytes,
     const std::function<void(MemoryFileSystem&)>& setup,
-    const tirmo::driver::RunChoices& choices) {
+    tirmo::driver::RunChoices choices, LetterSet letters) {
   MemoryFileSystem fs;
   fs.put("IN.TXT", bytes);
   if (setup) setup(fs);
+  choices.letters = letters;
   return tirmo::driver::observe_run(fs, " IN.TXT", choices,
                                     [&] { return fs.get("IN.TIR"); });
 }
 
 void check_both_paths(const std::string& bytes,
                       const std::function<void(MemoryFileSystem&)>& setup,
-                      size_t stop_after) {
+                      size_t stop_after, LetterSet letters) {
   const tirmo::driver::ObservedRun one_by_one =
-      run_driver(bytes, setup, {true, stop_after, false});
-  check(run_driver(bytes, setup, {false, stop_after, false}) == one_by_one);
+      run_driver(bytes, setup, {true, stop_after, false}, letters);
+  check(run_driver(bytes, setup, {false, stop_after, false}, letters) ==
+        one_by_one);
   if (stop_after == 0) {
     // A headless run's events see nothing of the counts.
     tirmo::driver::ObservedRun headless =
-        run_driver(bytes, setup, {false, 0, true});
+        run_driver(bytes, setup, {false, 0, true}, letters);
     headless.counts = one_by_one.counts;
     check(headless == one_by_one);
   }
 }
 
-void round_trip(const std::string& bytes) {
+void round_trip(const std::string& bytes, LetterSet letters) {
   MemoryFileSystem fs;
   OpenFileTable table;
   fs.put("IN.TXT", bytes);
   InputAreas in(fs, table, "IN.TXT", true);
+  in.read_in(letters);
   check(is(in.file.open(), '0', '0'));
   std::vector<std::string> records = read_records(in, bytes.size(), false);
   check(is(in.file.close(), '0', '0'));
@@ -204,6 +217,7 @@ void round_trip(const std::string& bytes) {
   check(fs.get("OUT.TIR") == expected);
 
   InputAreas run_in(fs, table, "IN.TXT", true);
+  run_in.read_in(letters);
   OutputAreas run_out(fs, table, "RUN.TIR", true, &run_in.area);
   check(is(run_in.file.open(), '0', '0'));
   check(is(run_out.file.open(), '0', '0'));
@@ -212,7 +226,10 @@ void round_trip(const std::string& bytes) {
   check(is(run_out.file.close(), '0', '0'));
   check(fs.get("RUN.TIR") == expected);
 
+  // Read back, every record is as it was, in UTF-8 text too: no line
+  // written from a record goes on past a sequence that it would end inside.
   InputAreas again(fs, table, "OUT.TIR", true);
+  again.read_in(letters);
   check(is(again.file.open(), '0', '0'));
   for (const std::string& record : records) {
     tirmo::recfile::assign_record(again.area, "");
@@ -224,9 +241,9 @@ void round_trip(const std::string& bytes) {
   check(fs.open_handles() == 0);
   check(fs.get("IN.TXT") == bytes);
 
-  check_both_paths(bytes, {}, 0);
+  check_both_paths(bytes, {}, 0, letters);
   if (!records.empty())
-    check_both_paths(bytes, {}, bytes.size() % records.size() + 1);
+    check_both_paths(bytes, {}, bytes.size() % records.size() + 1, letters);
 }
 
 bool sane(FileStatus status) {
@@ -237,6 +254,9 @@ bool sane(FileStatus status) {
 // The driver's order of calls with one fault injected: the input has a
 // status item, the output has none, and its first failure ends the run.
 void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
+  const auto letters =
+      static_cast<LetterSet>((choice / (8 * std::size(FAULT_ERRORS))) %
+                             tirmo::letters::LETTER_SET_COUNT);
   MemoryFileSystem fs;
   OpenFileTable table;
   fs.put("IN.TXT", bytes);
@@ -250,9 +270,10 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
                    FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
     }
   };
-  check_both_paths(bytes, fault, 0);
+  check_both_paths(bytes, fault, 0, letters);
   fault(fs);
   InputAreas in(fs, table, "IN.TXT", true);
+  in.read_in(letters);
   OutputAreas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;
   // A failure of the output's is fatal: false, for the orderly exit.
@@ -296,7 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* bytes = reinterpret_cast<const char*>(data);
   if (data[0] < FAULT_CONTROL) {
-    round_trip(std::string(bytes + 1, size - 1));
+    round_trip(std::string(bytes + 1, size - 1),
+               static_cast<LetterSet>(data[0] / 16 %
+                                      tirmo::letters::LETTER_SET_COUNT));
   } else if (size >= 2) {
     faulty_run(data[0], data[1], std::string(bytes + 2, size - 2));
   }
