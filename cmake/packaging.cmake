@@ -28,6 +28,13 @@ string(REPLACE "\"tirmo\" \"User Commands\""
 if(tirmo_versioned_page STREQUAL tirmo_page)
   message(FATAL_ERROR "doc/tirmo.1: .TH line without \"tirmo\" \"User Commands\"")
 endif()
+# The page names the version of Unicode the utf-8 letter set is of, which
+# the tables in letters/ are made from.
+string(FIND "${tirmo_page}" "Unicode ${TIRMO_UNICODE_VERSION}" tirmo_unicode_at)
+if(tirmo_unicode_at EQUAL -1)
+  message(FATAL_ERROR "doc/tirmo.1 does not name Unicode ${TIRMO_UNICODE_VERSION}, "
+                      "the version of letters/unicode_tables_generated.h")
+endif()
 set(tirmo_old_page "")
 if(EXISTS ${tirmo_man_page})
   file(READ ${tirmo_man_page} tirmo_old_page)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Holds the README to what the program does: the bundled example's table
-# is the real output of the example; the batch recipe, run as it stands on
+# is the real output of the example, and so is the letter sets' example
+# table; the batch recipe, run as it stands on
 # a folder of a few files, gives the statuses the README says, and nothing
 # on a folder with no file for it; and the recipes for a file of any name
 # and for tirmo as a filter convert, pass tirmo's status on and leave
@@ -44,6 +45,22 @@ cmp -s "$tmp/input" "$tmp/column2" ||
 tr -d '\r' <"$tmp/example/ADDRESS.TIR" >"$tmp/real"
 cmp -s "$tmp/real" "$tmp/column3" ||
   { diff "$tmp/column3" "$tmp/real" >&2 || :; fail "the table's output column is not the real output"; }
+
+# 1b. The letter sets' example: its first column converted with
+# --letters=utf-8 gives its second, line for line.
+awk '/^ *\| `NAMES.TXT` \|/ { inside = 1; getline; next }
+     inside && !/^ *\|/ { exit }
+     inside { print }' "$readme" >"$tmp/letters"
+[ -s "$tmp/letters" ] || fail "README has no example of the letter sets"
+mkdir "$tmp/letters-run"
+awk -F ' *[|] *' '{ gsub(/`/, "", $2); print $2 }' "$tmp/letters" \
+  >"$tmp/letters-run/NAMES.TXT"
+awk -F ' *[|] *' '{ gsub(/`/, "", $3); print $3 }' "$tmp/letters" \
+  >"$tmp/letters-expected"
+(cd "$tmp/letters-run" && TERM=dumb "$tirmo" --letters=utf-8 NAMES.TXT </dev/null) ||
+  fail "the letter sets' example run failed"
+cmp -s "$tmp/letters-expected" "$tmp/letters-run/NAMES.TIR" ||
+  { diff "$tmp/letters-expected" "$tmp/letters-run/NAMES.TIR" >&2 || :; fail "the letter sets' example is not what tirmo makes"; }
 
 # 2. The batch recipe with its status and apart functions, on three files
 # that convert (one of them Unix text, one with its extension in small
