@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/byte_set_case.h"
+#include "convert/utf8_case.h"
+#include "cpu/way.h"
 #include "format/record_format.h"
 
 namespace tirmo::bulk {
@@ -45,6 +48,30 @@ convert::CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
                                       part.line_end);
 }
 
+recfile::BulkRecords CleanLineMover::convert_in_set(
+    const recfile::BulkBytes& bytes, size_t limit) const {
+  const bool utf8 = letters_ == letters::LetterSet::UTF_8;
+  // A line of UTF-8 text may grow by half: only what surely fits is taken.
+  const size_t length =
+      std::min(bytes.available, utf8 ? bytes.room / 3 * 2 : bytes.room);
+  const cpu::Way& way = cpu::chosen_way();
+  size_t lines = 0;
+  size_t clean = (bytes.line_end == format::LineEnd::LF
+                      ? way.clean_lines_lf
+                      : way.clean_lines_cr_lf)(bytes.from, length, &lines);
+  if (lines > limit) {
+    clean = length_of_lines(bytes.from, clean, limit);
+    lines = limit;
+  }
+  if (utf8) {
+    return {lines, clean,
+            convert::convert_utf8_lines_into(bytes.from, clean, bytes.to)};
+  }
+  std::memcpy(bytes.to, bytes.from, clean);
+  convert::convert_byte_set_lines(letters_, bytes.to, clean);
+  return {lines, clean, clean};
+}
+
 void CleanLineMover::start_helpers(uint64_t input_length) {
   helpers_ = 0;
   const int wanted = policy_.helpers(input_length);
@@ -66,7 +93,8 @@ void CleanLineMover::start_helpers(uint64_t input_length) {
 
 recfile::BulkRecords CleanLineMover::convert(const recfile::BulkBytes& bytes,
                                              size_t limit) {
-  if (letters_ != letters::LetterSet::ASCII) return {0, 0, 0};
+  if (letters_ != letters::LetterSet::ASCII)
+    return convert_in_set(bytes, limit);
   const char* const from = bytes.from;
   char* const to = bytes.to;
   // A clean line is written as it is read: what fits in the room is what

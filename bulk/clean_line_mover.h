@@ -24,8 +24,9 @@ namespace tirmo::bulk {
 // threads, started at the first such stretch; a part a helper has not begun
 // when the caller is done with its own is the caller's too. A helper that
 // cannot be started leaves its parts to the caller. The helpers are joined
-// when the mover goes. For a run in a letter set other than ascii it takes
-// no records: each is read, converted and written one by one.
+// when the mover goes. In a letter set other than ascii the clean lines are
+// found first and then converted in the set into the room, on the caller's
+// thread alone.
 class CleanLineMover : public recfile::BulkConversion {
  public:
   explicit CleanLineMover(
@@ -54,6 +55,9 @@ class CleanLineMover : public recfile::BulkConversion {
 
   // The clean prefix of the part's bytes, converted into its place.
   convert::CleanLines scan_and_convert(const Part& part) const;
+  // convert() in a letter set other than ascii.
+  recfile::BulkRecords convert_in_set(const recfile::BulkBytes& bytes,
+                                      size_t limit) const;
   // Decides, once, how many helpers the run has (an input of
   // `input_length` bytes), and starts them.
   void start_helpers(uint64_t input_length);

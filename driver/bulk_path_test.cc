@@ -302,12 +302,14 @@ TEST(BulkPathTest, FailedReadAfterTheSameRecords) {
 class BulkPathLinuxTest : public storage::TempWorkingDirectoryTest {
  protected:
   Result run_on_disk(const std::string& input, bool one_by_one,
-                     size_t stop_after = 0) {
+                     size_t stop_after = 0,
+                     letters::LetterSet letters = letters::DEFAULT_LETTER_SET) {
     put("DATA.TXT", input);
     std::remove(path("DATA.TIR").c_str());
     auto linux_fs = storage::new_linux_file_system(nullptr);
-    return run_on(*linux_fs, one_by_one, stop_after,
-                  [&] { return get("DATA.TIR"); });
+    return run_on(
+        *linux_fs, one_by_one, stop_after, [&] { return get("DATA.TIR"); },
+        false, letters);
   }
 };
 
@@ -319,6 +321,34 @@ TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlots) {
     const Result one_by_one = run_on_disk(input, true);
     ASSERT_EQ(run_on_disk(input, false), one_by_one)
         << testing::PrintToString(input.substr(SLOT - 100, 200));
+  }
+}
+
+// In every letter set, each line in the letters of the sets across the
+// slot's edge, between clean lines in the set's letters: UTF-8 names
+// lowered to more bytes or fewer, so that the output's slots fill up
+// sooner or later than the input's.
+TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlotsInEveryLetterSet) {
+  for (int set = 0; set < letters::LETTER_SET_COUNT; ++set) {
+    const auto letters = static_cast<letters::LetterSet>(set);
+    SCOPED_TRACE(letters::letter_set_name(letters));
+    for (const std::string eol : {"\r\n", "\n"}) {
+      const std::vector<std::string> lettered = letter_lines(eol);
+      std::string names;
+      while (names.size() < SLOT / 2) {
+        names += lettered[names.size() % 4] + clean_lines(200, eol);
+      }
+      for (const std::string& line : lettered) {
+        for (size_t before : {0, 1, 3}) {
+          const std::string input =
+              names + clean_lines_of(SLOT - before - names.size(), eol) + line +
+              names;
+          const Result one_by_one = run_on_disk(input, true, 0, letters);
+          ASSERT_EQ(run_on_disk(input, false, 0, letters), one_by_one)
+              << testing::PrintToString(line) << " " << before;
+        }
+      }
+    }
   }
 }
 
