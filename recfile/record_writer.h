@@ -87,9 +87,9 @@ class RecordWriter {
   // store fails as a write_record does.
   FileStatus put_lines(size_t length);
 
-  // The line of the `length` bytes at `bytes` (no blank last) put, as
+  // The line of the `n` bytes at `record` (no blank last) put, as
   // write_record and write_line put it.
-  FileStatus put_line(const uint8_t* bytes, size_t length, bool plain);
+  FileStatus put_line(const uint8_t* record, size_t n, bool plain);
   // Puts `count` bytes after what the output holds, storing each slot as
   // soon as it is full.
   ErrorNumber emit(const uint8_t* bytes, size_t count);
