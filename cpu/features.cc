@@ -37,6 +37,7 @@ Features detect() {
     found |= AVX512F;
     if (CPU_FEATURE_ACTIVE(AVX512BW)) found |= AVX512BW;
     if (CPU_FEATURE_ACTIVE(AVX512_VBMI)) found |= AVX512VBMI;
+    if (CPU_FEATURE_ACTIVE(AVX512_VBMI2)) found |= AVX512VBMI2;
   }
   return found;
 }
@@ -53,6 +54,7 @@ constexpr uint32_t LEAF7_EBX_AVX2 = 1u << 5;
 constexpr uint32_t LEAF7_EBX_AVX512F = 1u << 16;
 constexpr uint32_t LEAF7_EBX_AVX512BW = 1u << 30;
 constexpr uint32_t LEAF7_ECX_AVX512VBMI = 1u << 1;
+constexpr uint32_t LEAF7_ECX_AVX512VBMI2 = 1u << 6;
 
 // The register state the operating system saves, as bits of XCR0: the
 // XMM and YMM registers for AVX, and the opmask registers and both halves
@@ -93,6 +95,7 @@ Features detect() {
     found |= AVX512F;
     if ((ebx & LEAF7_EBX_AVX512BW) != 0) found |= AVX512BW;
     if ((ecx & LEAF7_ECX_AVX512VBMI) != 0) found |= AVX512VBMI;
+    if ((ecx & LEAF7_ECX_AVX512VBMI2) != 0) found |= AVX512VBMI2;
   }
   return found;
 }

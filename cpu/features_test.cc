@@ -43,6 +43,7 @@ TEST(MachineFeatures, AgreeWithTheKernelsFlags) {
       {AVX512F, "avx512f"},
       {AVX512BW, "avx512bw"},
       {AVX512VBMI, "avx512vbmi"},
+      {AVX512VBMI2, "avx512_vbmi2"},
   };
   const Features found = machine_features();
   for (const auto& c : cases) {
