@@ -174,9 +174,11 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
 Moved convert_records(const cpu::Way& way, const char* from, size_t length,
                       char* to, size_t room, format::LineEnd kind,
                       size_t most_records) {
+  const bool cr_lf = kind == format::LineEnd::CR_LF;
+  const cpu::CleanLineConversion clean_lines =
+      cr_lf ? way.convert_clean_lines_cr_lf : way.convert_clean_lines_lf;
   const cpu::PlainLineConversion plain_lines =
-      kind == format::LineEnd::CR_LF ? way.convert_plain_lines_cr_lf
-                                     : way.convert_plain_lines_lf;
+      cr_lf ? way.convert_plain_lines_cr_lf : way.convert_plain_lines_lf;
   Moved moved{0, 0, 0, false};
   // to[pending] to to[moved.put - 1] are records written and not converted,
   // none of which may begin a run in its last two positions.
@@ -190,9 +192,22 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
   bool line_goes_on = false;  // the last record filled up
   while (moved.records < most_records && moved.taken < length) {
     if (plain_next) {
-      const cpu::PlainLines lines =
-          plain_lines(from + moved.taken, length - moved.taken, to + moved.put,
-                      room - moved.put, most_records - moved.records);
+      // Clean lines first: they need no compaction, and their pass is the
+      // quickest.
+      cpu::PlainLines lines{0, 0, 0};
+      const size_t clean_length =
+          std::min(length - moved.taken, room - moved.put);
+      lines.taken = lines.put = clean_lines(from + moved.taken, clean_length,
+                                            to + moved.put, &lines.lines);
+      if (lines.lines > most_records - moved.records) {
+        // More than it may take: the plain lines' pass takes them counted.
+        lines = cpu::PlainLines{0, 0, 0};
+      }
+      if (lines.lines == 0) {
+        lines = plain_lines(from + moved.taken, length - moved.taken,
+                            to + moved.put, room - moved.put,
+                            most_records - moved.records);
+      }
       if (lines.lines > 0) {
         convert_pending();
         moved.taken += lines.taken;

@@ -26,40 +26,33 @@
 namespace tirmo::cpu::avx512 {
 namespace plain_lines {
 
-// The byte positions of a stride in reverse: byte i is 63 - i.
-inline __m512i reverse_order() {
-  return _mm512_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                         16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                         30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
-                         44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57,
-                         58, 59, 60, 61, 62, 63);
-}
+// The trailing blanks of a stride, and the blanks at its end.
+struct Blanks {
+  uint64_t trailing;  // those that only blanks separate from a line end after
+                      // them in the stride
+  int at_end;         // the blanks the stride ends with, 64 when all are
+  // The stride's first non-blank is a line end, so that the blanks before
+  // it go on before the stride, if any do.
+  bool reach_back;
+};
 
-// `v` with its bytes in the order `order` gives (through the zero-masked
-// form of the permute with every byte taken, which GCC 12 does not take
-// for reading an undefined vector).
-inline __m512i permuted(__m512i order, __m512i v) {
-  return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, order, v);
-}
-
-// The blanks of the stride `v` that only blanks separate from a line end
-// `end` after them in the stride, as a mask; *reaches_back is set when
-// the first line end's run of blanks begins at the stride's first byte, or
-// would end right before it, so that it may go on before the stride. Found in reverse order, where a run of
-// blanks before a line end lies above it and an addition carries through
-// it: the bits the carry clears are the run.
-inline uint64_t trailing_blanks(__m512i v, char end, __m512i reverse,
-                                bool* reaches_back) {
-  const __m512i r = permuted(reverse, v);
-  const uint64_t blank = _mm512_cmpeq_epi8_mask(r, _mm512_set1_epi8(' '));
-  const uint64_t ends = _mm512_cmpeq_epi8_mask(r, _mm512_set1_epi8(end));
-  const uint64_t sum = blank + ((ends << 1) & blank);
-  // A run that the addition carries out of the stride, or one that a line
-  // end at the stride's first byte ends, lies before it.
-  *reaches_back = sum < blank || ends >> 63 != 0;
-  const uint64_t trailing = blank & ~sum;
-  // Back in order: the mask as bytes, reversed, and as a mask again.
-  return _mm512_movepi8_mask(permuted(reverse, _mm512_movm_epi8(trailing)));
+// The Blanks of the stride `v` for lines ended by `end`. The line ends
+// among the non-blanks, in order (pext), say which runs of blanks are
+// trailing: each line end's run begins right after the non-blank before
+// it, whose places, moved back among the non-blanks by one (pdep), less
+// than the line ends' places are the runs.
+inline Blanks blanks_of(__m512i v, char end) {
+  const uint64_t nonblank =
+      ~_cvtmask64_u64(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(' ')));
+  const uint64_t ends =
+      _cvtmask64_u64(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(end)));
+  const uint64_t end_ranks = _pext_u64(ends, nonblank);
+  const uint64_t before_ends = _pdep_u64(end_ranks >> 1, nonblank);
+  Blanks b;
+  b.reach_back = (end_ranks & 1) != 0;
+  b.trailing = ends - ((before_ends << 1) | (end_ranks & 1));
+  b.at_end = static_cast<int>(_lzcnt_u64(nonblank));
+  return b;
 }
 
 }  // namespace plain_lines
@@ -76,7 +69,6 @@ __attribute__((flatten)) PlainLines convert_plain_lines(const char* from,
                                                         size_t most) {
   using namespace clean_lines;
   using S = Stride<Bytes>;
-  const __m512i reverse = plain_lines::reverse_order();
   LineTracker tracker;
   Carry carry;
   PopcountCounter counter;
@@ -85,30 +77,35 @@ __attribute__((flatten)) PlainLines convert_plain_lines(const char* from,
   // Where the output of the line after the plain ones begins, when they end
   // in the stride taken last: SIZE_MAX when they do not.
   size_t put = SIZE_MAX;
-  for (size_t at = 0; at + STRIDE + LOOKAHEAD <= length && out + STRIDE <= room;
+  // Bounds fixed for the loop: a stride and the bytes after it that it
+  // looks at, a whole stride of room for its store, and lines enough for
+  // as many as a stride may hold.
+  const size_t last_stride =
+      length >= STRIDE + LOOKAHEAD ? length - (STRIDE + LOOKAHEAD) : 0;
+  const size_t last_out = room >= STRIDE ? room - STRIDE : 0;
+  const size_t last_count = most >= STRIDE ? most - STRIDE : 0;
+  const bool any =
+      length >= STRIDE + LOOKAHEAD && room >= STRIDE && most >= STRIDE;
+  for (size_t at = 0; any && at <= last_stride && out <= last_out &&
+                      counter.total() <= last_count;
        at += STRIDE) {
     const S v = S::load(from + at);
     const S v1 = S::load(from + at + 1);
     const S v2 = S::load(from + at + 2);
-    const uint64_t lf = (v == LF_CHAR).bits();
-    if (counter.total() + static_cast<size_t>(__builtin_popcountll(lf)) >
-        most) {
-      break;
-    }
     const uint64_t lower =
         lowered_capitals<KeptCodes>(v, v1, v2, from + at, ~uint64_t{0}, &carry);
     const __m512i converted = v.add_where(lower, LOWERING_SHIFT).part[0].v;
-    bool reaches_back = false;
-    const uint64_t keep = ~plain_lines::trailing_blanks(
-        v.part[0].v, CR_LF ? CR_CHAR : LF_CHAR, reverse, &reaches_back);
-    const size_t base = reaches_back ? after_written : out;
+    const plain_lines::Blanks blanks =
+        plain_lines::blanks_of(v.part[0].v, CR_LF ? CR_CHAR : LF_CHAR);
+    const uint64_t keep = ~blanks.trailing;
+    const size_t base = blanks.reach_back ? after_written : out;
     _mm512_storeu_si512(to + base, _mm512_maskz_compress_epi8(keep, converted));
     out = base + static_cast<size_t>(__builtin_popcountll(keep));
     // The blanks at the stride's end are kept: none has its line end yet.
-    const uint64_t nonblank = ~(v == format::BLANK).bits();
-    after_written = nonblank != 0
-                        ? out - static_cast<size_t>(__builtin_clzll(nonblank))
+    after_written = blanks.at_end < 64
+                        ? out - static_cast<size_t>(blanks.at_end)
                         : after_written;
+    const uint64_t lf = (v == LF_CHAR).bits();
     StrideMasks masks{
         (at_most(v, static_cast<char>(format::FIRST_DATA_BYTE - 1))).bits(), lf,
         0, 0};
