@@ -32,6 +32,7 @@ Features detect() {
   if (CPU_FEATURE_ACTIVE(SSE2)) found |= SSE2;
   if (CPU_FEATURE_ACTIVE(POPCNT)) found |= POPCNT;
   if (CPU_FEATURE_ACTIVE(BMI1)) found |= BMI1;
+  if (CPU_FEATURE_ACTIVE(BMI2)) found |= BMI2;
   if (CPU_FEATURE_ACTIVE(AVX2)) found |= AVX2;
   if (CPU_FEATURE_ACTIVE(AVX512F)) {
     found |= AVX512F;
@@ -50,6 +51,7 @@ constexpr uint32_t LEAF1_ECX_POPCNT = 1u << 23;
 constexpr uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;
 constexpr uint32_t LEAF1_ECX_AVX = 1u << 28;
 constexpr uint32_t LEAF7_EBX_BMI1 = 1u << 3;
+constexpr uint32_t LEAF7_EBX_BMI2 = 1u << 8;
 constexpr uint32_t LEAF7_EBX_AVX2 = 1u << 5;
 constexpr uint32_t LEAF7_EBX_AVX512F = 1u << 16;
 constexpr uint32_t LEAF7_EBX_AVX512BW = 1u << 30;
@@ -90,6 +92,7 @@ Features detect() {
   if (top_leaf < 7) return found;
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
   if ((ebx & LEAF7_EBX_BMI1) != 0) found |= BMI1;
+  if ((ebx & LEAF7_EBX_BMI2) != 0) found |= BMI2;
   if (avx_saved && (ebx & LEAF7_EBX_AVX2) != 0) found |= AVX2;
   if (avx512_saved && (ebx & LEAF7_EBX_AVX512F) != 0) {
     found |= AVX512F;

@@ -39,6 +39,7 @@ TEST(MachineFeatures, AgreeWithTheKernelsFlags) {
       {SSE2, "sse2"},
       {AVX2, "avx2"},
       {BMI1, "bmi1"},
+      {BMI2, "bmi2"},
       {POPCNT, "popcnt"},
       {AVX512F, "avx512f"},
       {AVX512BW, "avx512bw"},

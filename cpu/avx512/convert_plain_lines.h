@@ -4,7 +4,8 @@
 // trailing blank is not a capital, so that it changes no run), its
 // trailing blanks are found as bit masks, and what is kept is packed by
 // one compress in a register and stored whole. Included only by the
-// AVX-512 way's way.cc, which is built for AVX-512 BW, VBMI and VBMI2.
+// AVX-512 way's way.cc, which is built for AVX-512 BW, VBMI and VBMI2 and
+// for BMI2.
 #ifndef TIRMO_CPU_AVX512_CONVERT_PLAIN_LINES_H_
 #define TIRMO_CPU_AVX512_CONVERT_PLAIN_LINES_H_
 
@@ -51,7 +52,7 @@ inline Blanks blanks_of(__m512i v, char end) {
   Blanks b;
   b.reach_back = (end_ranks & 1) != 0;
   b.trailing = ends - ((before_ends << 1) | (end_ranks & 1));
-  b.at_end = static_cast<int>(_lzcnt_u64(nonblank));
+  b.at_end = nonblank == 0 ? 64 : __builtin_clzll(nonblank);
   return b;
 }
 

@@ -1,8 +1,8 @@
 // The AVX-512 way, for the x86-64 machines that have AVX-512 BW, VBMI and
-// VBMI2 (and AVX2, BMI1 and POPCNT, which all of them have): a stride is one
-// register, its masks come straight out of the comparisons into opmask
-// registers, and the capitals are lowered by one masked add. The kept
-// codes of a stride are looked up for every pair at once with one
+// VBMI2 (and AVX2, BMI1, BMI2 and POPCNT, which all of them have): a
+// stride is one register, its masks come straight out of the comparisons
+// into opmask registers, and the capitals are lowered by one masked add.
+// The kept codes of a stride are looked up for every pair at once with one
 // two-table byte permute (VBMI) of 128 entries, a byte for each second
 // letter and group of eight first letters; the LFs of clean strides are
 // counted with POPCNT; the bytes of a stride that a line keeps are packed
@@ -114,7 +114,8 @@ struct KeptCodes {
 
 extern const Way AVX512_WAY = {
     "avx512",
-    SSE2 | AVX2 | BMI1 | POPCNT | AVX512F | AVX512BW | AVX512VBMI | AVX512VBMI2,
+    SSE2 | AVX2 | BMI1 | BMI2 | POPCNT | AVX512F | AVX512BW | AVX512VBMI |
+        AVX512VBMI2,
     avx512::convert_span<avx512::Bytes, avx512::KeptCodes>,
     avx512::scan_clean_lines<avx512::Bytes, avx512::PopcountCounter, true>,
     avx512::scan_clean_lines<avx512::Bytes, avx512::PopcountCounter, false>,
