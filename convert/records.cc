@@ -62,23 +62,28 @@ size_t copy_data(char* to, const char* from, size_t limit, size_t readable) {
 // The output's position after the last non-blank of to[start] to to[end -
 // 1], or `start`. A byte written behind a NUL is never a blank, so that
 // trailing blanks of the written form are those of the record.
+// A byte at a time: the bytes were just stored, in pieces that a wider
+// load would straddle, which no store can hand on to it.
 size_t drop_trailing_blanks(const char* to, size_t start, size_t end) {
-  constexpr uint64_t BLANKS = 0x2020202020202020u;
-  while (end - start >= sizeof(uint64_t)) {
-    uint64_t eight;
-    std::memcpy(&eight, to + end - sizeof eight, sizeof eight);
-    if (eight != BLANKS) break;
-    end -= sizeof eight;
-  }
   while (end > start && to[end - 1] == BLANK) --end;
   return end;
 }
 
+// Bytes copied at a time where at least as many may be read and written.
+constexpr size_t PIECE = 16;
+// A TAB's blanks reach the next multiple of this, stored whole.
+constexpr size_t TAB = format::TAB_WIDTH;
+constexpr char TAB_BLANKS[TAB + 1] = "        ";
+
 // Reads the record at from[in] on by the record rules and writes its
-// written form, not yet converted, at to[out] on.
+// written form, not yet converted, at to[out] on. Away from the ends of
+// the input and of the room, data bytes are copied PIECE at a time and a
+// TAB's blanks at once, past what they need; the bytes past them are
+// written over next.
 Written write_record(const char* from, size_t in, size_t length, char* to,
                      size_t out, size_t room, format::LineEnd kind) {
   const bool lf_ends_lines = kind == format::LineEnd::LF;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   Written w{false, 0, 0, 0, true, false, true, false};
   size_t p = 0;  // record positions stored
   size_t i = in;
@@ -89,7 +94,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
       // Full: a CR right after it belongs to it, and so does an LF where
       // LF ends lines.
       if (i == length) return w;
-      const auto b = static_cast<uint8_t>(from[i]);
+      const uint8_t b = bytes[i];
       if (b == format::CR || (b == format::LF && lf_ends_lines)) {
         ended_by_cr = b == format::CR;
         ++i;
@@ -98,15 +103,31 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
       break;
     }
     if (i == length) return w;
-    const size_t limit = std::min(RECORD - p, length - i);
-    const size_t fits = std::min(limit, room - o);
-    const size_t run = copy_data(to + o, from + i, fits, length - i);
-    p += run;
-    i += run;
-    o += run;
-    if (run == limit) continue;
-    if (run == fits) return w;  // no room for the next data byte
-    const auto b = static_cast<uint8_t>(from[i++]);
+    // A short run of data bytes is copied as one piece, past its end; a
+    // longer one exactly.
+    size_t run = 0;
+    if (length - i >= PIECE && room - o >= PIECE) {
+      run = cpu::baseline::copy_16(to + o, bytes + i);
+      if (run < PIECE && run < RECORD - p) {
+        p += run;
+        i += run;
+        o += run;
+        run = SIZE_MAX;  // at a control byte
+      } else {
+        run = 0;
+      }
+    }
+    if (run != SIZE_MAX) {
+      const size_t limit = std::min(RECORD - p, length - i);
+      const size_t fits = std::min(limit, room - o);
+      run = copy_data(to + o, from + i, fits, length - i);
+      p += run;
+      i += run;
+      o += run;
+      if (run == limit) continue;
+      if (run == fits) return w;  // no room for the next data byte
+    }
+    const uint8_t b = bytes[i++];
     if (b == format::CR) {
       ended_by_cr = true;
       w.ordinary = w.ordinary && !lf_ends_lines;
@@ -120,11 +141,17 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     if (b == format::SUB) return w;
     w.ordinary = false;
     if (b == format::TAB) {
-      do {
-        if (o == room) return w;
-        to[o++] = BLANK;
-        ++p;
-      } while (p % format::TAB_WIDTH != 0 && p < RECORD);
+      // Blanks up to the next multiple of TAB_WIDTH, at least one, within
+      // the record.
+      const size_t blanks = std::min(TAB - p % TAB, RECORD - p);
+      if (room - o < blanks) return w;
+      if (room - o >= TAB) {
+        std::memcpy(to + o, TAB_BLANKS, TAB);
+      } else {
+        std::memset(to + o, BLANK, blanks);
+      }
+      o += blanks;
+      p += blanks;
       if (p == RECORD) {
         w.filled = true;  // the byte after the TAB is not looked at
         break;
@@ -134,7 +161,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     uint8_t stored = b;
     if (b == format::NUL) {
       if (i == length) return w;
-      stored = static_cast<uint8_t>(from[i++]);
+      stored = bytes[i++];
     }
     if (stored < format::FIRST_DATA_BYTE) {
       if (room - o < 2) return w;
@@ -147,7 +174,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     ++p;
   }
   if (ended_by_cr) {
-    if (i < length && static_cast<uint8_t>(from[i]) == format::LF) {
+    if (i < length && bytes[i] == format::LF) {
       ++i;
     } else if (i == length) {
       w.after_cr = true;

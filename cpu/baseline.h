@@ -24,6 +24,10 @@
 //   void copy_line(uint8_t* to, const uint8_t* from, size_t length)
 //     Copies the `length` bytes at `from` to `to`, and may copy up to 15
 //     more after them.
+//   size_t copy_16(char* to, const uint8_t* from)
+//     Copies the 16 bytes at `from` to `to`, and returns the length of the
+//     run of data bytes at their start (16 when all are data); reads and
+//     writes no byte past those 16.
 #ifndef TIRMO_CPU_BASELINE_H_
 #define TIRMO_CPU_BASELINE_H_
 

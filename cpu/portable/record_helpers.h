@@ -49,6 +49,12 @@ inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   std::memcpy(to, from, length);
 }
 
+// copy_16 (cpu/baseline.h), a byte at a time.
+inline size_t copy_16(char* to, const uint8_t* from) {
+  std::memcpy(to, from, 16);
+  return data_run(from, 16);
+}
+
 }  // namespace tirmo::cpu::portable
 
 #endif  // TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_

@@ -128,6 +128,13 @@ inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   }
 }
 
+// copy_16 (cpu/baseline.h): one load, one store.
+inline size_t copy_16(char* to, const uint8_t* from) {
+  const __m128i v = load16(from);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  return static_cast<size_t>(__builtin_ctz(control_bits(v) | 0x10000u));
+}
+
 }  // namespace tirmo::cpu::sse2
 
 #endif  // TIRMO_CPU_SSE2_RECORD_HELPERS_H_
