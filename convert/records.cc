@@ -75,13 +75,84 @@ constexpr size_t PIECE = 16;
 constexpr size_t TAB = format::TAB_WIDTH;
 constexpr char TAB_BLANKS[TAB + 1] = "        ";
 
+// The input's bytes whose control bytes are found at once.
+constexpr size_t WINDOW = 64;
+// What a window may need of the input and of the room: its bytes and a
+// piece past them; each byte as a TAB's blanks, and a piece and a TAB's
+// store past them.
+constexpr size_t WINDOW_READS = WINDOW + PIECE;
+constexpr size_t WINDOW_ROOM = WINDOW * TAB + PIECE + TAB;
+
+// How a window of a record ended.
+enum class Window : uint8_t {
+  WHOLE,    // every byte taken; the record goes on after it
+  CONTROL,  // at a control byte that is not a TAB, or a run that fills the
+            // record: the byte actions take it
+  FILLED,   // a TAB filled the record
+};
+
+// The WINDOW bytes at bytes[*i] on, data and TABs, taken into the record
+// at position *p, written at to[*o] on; stops before the first other
+// control byte and before a run of data that fills the record. The
+// control bytes are found at once, so that no run waits for the one before
+// it to be found; each run is copied a piece at a time, past its end.
+// Clears *data_alone when it takes a TAB. Needs WINDOW_READS bytes to read
+// and WINDOW_ROOM to write.
+Window take_window(const uint8_t* bytes, size_t* i, char* to, size_t* o,
+                   size_t* p, bool* data_alone) {
+  uint64_t tabs;
+  uint64_t controls = cpu::baseline::control_mask(bytes + *i, &tabs);
+  const size_t end = *i + WINDOW;
+  size_t start = *i;
+  while (true) {
+    const size_t next =
+        controls == 0 ? end
+                      : *i + static_cast<size_t>(__builtin_ctzll(controls));
+    const size_t run = next - start;
+    if (run >= RECORD - *p) {
+      *i = start;
+      return Window::CONTROL;
+    }
+    for (size_t k = 0; k < run; k += PIECE) {
+      std::memcpy(to + *o + k, bytes + start + k, PIECE);
+    }
+    *o += run;
+    *p += run;
+    if (controls == 0) {
+      *i = end;
+      return Window::WHOLE;
+    }
+    const uint64_t control = controls & (~controls + 1);
+    if ((tabs & control) == 0) {
+      *i = next;
+      return Window::CONTROL;
+    }
+    // Blanks up to the next multiple of TAB, at least one, within the
+    // record.
+    *data_alone = false;
+    const size_t blanks = std::min(TAB - *p % TAB, RECORD - *p);
+    std::memcpy(to + *o, TAB_BLANKS, TAB);
+    *o += blanks;
+    *p += blanks;
+    start = next + 1;
+    controls &= controls - 1;
+    if (*p == RECORD) {
+      *i = start;
+      return Window::FILLED;  // the byte after the TAB is not looked at
+    }
+  }
+}
+
 // Reads the record at from[in] on by the record rules and writes its
 // written form, not yet converted, at to[out] on. Away from the ends of
 // the input and of the room, data bytes are copied PIECE at a time and a
 // TAB's blanks at once, past what they need; the bytes past them are
-// written over next.
+// written over next. Where *tabs_likely (the record before had a TAB, or
+// this one has had one), a WINDOW at a time; *tabs_likely is left saying
+// whether this record had a TAB.
 Written write_record(const char* from, size_t in, size_t length, char* to,
-                     size_t out, size_t room, format::LineEnd kind) {
+                     size_t out, size_t room, format::LineEnd kind,
+                     bool* tabs_likely) {
   const bool lf_ends_lines = kind == format::LineEnd::LF;
   const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   Written w{false, 0, 0, 0, true, false, true, false};
@@ -89,6 +160,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
   size_t i = in;
   size_t o = out;
   bool ended_by_cr = false;
+  bool tabbed = false;
   while (true) {
     if (p == RECORD) {
       // Full: a CR right after it belongs to it, and so does an LF where
@@ -103,6 +175,18 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
       break;
     }
     if (i == length) return w;
+    if ((tabbed || *tabs_likely) && length - i >= WINDOW_READS &&
+        room - o >= WINDOW_ROOM) {
+      bool data_alone = true;
+      const Window window = take_window(bytes, &i, to, &o, &p, &data_alone);
+      tabbed = tabbed || !data_alone;
+      w.ordinary = w.ordinary && data_alone;
+      if (window == Window::FILLED) {
+        w.filled = true;
+        break;
+      }
+      if (window == Window::WHOLE) continue;
+    }
     // A short run of data bytes is copied as one piece, past its end; a
     // longer one exactly.
     size_t run = 0;
@@ -141,6 +225,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     if (b == format::SUB) return w;
     w.ordinary = false;
     if (b == format::TAB) {
+      tabbed = true;
       // Blanks up to the next multiple of TAB_WIDTH, at least one, within
       // the record.
       const size_t blanks = std::min(TAB - p % TAB, RECORD - p);
@@ -189,6 +274,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
   o = data_end;
   if (!lf_ends_lines) to[o++] = static_cast<char>(format::CR);
   to[o++] = static_cast<char>(format::LF);
+  *tabs_likely = tabbed;
   w.taken = true;
   w.next = i;
   w.end = o;
@@ -217,6 +303,7 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
   };
   bool plain_next = true;     // the next record is worth the one pass
   bool line_goes_on = false;  // the last record filled up
+  bool tabs_likely = false;   // the last record had a TAB
   while (moved.records < most_records && moved.taken < length) {
     if (plain_next) {
       // Clean lines first: they need no compaction, and their pass is the
@@ -245,8 +332,8 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
         if (moved.records == most_records || moved.taken == length) break;
       }
     }
-    const Written w =
-        write_record(from, moved.taken, length, to, moved.put, room, kind);
+    const Written w = write_record(from, moved.taken, length, to, moved.put,
+                                   room, kind, &tabs_likely);
     if (!w.taken) break;
     if (w.extent > RECORD - 2) {
       // A run may begin in the record's last two positions, where it gets
