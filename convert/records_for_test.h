@@ -58,10 +58,10 @@ inline RecordByRecord records_one_by_one(std::string_view text,
         break;
       }
       if (at == text.size()) break;
+      // A data byte, or a control byte without a meaning of its own, is
+      // stored (the last branch).
       const uint8_t b = static_cast<uint8_t>(text[at++]);
-      if (b >= format::FIRST_DATA_BYTE) {
-        record[p++] = static_cast<char>(b);
-      } else if (b == format::CR) {
+      if (b == format::CR) {
         cr = true;
         line = true;
         break;

@@ -58,6 +58,7 @@ SlotPool::~SlotPool() {
 }
 
 SlotMemory SlotPool::take(size_t size) {
+  if (size > slot_size_) return allocate_slot(size, slack_);
   if (!tried_) {
     tried_ = true;
     // Twice the region, so that a part of it lies on a boundary of its own

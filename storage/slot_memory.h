@@ -50,9 +50,9 @@ class SlotPool {
   SlotPool(const SlotPool&) = delete;
   SlotPool& operator=(const SlotPool&) = delete;
 
-  // A slot of `size` bytes (at most the pool's slot size), the slack after
-  // them cleared; null when there is no memory for it. The region is made
-  // at the first call.
+  // A slot of `size` bytes, the slack after them cleared, from the region
+  // when `size` is at most the pool's slot size; null when there is no
+  // memory for it. The region is made at the first call.
   SlotMemory take(size_t size);
   // Takes back a slot that take gave from the region.
   void give_back(const uint8_t* bytes);
