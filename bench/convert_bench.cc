@@ -7,6 +7,7 @@
 
 #include "bench/address_lines.h"
 #include "convert/proper_case.h"
+#include "convert/proper_case_for_test.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
 

@@ -8,29 +8,51 @@
 #include "driver/driver.h"
 #include "driver/record_count.h"
 #include "panel/panel.h"
-#include "screen/screen.h"
+#include "screen/frame_ticker.h"
+#include "screen/scan_out.h"
+#include "screen/terminal_output.h"
 
 namespace tirmo::bench {
 namespace {
 
 // A terminal that takes every byte at once and shows nothing: the cost
-// measured is the program's, not a terminal's.
+// measured is the program's, not a terminal's. With `frames`, display
+// frames come as on a terminal; without, none ever comes, so that only the
+// grid and the notes of its changes are left.
 class DiscardingOutput : public screen::TerminalOutput {
  public:
+  explicit DiscardingOutput(bool frames) : frames_(frames) {}
   bool write(const char*, size_t, screen::Patience) override { return true; }
+  std::unique_ptr<screen::FrameTicker> start_frame_ticks(
+      std::atomic<bool>* frame_due, int64_t period_ns) override {
+    if (!frames_) return nullptr;
+    return TerminalOutput::start_frame_ticks(frame_due, period_ns);
+  }
+
+ private:
+  bool frames_;
 };
 
-// Counts records on the panel as the run's loop does, through the events
+// The panel drawn on a DiscardingOutput.
+panel::ProgressPanel discarding_panel(bool frames, const stop::Stop& stop) {
+  return panel::ProgressPanel(std::make_unique<screen::ScanOut>(
+                                  std::make_unique<DiscardingOutput>(frames),
+                                  screen::ROWS, screen::COLUMNS),
+                              stop);
+}
+
+// Counts records on the panel as the run's loop does, through the view
 // interface, one call per record.
-void count_records(benchmark::State& state, screen::Screen& screen) {
-  panel::ProgressPanel panel(screen);
-  panel::ProgressEvents* events = &panel;
-  benchmark::DoNotOptimize(events);
-  events->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
+void count_records(benchmark::State& state, bool frames) {
+  const stop::Stop stop;
+  panel::ProgressPanel panel = discarding_panel(frames, stop);
+  panel::View* view = &panel;
+  benchmark::DoNotOptimize(view);
+  view->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
   driver::RecordCount count;
   for (auto _ : state) {
     count.next();
-    events->record_counted(count.value());
+    view->record_counted(count.value());
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -38,39 +60,30 @@ void count_records(benchmark::State& state, screen::Screen& screen) {
 // Counts records as the run's bulk path does: a stretch of lines at once,
 // 2,400 typical address lines (about 64 KiB) at a time, through the
 // driver's count.
-void count_stretches(benchmark::State& state, screen::Screen& screen) {
+void BM_RecordsCountedInStretchesDrawing(benchmark::State& state) {
   constexpr size_t STRETCH = 2400;
-  panel::ProgressPanel panel(screen);
-  panel::ProgressEvents* events = &panel;
-  benchmark::DoNotOptimize(events);
-  events->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
   const stop::Stop stop;
+  panel::ProgressPanel panel = discarding_panel(true, stop);
+  panel::View* view = &panel;
+  benchmark::DoNotOptimize(view);
+  view->run_started("ADDRESS.TXT         ", "ADDRESS.TIR         ");
   driver::RecordCount count;
   for (auto _ : state) {
-    driver::count_records(count, STRETCH, *events, stop);
+    driver::count_records(count, STRETCH, *view, stop);
   }
   state.SetItemsProcessed(state.iterations() * STRETCH);
-}
-
-void BM_RecordsCountedInStretchesDrawing(benchmark::State& state) {
-  screen::Screen screen(std::make_unique<DiscardingOutput>(), screen::ROWS,
-                        screen::COLUMNS);
-  count_stretches(state, screen);
 }
 BENCHMARK(BM_RecordsCountedInStretchesDrawing);
 
 void BM_RecordCountedDrawing(benchmark::State& state) {
-  screen::Screen screen(std::make_unique<DiscardingOutput>(), screen::ROWS,
-                        screen::COLUMNS);
-  count_records(state, screen);
+  count_records(state, true);
 }
 BENCHMARK(BM_RecordCountedDrawing);
 
-// The same on a grid alone, for comparison: what the scan-out's notes
-// add.
+// The same with no display frame ever due, for comparison: what the
+// frames' drawing adds.
 void BM_RecordCountedGridOnly(benchmark::State& state) {
-  screen::Screen screen;
-  count_records(state, screen);
+  count_records(state, false);
 }
 BENCHMARK(BM_RecordCountedGridOnly);
 

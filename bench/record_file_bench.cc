@@ -11,7 +11,9 @@
 #include <string>
 
 #include "bench/address_lines.h"
-#include "recfile/record_file.h"
+#include "recfile/record_area_for_test.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::bench {
@@ -43,11 +45,12 @@ std::string address_text(bool unix_text) {
   return bytes;
 }
 
-// Reads every record, blanking the area before each read as the run does.
+// Reads every record, blanking the area before each read as the run does;
+// -1 when a file operation fails.
 int64_t read_all(storage::FileSystem& fs, const std::string& name) {
   recfile::OpenFileTable table;
   BenchFile<recfile::RecordReader> in(fs, table, name);
-  in.file.open();
+  if (!in.file.open().ok()) return -1;
   int64_t records = 0;
   while (true) {
     in.area.blank();
@@ -55,7 +58,7 @@ int64_t read_all(storage::FileSystem& fs, const std::string& name) {
     benchmark::DoNotOptimize(in.area.text);
     ++records;
   }
-  in.file.close();
+  if (!in.file.close().ok()) return -1;
   return records;
 }
 
@@ -107,12 +110,15 @@ void BM_WriteRecords(benchmark::State& state) {
     storage::MemoryFileSystem fs;
     recfile::OpenFileTable table;
     BenchFile<recfile::RecordWriter> out(fs, table, "OUT.TIR");
-    out.file.open();
+    bool written = out.file.open().ok();
     for (const std::string& line : lines) {
-      out.area.assign(line);
-      out.file.write_record();
+      recfile::assign_record(out.area, line);
+      written = out.file.write_record().ok() && written;
     }
-    out.file.close();
+    if (!out.file.close().ok() || !written) {
+      state.SkipWithError("a write failed");
+      return;
+    }
     benchmark::DoNotOptimize(fs.get("OUT.TIR").size());
   }
   state.SetBytesProcessed(state.iterations() * bytes);

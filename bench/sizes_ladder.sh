@@ -19,7 +19,8 @@
 #
 # usage: [TIRMO=path/to/tirmo] [PARTS="ladder one_core busy"] [SIZES=...]
 #        bench/sizes_ladder.sh [build-dir] [rounds]
-#   build-dir: a release tree with driver/tirmo and bench/tirmo_whole_runs
+#   build-dir: a release build with the benchmarks (the program and the
+#             runner of whole runs)
 #   TIRMO: another tirmo to time with the same runner (a landed build)
 #   rounds: 11 unless given; runs of each tool per size are a multiple of it
 set -euo pipefail

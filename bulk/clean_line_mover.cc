@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/proper_case.h"
 #include "format/record_format.h"
-#include "threads/thread_policy.h"
 
 namespace tirmo::bulk {
 namespace {
@@ -14,47 +12,41 @@ namespace {
 // cost more to hand over than they take to convert.
 constexpr size_t PART_LENGTH = 32 * 1024;
 
+// The head of a stretch, converted before any part is handed over: a
+// stretch whose head is not clean lines through is taken whole from it.
+constexpr size_t HEAD_LENGTH = 4 * 1024;
+
 // How many times a helper looks for its next part before it sleeps: parts
 // come every few tens of microseconds, and waking a helper takes about as
 // long, which would cost it all it saves.
 constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
 
-// The threads of a run besides a mover's helpers that want a processor of
-// their own: the record loop, the reading ahead and the storing behind.
-constexpr int OTHER_THREADS = 3;
-
 // The bytes of the first `lines` lines of the `length` bytes at `text`,
-// each line ended by an LF.
+// each line ended by an LF; all of them when they hold fewer lines.
 size_t length_of_lines(const char* text, size_t length, size_t lines) {
   const char* at = text;
-  const char* end = text + length;
-  for (size_t i = 0; i < lines; ++i) {
-    at = static_cast<const char*>(
-             std::memchr(at, format::LF, static_cast<size_t>(end - at))) +
-         1;
+  const char* const end = text + length;
+  for (size_t i = 0; i < lines && at < end; ++i) {
+    const void* lf = std::memchr(at, format::LF, static_cast<size_t>(end - at));
+    if (lf == nullptr) return length;
+    at = static_cast<const char*>(lf) + 1;
   }
   return static_cast<size_t>(at - text);
 }
 
 }  // namespace
 
-CleanLineMover::CleanLineMover(recfile::RecordReader& input,
-                               recfile::RecordWriter& output, int helpers)
-    : input_(input), output_(output), wanted_helpers_(helpers) {}
+CleanLineMover::CleanLineMover(threads::ThreadPolicy policy)
+    : policy_(policy) {}
 
 convert::CleanLines CleanLineMover::scan_and_convert(const Part& part) const {
   return convert::convert_clean_lines(part.from, part.length, part.to,
-                                      input_.line_end());
+                                      part.line_end);
 }
 
-void CleanLineMover::start_helpers() {
+void CleanLineMover::start_helpers(uint64_t input_length) {
   helpers_ = 0;
-  int wanted = std::min(wanted_helpers_, HELPERS);
-  if (wanted_helpers_ == DECIDED_BY_THE_RUN) {
-    const threads::ThreadPolicy policy;
-    if (!policy.large_enough(input_.length())) return;
-    wanted = std::min(HELPERS, policy.free_processors() - OTHER_THREADS);
-  }
+  const int wanted = policy_.helpers(input_length);
   for (int k = 0; k < wanted; ++k) {
     Part& part = parts_[k];
     helper_threads_[k] = std::make_unique<threads::JobThread>(
@@ -71,67 +63,82 @@ void CleanLineMover::start_helpers() {
   }
 }
 
-size_t CleanLineMover::convert_at_hand() {
-  stretch_ = convert::CleanLines{0, 0};
-  size_t room = 0;
-  char* to = output_.room_for_lines(&room);
-  if (room == 0) return 0;
-  size_t available = 0;
-  const char* from = input_.bytes_at_hand(&available);
-  const size_t length = std::min(available, room);
-  if (length == 0) return 0;
-  to_ = to;
+recfile::BulkRecords CleanLineMover::convert(const recfile::BulkBytes& bytes,
+                                             size_t limit) {
+  const char* const from = bytes.from;
+  char* const to = bytes.to;
+  // A clean line is written as it is read: what fits in the room is what
+  // may be taken.
+  size_t length = std::min(bytes.available, bytes.room);
+  Part& last = parts_[MOST_HELPERS];
+  if (limit != recfile::ALL_RECORDS) {
+    // Fewer lines than a stretch has, once in a while (a stop): converted
+    // here, without cutting.
+    last = Part{
+        from, length_of_lines(from, length, limit), to, bytes.line_end, {0, 0}};
+    last.clean = scan_and_convert(last);
+    return {last.clean.lines, last.clean.length, last.clean.length};
+  }
 
-  if (length >= 2 * PART_LENGTH && helpers_ < 0) start_helpers();
+  // The head first, here: when a line in it is not clean, or the first
+  // line is none, the stretch ends in it, and the next record costs no
+  // hand-off to a helper (a file of lines the moving does not take would
+  // pay one for each of them). Otherwise the rest follows on from it.
+  const size_t head_length = std::min(length, HEAD_LENGTH);
+  const convert::CleanLines head =
+      convert::convert_clean_lines(from, head_length, to, bytes.line_end);
+  if (head_length == length || head.lines == 0 ||
+      std::memchr(from + head.length, format::LF, head_length - head.length) !=
+          nullptr) {
+    return {head.lines, head.length, head.length};
+  }
+
+  if (length >= 2 * PART_LENGTH && helpers_ < 0) {
+    start_helpers(bytes.input_length);
+  }
+  const size_t rest = length - head.length;
   const int parts = static_cast<int>(std::min<size_t>(
-      static_cast<size_t>(std::max(helpers_, 0)) + 1, length / PART_LENGTH));
-  // Part k begins after the first LF from k / parts of the stretch on, at
-  // a line start; the last part is this thread's.
-  size_t start = 0;
+      static_cast<size_t>(std::max(helpers_, 0)) + 1, rest / PART_LENGTH));
+  // Part k begins after the first LF from k / parts of the rest on, at a
+  // line start; the last part is this thread's.
+  size_t start = head.length;
   int posted = 0;
-  uint64_t jobs[HELPERS] = {};
+  uint64_t jobs[MOST_HELPERS] = {};
   for (int k = 1; k < parts; ++k) {
-    const size_t near = std::max(
-        start, length / static_cast<size_t>(parts) * static_cast<size_t>(k));
+    const size_t near =
+        std::max(start, head.length + rest / static_cast<size_t>(parts) *
+                                          static_cast<size_t>(k));
     const void* lf = std::memchr(from + near, format::LF, length - near);
     if (lf == nullptr) break;
     const size_t end =
         static_cast<size_t>(static_cast<const char*>(lf) + 1 - from);
     if (end == length) break;
-    parts_[posted] = Part{from + start, end - start, to + start, {0, 0}};
+    parts_[posted] =
+        Part{from + start, end - start, to + start, bytes.line_end, {0, 0}};
     jobs[posted] = helper_threads_[posted]->post();
     ++posted;
     start = end;
   }
-  Part& last = parts_[HELPERS];
-  last = Part{from + start, length - start, to + start, {0, 0}};
+  last = Part{from + start, length - start, to + start, bytes.line_end, {0, 0}};
   last.clean = scan_and_convert(last);
 
-  // The parts follow on from one another only while each is clean to its
-  // end.
+  // The parts follow on from the head and from one another only while
+  // each is clean to its end.
+  convert::CleanLines stretch = head;
   bool whole = true;
   for (int k = 0; k < posted; ++k) {
     helper_threads_[k]->finish(jobs[k]);
     if (!whole) continue;
     const convert::CleanLines clean = parts_[k].clean;
-    stretch_.length += clean.length;
-    stretch_.lines += clean.lines;
+    stretch.length += clean.length;
+    stretch.lines += clean.lines;
     whole = clean.length == parts_[k].length;
   }
   if (whole) {
-    stretch_.length += last.clean.length;
-    stretch_.lines += last.clean.lines;
+    stretch.length += last.clean.length;
+    stretch.lines += last.clean.lines;
   }
-  return stretch_.lines;
-}
-
-void CleanLineMover::hand_on(size_t lines) {
-  const size_t length = lines == stretch_.lines
-                            ? stretch_.length
-                            : length_of_lines(to_, stretch_.length, lines);
-  stretch_ = convert::CleanLines{0, 0};
-  input_.take_lines(length);
-  output_.put_lines(length);
+  return {stretch.lines, stretch.length, stretch.length};
 }
 
 }  // namespace tirmo::bulk

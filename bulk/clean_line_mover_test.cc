@@ -1,60 +1,63 @@
-// The mover with and without helpers, on real files: the record loop with
-// it writes what the loop writes without it, whoever converts the parts.
+// The mover with and without helpers, on real files: the run that moves
+// records with it writes what the run writes reading and writing every
+// record one by one, whoever converts the parts.
 #include "bulk/clean_line_mover.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "convert/proper_case.h"
-#include "recfile/record_file.h"
+#include "driver/observed_run_for_test.h"
+#include "recfile/record_move.h"
+#include "storage/file_system.h"
 #include "storage/temp_directory_for_test.h"
+#include "threads/thread_policy.h"
+#include "threads/thread_policy_for_test.h"
 
 namespace tirmo::bulk {
 namespace {
 
+// A mover, and how many records it made.
+class NotedMover : public recfile::BulkConversion {
+ public:
+  explicit NotedMover(int helpers)
+      // A file of any length is large enough, and as many processors are
+      // free as the other threads and `helpers` helpers want.
+      : mover_(threads::thread_policy_for_test(
+            0, threads::ThreadPolicy::THREADS_BEFORE_HELPERS + helpers)) {}
+  recfile::BulkRecords convert(const recfile::BulkBytes& bytes,
+                               size_t limit) override {
+    const recfile::BulkRecords made = mover_.convert(bytes, limit);
+    records += made.records;
+    return made;
+  }
+
+  size_t records = 0;
+
+ private:
+  CleanLineMover mover_;
+};
+
 class CleanLineMoverTest : public storage::TempWorkingDirectoryTest {
  protected:
-  // Converts IN.TXT into OUT.TIR by the driver's loop: with a mover of
-  // `helpers` helpers before each record, or (helpers < 0) every record
-  // read and written one by one. Returns the output and the records moved.
-  std::string convert(int helpers, size_t* moved) {
-    std::remove(path("OUT.TIR").c_str());
+  // The driver's run on IN.TXT: with a mover of `helpers` helpers, or
+  // (helpers < 0) every record read and written one by one. *moved is the
+  // records the mover made.
+  driver::ObservedRun convert(int helpers, size_t* moved) {
+    std::remove(path("IN.TIR").c_str());
     std::unique_ptr<storage::FileSystem> files =
         storage::new_linux_file_system(nullptr);
-    recfile::OpenFileTable table;
-    recfile::RecordArea area;
-    recfile::FileStatus status;
-    const char* in_name = "IN.TXT              ";
-    const char* out_name = "OUT.TIR             ";
-    recfile::RecordReader input(*files, table, in_name, area, &status);
-    recfile::RecordWriter output(*files, table, out_name, area, nullptr);
-    EXPECT_TRUE(input.open().ok());
-    EXPECT_TRUE(output.open(input.line_end()).ok());
-    *moved = 0;
-    {
-      CleanLineMover mover(input, output, std::max(helpers, 0));
-      while (true) {
-        if (helpers >= 0) {
-          const size_t lines = mover.convert_at_hand();
-          if (lines > 0) {
-            mover.hand_on(lines);
-            *moved += lines;
-            continue;
-          }
-        }
-        area.blank();
-        if (input.read_next().at_end()) break;
-        if (area.extent > 0) convert::convert_record(area.text, area.extent);
-        output.write_record();
-      }
-    }
-    input.close();
-    output.close();
-    return get("OUT.TIR");
+    NotedMover mover(helpers);
+    driver::RunChoices choices;
+    choices.one_by_one = helpers < 0;
+    choices.bulk = &mover;
+    driver::ObservedRun run = driver::observe_run(
+        *files, " IN.TXT", choices, [&] { return get("IN.TIR"); });
+    *moved = mover.records;
+    return run;
   }
 };
 
@@ -78,10 +81,12 @@ TEST_F(CleanLineMoverTest, HelpersOrNoneTheOutputIsTheRecordLoops) {
     }
     put("IN.TXT", text);
     size_t moved = 0;
-    const std::string one_by_one = convert(-1, &moved);
-    for (const int helpers : {0, 1, CleanLineMover::HELPERS}) {
+    const driver::ObservedRun one_by_one = convert(-1, &moved);
+    ASSERT_EQ(one_by_one.status, driver::EXIT_NORMAL);
+    EXPECT_EQ(moved, 0u);
+    for (const int helpers : {0, 1, threads::ThreadPolicy::MOST_HELPERS}) {
       SCOPED_TRACE(helpers);
-      EXPECT_TRUE(convert(helpers, &moved) == one_by_one);
+      EXPECT_EQ(convert(helpers, &moved), one_by_one);
       EXPECT_GT(moved, 0u);
     }
   }

@@ -116,7 +116,7 @@ if(TIRMO_TESTS)
                    ${PROJECT_BINARY_DIR})
   set_tests_properties(
     install_and_package
-    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
+    PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS readme
                ENVIRONMENT "CMAKE=${CMAKE_COMMAND};CPACK=${CMAKE_CPACK_COMMAND};CXX_RUNTIME_LINKED_IN=${tirmo_cxx_runtime_linked_in}")
   add_test(NAME release_date_as_source_date_epoch
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "convert/proper_case_for_test.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
 

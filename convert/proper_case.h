@@ -1,4 +1,5 @@
-// Proper-case conversion of one 500-character record.
+// Proper-case conversion of one 500-character record, and of clean lines
+// in bulk.
 #ifndef TIRMO_CONVERT_PROPER_CASE_H_
 #define TIRMO_CONVERT_PROPER_CASE_H_
 
@@ -8,17 +9,14 @@
 
 namespace tirmo::convert {
 
-// Rewrites the format::RECORD_LENGTH bytes of `record` in place: in every
-// run of capitals A to Z the first stays and the rest become small letters,
-// except that a run beginning III keeps those three, a run beginning MC
-// becomes Mc followed by a new run, and a run of exactly two capitals found
-// in cpu::KEEP_UPPER_CODES (cpu/kept_codes.h) stays (none of these for a
-// run starting in the last two positions). No other byte changes. The
-// record must hold a non-blank byte.
-void convert_record(char* record);
-
-// As convert_record, for a caller that knows that nothing but blanks follows
-// position `last_nonblank` (1-based, 1 to 500) of the record.
+// Rewrites the format::RECORD_LENGTH bytes of `record` in place, for a
+// caller that knows that nothing but blanks follows position
+// `last_nonblank` (1-based, 1 to 500): in every run of capitals A to Z the
+// first stays and the rest become small letters, except that a run
+// beginning III keeps those three, a run beginning MC becomes Mc followed
+// by a new run, and a run of exactly two capitals found in
+// cpu::KEEP_UPPER_CODES (cpu/kept_codes.h) stays (none of these for a run
+// starting in the last two positions). No other byte changes.
 void convert_record(char* record, int last_nonblank);
 
 // Converts many records at once, as they lie in a text of lines: the
@@ -30,9 +28,8 @@ void convert_record(char* record, int last_nonblank);
 void convert_lines(char* text, size_t length);
 
 // As convert_lines, but `text` stays as it is and the converted bytes go to
-// output[0] to output[length - 1], at the cost of converting in place: for
-// a reader that copies lines from its input to its output. `output` is
-// `text` itself or does not overlap it.
+// output[0] to output[length - 1], at the cost of converting in place.
+// `output` is `text` itself or does not overlap it.
 void convert_lines_into(const char* text, size_t length, char* output);
 
 // A stretch of whole clean lines at the start of some bytes.

@@ -9,6 +9,7 @@
 
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "convert/proper_case_for_test.h"
 #include "cpu/way.h"
 #include "format/line_end.h"
 #include "format/record_format.h"

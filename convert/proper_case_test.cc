@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cpu/kept_codes.h"
+#include "convert/proper_case_for_test.h"
 #include "format/record_format.h"
 
 namespace tirmo::convert {
@@ -118,19 +118,6 @@ TEST(ConvertRecord, KnownLengthGivesTheSameResult) {
   std::string by_length = record;
   convert_record(by_length.data(), 28);
   EXPECT_EQ(by_length, converted(record));
-}
-
-TEST(KeepUpperCodes, TableHasItsSixtyFourEntries) {
-  int found = 0;
-  for (char a = 'A'; a <= 'Z'; ++a) {
-    for (char b = 'A'; b <= 'Z'; ++b) found += cpu::is_keep_upper_code(a, b);
-  }
-  EXPECT_EQ(found, cpu::KEEP_UPPER_CODE_COUNT);
-  EXPECT_STREQ(cpu::KEEP_UPPER_CODES[0], "AK");
-  EXPECT_STREQ(cpu::KEEP_UPPER_CODES[63], "CR");
-  EXPECT_TRUE(cpu::is_keep_upper_code('V', 'I'));
-  EXPECT_FALSE(cpu::is_keep_upper_code('V', 'V'));
-  EXPECT_FALSE(cpu::is_keep_upper_code('n', 'y'));
 }
 
 }  // namespace

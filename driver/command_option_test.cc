@@ -3,14 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -201,44 +195,6 @@ TEST(AnswerCommandOptionTest, AnythingElseIsLeftToTheRun) {
   const char* argv[] = {"tirmo", "DATA.TXT", nullptr};
   EXPECT_FALSE(answer_command_option(2, argv, -1, -1).has_value());
   EXPECT_FALSE(answer_command_option(1, argv, -1, -1).has_value());
-}
-
-// The real program with its standard output on a full disk, as
-// `tirmo --help >/dev/full` runs it.
-TEST(AnswerCommandOptionTest, TheProgramReportsAFullDisk) {
-  const char* binary = std::getenv("TIRMO_BINARY");
-  if (binary == nullptr || access(binary, X_OK) != 0) {
-    GTEST_SKIP() << "TIRMO_BINARY names no program";
-  }
-  const std::filesystem::path err =
-      std::filesystem::temp_directory_path() /
-      ("tirmo-option-err-" + std::to_string(getpid()));
-  for (const char* option : {"--help", "--version"}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
-                                     O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full",
-                                     O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char* const argv[] = {const_cast<char*>(binary), const_cast<char*>(option),
-                          nullptr};
-    pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << option;
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid) << option;
-    ASSERT_TRUE(WIFEXITED(status)) << option;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << option;
-    std::ifstream in(err);
-    const std::string text((std::istreambuf_iterator<char>(in)),
-                           std::istreambuf_iterator<char>());
-    EXPECT_EQ(text, "tirmo: write error: No space left on device\n") << option;
-  }
-  std::filesystem::remove(err);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 
 namespace tirmo::driver {
 
-size_t count_records(RecordCount& count, size_t records,
-                     panel::ProgressEvents& events, const stop::Stop& stop) {
+size_t count_records(RecordCount& count, size_t records, panel::View& view,
+                     const stop::Stop& stop) {
   size_t counted = 0;
   while (counted < records) {
-    // The events show counts that rise by one; the wrap starts a stretch.
+    // The view shows counts that rise by one; the wrap starts a stretch.
     const size_t stretch = count.records_before_wrap(records - counted);
-    const size_t shown =
-        events.records_counted(count.following(), stretch, stop);
+    const size_t shown = view.records_counted(count.following(), stretch, stop);
     count.add(shown);
     counted += shown;
     if (shown < stretch || stop.noted()) break;

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "driver/display.h"
 #include "driver/record_count.h"
-#include "panel/progress_events.h"
-#include "recfile/record_file.h"
+#include "panel/view.h"
+#include "recfile/error_number.h"
+#include "recfile/file_status.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "stop/stop.h"
 #include "storage/file_system.h"
 
@@ -55,40 +57,37 @@ class FatalReport {
 
 // Sets aside a reserve of memory for the orderly exit, and has operator new,
 // when the heap has no room, give the reserve back and throw std::bad_alloc,
-// which the driver ends as the fatal error ERROR_NO_MEMORY. False, with
-// nothing set, when even the reserve cannot be had: nothing can then be
-// allocated, nor any exception thrown, and the caller ends the run at once.
+// which the driver ends as the fatal error ERROR_NO_MEMORY
+// (driver/memory_failure.h). False, with nothing set, when even the reserve
+// cannot be had: nothing can then be allocated, nor any exception thrown,
+// and the caller ends the run at once.
 bool set_aside_memory_reserve();
 // Gives the reserve back, if there is one: the orderly exit's first step,
 // so that it has room for its own work whatever the run left.
 void give_back_memory_reserve();
 
 // Counts `records` records on `count` and raises record counted for each
-// of them through `events`: one records_counted call for each stretch of
+// of them through `view`: one records_counted call for each stretch of
 // counts that rise by one (a stretch ends where the count wraps), until
 // `stop` is noted after a record. Returns how many were counted
-// on `count`: all of them, or those up to the stop (for events that count
+// on `count`: all of them, or those up to the stop (for a view that counts
 // a stretch whole whatever the stop says, up to the end of that stretch).
-size_t count_records(RecordCount& count, size_t records,
-                     panel::ProgressEvents& events, const stop::Stop& stop);
+size_t count_records(RecordCount& count, size_t records, panel::View& view,
+                     const stop::Stop& stop);
 
 // What a run needs from the rest of the program.
 struct RunEnvironment {
+  // The run makes `view` its console wait.
   storage::FileSystem* file_system = nullptr;
-  panel::ProgressEvents* events = nullptr;
-  // The screen's part in the endings; never null (a headless run passes one
-  // that does nothing).
-  Display* display = nullptr;
+  // Everything the user sees of the run, and the terminal's moments; never
+  // null.
+  panel::View* view = nullptr;
   // Noted once a break or a termination signal has come: its status is the
   // one the orderly exit is to end with. Never null.
   const stop::Stop* stop = nullptr;
   // Writes the fatal run-time error report for an error number to standard
   // output.
   std::function<void(recfile::ErrorNumber)> write_fatal_report;
-  // Every record through read_next and write_record, none of them moved
-  // with the clean lines around it: the plain way that moving them must
-  // match byte for byte, for tests to compare against.
-  bool records_one_by_one = false;
 };
 
 // How the program ends: its exit status, and the error number of the fatal
@@ -101,26 +100,36 @@ struct Ending {
   bool of_output = false;
 };
 
+// The ending of a failure of the output, whose status `status` is: fatal,
+// with its error number. The output has no status item to hand failures
+// back through, so that every one of them ends the run.
+Ending output_failure(recfile::FileStatus status);
+
 // The orderly exit, which every ending of the program goes through, in this
 // order: everything written to `output` (may be null) so far is stored, the
 // partial last block too, before anything may wait on the terminal or on
 // standard output, so that even a process killed while it waits there
 // loses no record; a failure of that store turns an ending that is not the
 // output's own failure into the fatal error of that failure. Then the fatal
-// report, when the ending has one, right after display->prepare_output(1);
+// report, when the ending has one, right after view->prepare_output(1);
 // then `output` and `input` (either may be null), when still open, are
 // closed, the output first, without reporting a failure of those closes,
-// so that what was written reaches the disk; then display->end_of_run().
+// so that what was written reaches the disk; then view->end_of_run().
 // The memory reserve is given back first, and an allocation failing in a
-// step ends that step only. Returns the exit status.
+// step ends that step only (memory_failure_of). Returns the exit status.
 int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output = nullptr,
                 recfile::RecordReader* input = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
-// exit status, through end_program. An allocation that fails anywhere on
-// the way (std::bad_alloc) ends the run as the fatal error ERROR_NO_MEMORY,
-// as a file with no memory for its slots does.
+// exit status, through end_program, which every ending of the run goes
+// through once. The view is the file system's console wait from the start.
+// The clean lines at hand go from the input to the output in bulk
+// (recfile::move_records, converted by a bulk::CleanLineMover), each
+// counted as the record it is. A failure of the output is fatal
+// (output_failure). An allocation that fails anywhere on the way ends the
+// run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a file
+// with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes the stop signals in *stop (stop::install_stop_handlers: the first

@@ -1,25 +1,25 @@
 // The orderly exit: one way out for every ending.
 #include <unistd.h>
 
-#include <new>
-
 #include "driver/driver.h"
+#include "driver/memory_failure.h"
 
 namespace tirmo::driver {
 namespace {
 
-// Runs one step of the exit. A step that fails is not reported: the ending
-// is already decided, and the steps after it still run.
+// Runs one step of the exit that may need memory. A step that runs out of
+// it ends there and is not reported: the ending is already decided, and
+// the steps after it still run.
 template <typename Step>
 void exit_step(Step step) {
-  try {
-    step();
-  } catch (const recfile::FatalRunTimeError&) {
-  } catch (const std::bad_alloc&) {
-  }
+  static_cast<void>(memory_failure_of(step));
 }
 
 }  // namespace
+
+Ending output_failure(recfile::FileStatus status) {
+  return Ending{EXIT_FATAL, recfile::error_number(status), true};
+}
 
 int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output, recfile::RecordReader* input) {
@@ -29,27 +29,26 @@ int end_program(Ending ending, RunEnvironment& environment,
   // ending that is not already a failure ends the run as the fatal error it
   // is, as it would have at the write that filled it.
   if (output != nullptr && output->is_open()) {
-    try {
-      output->store_all();
-    } catch (const recfile::FatalRunTimeError& error) {
-      if (!ending.of_output) ending = Ending{EXIT_FATAL, error.number, true};
-    } catch (const std::bad_alloc&) {
-      // The close tries again.
+    if (const recfile::FileStatus stored = output->store_all();
+        stored.failed() && !ending.of_output) {
+      ending = output_failure(stored);
     }
   }
   if (ending.error_number != recfile::ERROR_NONE) {
-    exit_step([&] { environment.display->prepare_output(STDOUT_FILENO); });
+    exit_step([&] { environment.view->prepare_output(STDOUT_FILENO); });
     if (environment.write_fatal_report) {
       exit_step([&] { environment.write_fatal_report(ending.error_number); });
     }
   }
+  // A failure to close is not reported: what was written reaches the disk
+  // all the same, and the ending stays as it was decided.
   if (output != nullptr && output->is_open()) {
-    exit_step([&] { output->close(); });
+    static_cast<void>(output->close());
   }
   if (input != nullptr && input->is_open()) {
-    input->close();
+    static_cast<void>(input->close());
   }
-  exit_step([&] { environment.display->end_of_run(); });
+  exit_step([&] { environment.view->end_of_run(); });
   return ending.status;
 }
 

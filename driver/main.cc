@@ -6,58 +6,17 @@
 #include <string>
 
 #include "driver/command_option.h"
-#include "driver/display.h"
 #include "driver/driver.h"
-#include "panel/headless_progress.h"
+#include "driver/memory_failure.h"
+#include "panel/headless_view.h"
 #include "panel/panel.h"
-#include "screen/screen.h"
+#include "panel/view.h"
+#include "screen/console.h"
 #include "stop/stop.h"
 #include "storage/file_system.h"
 
-namespace {
-
-using namespace tirmo;
-
-// The run's display is the screen's scan-out, once there is a screen.
-class ScreenDisplay : public driver::Display {
- public:
-  explicit ScreenDisplay(const std::unique_ptr<screen::Screen>& screen)
-      : screen_(screen) {}
-  void prepare_output(int fd) override {
-    if (screen_) screen_->prepare_output(fd);
-  }
-  void end_of_run() override {
-    if (screen_) screen_->end_of_run();
-  }
-
- private:
-  const std::unique_ptr<screen::Screen>& screen_;
-};
-
-// The display of a run that leaves the terminal as it found it: nothing is
-// drawn and the cursor is never moved. Text the run writes to a terminal
-// itself is followed at the end by a line end, so that the shell's prompt
-// starts at column 0.
-class UntouchedDisplay : public driver::Display {
- public:
-  explicit UntouchedDisplay(const stop::Stop& stop) : stop_(stop) {}
-  void prepare_output(int fd) override {
-    text_on_terminal_ = text_on_terminal_ || isatty(fd);
-  }
-  void end_of_run() override {
-    if (!text_on_terminal_) return;
-    text_on_terminal_ = false;
-    stop::write_standard(STDOUT_FILENO, "\r\n", 2, stop_);
-  }
-
- private:
-  const stop::Stop& stop_;
-  bool text_on_terminal_ = false;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  using namespace tirmo;
   // Before anything is opened: no file of ours may become standard input,
   // output or error.
   stop::open_standard_descriptors();
@@ -72,8 +31,12 @@ int main(int argc, char** argv) {
     stop::write_standard(STDOUT_FILENO, report.text().data(),
                          report.text().size(), noted_stop);
   };
-  UntouchedDisplay untouched(noted_stop);
-  environment.display = &untouched;
+  // Until the console is opened, and on one too narrow to draw on, the
+  // terminal is left as it was found.
+  panel::HeadlessView untouched(
+      STDERR_FILENO, noted_stop,
+      panel::HeadlessView::TextOnTerminal::LINE_END_AFTER);
+  environment.view = &untouched;
   auto no_memory = [&environment] {
     return driver::end_program(
         driver::Ending{driver::EXIT_FATAL, recfile::ERROR_NO_MEMORY},
@@ -81,49 +44,42 @@ int main(int argc, char** argv) {
   };
   if (!driver::set_aside_memory_reserve()) return no_memory();
 
-  std::unique_ptr<screen::Screen> screen;
-  ScreenDisplay display(screen);
-  try {
+  // Outlives the run's failures, whose ending gives its terminal back.
+  std::unique_ptr<panel::View> view;
+  const auto program = [&]() -> int {
     if (auto status = driver::answer_command_option(argc, argv)) {
       return *status;
     }
     driver::install_signal_handlers(&noted_stop);
 
     // open_console decides, once, whether the run draws or is headless,
-    // from what the console is; the run gets the events and the display
-    // that fit its answer, and nothing asks again.
-    const screen::ConsoleState console =
-        screen::open_console(&screen, noted_stop);
-    if (console == screen::ConsoleState::TOO_NARROW) {
+    // from what the console is; the run gets the view that fits its
+    // answer, and nothing asks again.
+    screen::Console console = screen::open_console(noted_stop);
+    if (console.state == screen::ConsoleState::TOO_NARROW) {
       // Refused before anything is drawn.
       return driver::end_program(driver::Ending{driver::EXIT_NOT_80_COLUMNS,
                                                 recfile::ERROR_NOT_80_COLUMNS},
                                  environment);
     }
-    const bool drawing = console == screen::ConsoleState::DRAWING;
-    // Reports and the shell's prompt go below the panel.
-    if (drawing) screen->set_text_row(panel::BELOW_PANEL_ROW);
-    environment.display = &display;
     // With no terminal to draw on, the run skips the panel's grid work, and
     // the usage lines go to standard error as text.
-    std::unique_ptr<panel::ProgressEvents> events;
-    if (drawing) {
-      events = std::make_unique<panel::ProgressPanel>(*screen);
+    if (console.state == screen::ConsoleState::DRAWING) {
+      view = std::make_unique<panel::ProgressPanel>(std::move(console.scan_out),
+                                                    noted_stop);
     } else {
-      events =
-          std::make_unique<panel::HeadlessProgress>(STDERR_FILENO, &noted_stop);
+      view = std::make_unique<panel::HeadlessView>(STDERR_FILENO, noted_stop);
     }
+    environment.view = view.get();
     std::unique_ptr<storage::FileSystem> file_system =
-        storage::new_linux_file_system(&noted_stop, [&screen] {
-          screen::wait_for_console_input(*screen, noted_stop);
-        });
+        storage::new_linux_file_system(&noted_stop);
     environment.file_system = file_system.get();
-    environment.events = events.get();
     return driver::run(driver::build_command_tail(argc, argv), environment);
-  } catch (const std::bad_alloc&) {
+  };
+  int status = driver::EXIT_NORMAL;
+  if (driver::memory_failure_of([&] { status = program(); })) {
     // Before the run or outside it: nothing is open yet, or any more.
-    environment.display =
-        screen ? static_cast<driver::Display*>(&display) : &untouched;
     return no_memory();
   }
+  return status;
 }

@@ -4,6 +4,8 @@
 #ifndef TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
 #define TIRMO_DRIVER_OBSERVED_RUN_FOR_TEST_H_
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -12,8 +14,10 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "panel/headless_progress.h"
-#include "panel/progress_events.h"
+#include "driver/run_for_test.h"
+#include "panel/headless_view.h"
+#include "panel/quiet_view_for_test.h"
+#include "recfile/record_move.h"
 
 namespace tirmo::driver {
 
@@ -23,7 +27,7 @@ struct ObservedRun {
   int status = -1;
   // The output file's bytes after the run.
   std::string output;
-  // Every count the events were given, in order (none for a headless run).
+  // Every count the view was given, in order (none for a headless run).
   std::vector<uint32_t> counts;
   // The texts of the fatal reports written, joined.
   std::string reports;
@@ -40,36 +44,28 @@ inline std::ostream& operator<<(std::ostream& out, const ObservedRun& run) {
 
 // How to run it.
 struct RunChoices {
-  // Every record one by one (RunEnvironment::records_one_by_one).
+  // Every record one by one, none moved in bulk (run_moving_for_test).
   bool one_by_one = false;
   // A user break is noted right after this record is counted (0: none).
   size_t stop_after = 0;
-  // The events of a headless run, which see nothing: no counts are noted.
+  // The view of a headless run, which sees nothing: no counts are noted.
   bool headless = false;
+  // Unless one by one: the records moved in bulk by this conversion
+  // instead of the run's own (null: the run's).
+  recfile::BulkConversion* bulk = nullptr;
 };
 
 // Notes the counts, and a stop after the `stop_after`th.
-class CountingEvents : public panel::ProgressEvents {
+class CountingView : public panel::QuietView {
  public:
-  void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
     if (counts.size() == stop_after) stop->note(stop::EXIT_USER_BREAK);
   }
-  void run_finished() override {}
-  void bad_argument() override {}
 
   std::vector<uint32_t> counts;
   size_t stop_after = 0;
   stop::Stop* stop = nullptr;
-};
-
-// A display for a run with no terminal: every moment passes and nothing is
-// drawn.
-class NoDisplay : public Display {
- public:
-  void prepare_output(int) override {}
-  void end_of_run() override {}
 };
 
 // Runs the driver on `command_tail` with `file_system`; `output` reads the
@@ -79,24 +75,25 @@ inline ObservedRun observe_run(storage::FileSystem& file_system,
                                const RunChoices& choices,
                                const std::function<std::string()>& output) {
   stop::Stop stop;
-  CountingEvents counting;
+  CountingView counting;
   counting.stop_after = choices.stop_after;
   counting.stop = &stop;
-  panel::HeadlessProgress headless;
-  NoDisplay display;
+  panel::HeadlessView headless(STDERR_FILENO, stop);
   ObservedRun observed;
   RunEnvironment environment;
   environment.file_system = &file_system;
-  environment.events = choices.headless
-                           ? static_cast<panel::ProgressEvents*>(&headless)
-                           : &counting;
-  environment.display = &display;
+  environment.view =
+      choices.headless ? static_cast<panel::View*>(&headless) : &counting;
   environment.stop = &stop;
   environment.write_fatal_report = [&](recfile::ErrorNumber number) {
     observed.reports += FatalReport(number).text();
   };
-  environment.records_one_by_one = choices.one_by_one;
-  observed.status = run(command_tail, environment);
+  if (choices.one_by_one || choices.bulk != nullptr) {
+    observed.status = run_moving_for_test(
+        command_tail, environment, choices.one_by_one ? nullptr : choices.bulk);
+  } else {
+    observed.status = run(command_tail, environment);
+  }
   observed.counts = counting.counts;
   observed.output = output();
   return observed;

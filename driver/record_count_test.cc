@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "panel/quiet_view_for_test.h"
 
 namespace tirmo::driver {
 namespace {
@@ -66,10 +67,9 @@ TEST(RecordCountTest, RecordsBeforeWrapEndWith99999) {
 
 // Notes every count and every stretch it is handed, and a stop after the
 // `stop_after`th count; counts stretch by stretch when `whole_stretches`,
-// as events that show nothing of each count may.
-class StretchLog : public panel::ProgressEvents {
+// as a view that shows nothing of each count may.
+class StretchLog : public panel::QuietView {
  public:
-  void run_started(const char*, const char*) override {}
   void record_counted(uint32_t count) override {
     counts.push_back(count);
     if (counts.size() == stop_after) stop.note(stop::EXIT_USER_BREAK);
@@ -78,13 +78,11 @@ class StretchLog : public panel::ProgressEvents {
                          const stop::Stop& stop) override {
     stretches.push_back({first_count, records});
     if (!whole_stretches) {
-      return ProgressEvents::records_counted(first_count, records, stop);
+      return View::records_counted(first_count, records, stop);
     }
     for (size_t i = 0; i < records; ++i) record_counted(first_count + i);
     return records;
   }
-  void run_finished() override {}
-  void bad_argument() override {}
 
   struct Stretch {
     uint32_t first_count;

@@ -1,11 +1,13 @@
 // The record loop, from the argument to the orderly exit.
 #include <cstdio>
-#include <new>
 
 #include "bulk/clean_line_mover.h"
 #include "convert/proper_case.h"
 #include "driver/driver.h"
-#include "recfile/record_file.h"
+#include "driver/memory_failure.h"
+#include "driver/run_for_test.h"
+#include "recfile/file_status.h"
+#include "recfile/record_move.h"
 
 namespace tirmo::driver {
 namespace {
@@ -26,19 +28,151 @@ bool all_blank(const char* bytes, int length) {
 struct RunFields {
   explicit RunFields(storage::FileSystem& file_system)
       : input(file_system, open_files, in_name, record, &in_status),
-        output(file_system, open_files, out_name, record, nullptr),
-        clean_lines(input, output) {}
+        output(file_system, open_files, out_name, record, nullptr) {}
 
   char in_name[format::NAME_LENGTH];
   char out_name[format::NAME_LENGTH];
   recfile::RecordArea record;
+  // The input's status item, which every operation on the input leaves
+  // its status in; the output has none.
   FileStatus in_status = recfile::STATUS_OK;
   RecordCount record_count;
   recfile::OpenFileTable open_files;
   recfile::RecordReader input;
   recfile::RecordWriter output;
-  bulk::CleanLineMover clean_lines;
 };
+
+// The records of a bulk move, counted as every record read is: on the
+// run's count, each raising record counted, up to a noted stop.
+class BulkRecordCount : public recfile::BulkCount {
+ public:
+  BulkRecordCount(RecordCount& count, panel::View& view, const stop::Stop& stop)
+      : count_(count), view_(view), stop_(stop) {}
+  size_t count(size_t records) override {
+    return count_records(count_, records, view_, stop_);
+  }
+
+ private:
+  RecordCount& count_;
+  panel::View& view_;
+  const stop::Stop& stop_;
+};
+
+// The run from its argument to its ending, with the fields the caller
+// made and the records at hand moved by `bulk` (null: none).
+Ending run_to_ending(const std::string& command_tail,
+                     RunEnvironment& environment, RunFields& fields,
+                     recfile::BulkConversion* bulk) {
+  panel::View& view = *environment.view;
+  const stop::Stop& noted_stop = *environment.stop;
+  // A noted break or signal is acted on after the file operation that just
+  // returned, unless that failed fatally.
+  auto stopping = [&]() { return noted_stop.noted(); };
+  auto stop = [&]() { return Ending{noted_stop.status()}; };
+
+  take_in_name(command_tail, fields.in_name);
+  if (all_blank(fields.in_name, format::NAME_LENGTH)) {
+    view.bad_argument();
+    return Ending{EXIT_NORMAL};
+  }
+  const FileStatus opened = fields.input.open();
+  if (stopping()) return stop();
+  // An input that may be there but for which there is no memory is not a
+  // wrong name: the run ends as the failure it is.
+  if (opened.failed() &&
+      recfile::error_number(opened) == recfile::ERROR_NO_MEMORY) {
+    return Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY};
+  }
+  if (!opened.ok()) {
+    view.bad_argument();
+    return Ending{EXIT_NORMAL};
+  }
+  derive_out_name(fields.in_name, fields.out_name);
+  view.run_started(fields.in_name, fields.out_name);
+
+  // The output mirrors the input's line ends, and a new one its
+  // permissions, so that a private list stays private.
+  if (const FileStatus status =
+          fields.output.open(fields.input.line_end(),
+                             fields.input.permissions(), fields.input.length());
+      status.failed()) {
+    return output_failure(status);
+  }
+  if (stopping()) return stop();
+  fields.record_count = RecordCount();
+  BulkRecordCount bulk_count(fields.record_count, view, noted_stop);
+  while (true) {
+    // The clean lines at hand in the input go to the output in one piece,
+    // converted on the way, each counted as the record it is: what
+    // reading, converting and writing them one by one would have done,
+    // without the calls. A stop noted after one of them moves the lines
+    // up to it and no more.
+    if (bulk != nullptr) {
+      if (const FileStatus moved = recfile::move_records(
+              fields.input, fields.output, *bulk, bulk_count);
+          moved.failed()) {
+        return output_failure(moved);
+      }
+      if (stopping()) return stop();
+    }
+    fields.record.blank();
+    const FileStatus status = fields.input.read_next();
+    if (stopping()) return stop();
+    if (status.at_end()) break;
+    // A console that is not a terminal says how its lines end only with
+    // the first of them.
+    if (fields.input.line_end() != fields.output.line_end()) {
+      fields.output.set_line_end(fields.input.line_end());
+    }
+    count_records(fields.record_count, 1, view, noted_stop);
+    // After a read the extent is the position of the last non-blank.
+    if (fields.record.extent > 0) {
+      convert::convert_record(fields.record.text, fields.record.extent);
+    }
+    if (const FileStatus written = fields.output.write_record();
+        written.failed()) {
+      return output_failure(written);
+    }
+    if (stopping()) return stop();
+    // A failed read still delivers what it read; then the run ends as
+    // the failure it is rather than as a success.
+    if (status.failed()) {
+      return Ending{EXIT_FATAL, recfile::error_number(status)};
+    }
+  }
+  // The panel may draw as the run finishes, and so wait on a terminal
+  // whose output is suspended: every record is on the disk before that,
+  // the last partial block too.
+  if (const FileStatus stored = fields.output.store_all(); stored.failed()) {
+    return output_failure(stored);
+  }
+  view.run_finished();
+  // The input's close leaves its status in the status item, as every
+  // operation on the input does; it decides nothing, since the run has all
+  // it read.
+  static_cast<void>(fields.input.close());
+  if (stopping()) return stop();
+  if (const FileStatus closed = fields.output.close(); closed.failed()) {
+    return output_failure(closed);
+  }
+  if (stopping()) return stop();
+  return Ending{EXIT_NORMAL};
+}
+
+// The whole run, its records at hand moved by `bulk` (null: none), ended
+// through the orderly exit.
+int run_moving(const std::string& command_tail, RunEnvironment& environment,
+               recfile::BulkConversion* bulk) {
+  environment.file_system->set_console_wait(environment.view);
+  RunFields fields(*environment.file_system);
+  Ending ending;
+  if (memory_failure_of([&] {
+        ending = run_to_ending(command_tail, environment, fields, bulk);
+      })) {
+    ending = Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY};
+  }
+  return end_program(ending, environment, &fields.output, &fields.input);
+}
 
 }  // namespace
 
@@ -48,111 +182,17 @@ FatalReport::FatalReport(recfile::ErrorNumber number) {
   length_ = written > 0 ? static_cast<size_t>(written) : 0;
 }
 
-namespace {
-
-// The run from its argument on, with the fields the caller made.
-int run_with(const std::string& command_tail, RunEnvironment& environment,
-             RunFields& fields) {
-  panel::ProgressEvents& events = *environment.events;
-  const stop::Stop& noted_stop = *environment.stop;
-
-  auto end = [&](Ending ending) {
-    return end_program(ending, environment, &fields.output, &fields.input);
-  };
-  // A noted break or signal is acted on after the file operation that just
-  // returned.
-  auto stopping = [&]() { return noted_stop.noted(); };
-  auto stop = [&]() { return end(Ending{noted_stop.status()}); };
-  // The clean lines at hand in the input go to the output in one piece,
-  // converted on the way, each counted as the record it is: what reading,
-  // converting and writing them one by one would have done, without the
-  // calls. A stop noted after one of them moves the lines up to it and no
-  // more: false then.
-  auto move_clean_lines = [&]() {
-    if (environment.records_one_by_one) return true;
-    const size_t lines = fields.clean_lines.convert_at_hand();
-    if (lines == 0) return true;
-    fields.clean_lines.hand_on(
-        count_records(fields.record_count, lines, events, noted_stop));
-    return !stopping();
-  };
-
-  take_in_name(command_tail, fields.in_name);
-  if (all_blank(fields.in_name, format::NAME_LENGTH)) {
-    events.bad_argument();
-    return end(Ending{EXIT_NORMAL});
-  }
-  fields.input.open();
-  if (stopping()) return stop();
-  // An input that may be there but for which there is no memory is not a
-  // wrong name: the run ends as the failure it is.
-  if (fields.in_status.failed() &&
-      recfile::error_number(fields.in_status) == recfile::ERROR_NO_MEMORY) {
-    return end(Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY});
-  }
-  if (!fields.in_status.ok()) {
-    events.bad_argument();
-    return end(Ending{EXIT_NORMAL});
-  }
-  derive_out_name(fields.in_name, fields.out_name);
-  events.run_started(fields.in_name, fields.out_name);
-
-  try {
-    // The output mirrors the input's line ends, and a new one its
-    // permissions, so that a private list stays private.
-    fields.output.open(fields.input.line_end(), fields.input.permissions(),
-                       fields.input.length());
-    if (stopping()) return stop();
-    fields.record_count = RecordCount();
-    while (true) {
-      if (!move_clean_lines()) return stop();
-      fields.record.blank();
-      FileStatus status = fields.input.read_next();
-      if (stopping()) return stop();
-      if (status.at_end()) break;
-      // A console that is not a terminal says how its lines end only with
-      // the first of them.
-      if (fields.input.line_end() != fields.output.line_end()) {
-        fields.output.set_line_end(fields.input.line_end());
-      }
-      count_records(fields.record_count, 1, events, noted_stop);
-      // After a read the extent is the position of the last non-blank.
-      if (fields.record.extent > 0) {
-        convert::convert_record(fields.record.text, fields.record.extent);
-      }
-      fields.output.write_record();
-      if (stopping()) return stop();
-      // A failed read still delivers what it read; then the run ends as
-      // the failure it is rather than as a success.
-      if (status.failed()) {
-        return end(Ending{EXIT_FATAL, recfile::error_number(status)});
-      }
-    }
-    // The panel may draw as the run finishes, and so wait on a terminal
-    // whose output is suspended: every record is on the disk before that,
-    // the last partial block too.
-    fields.output.store_all();
-    events.run_finished();
-    fields.input.close();
-    if (stopping()) return stop();
-    fields.output.close();
-    if (stopping()) return stop();
-    return end(Ending{EXIT_NORMAL});
-  } catch (const recfile::FatalRunTimeError& error) {
-    return end(Ending{EXIT_FATAL, error.number, true});
-  }
+int run(const std::string& command_tail, RunEnvironment& environment) {
+  // Its helpers, when it starts any, are joined as it goes, after the
+  // orderly exit.
+  bulk::CleanLineMover clean_lines;
+  return run_moving(command_tail, environment, &clean_lines);
 }
 
-}  // namespace
-
-int run(const std::string& command_tail, RunEnvironment& environment) {
-  RunFields fields(*environment.file_system);
-  try {
-    return run_with(command_tail, environment, fields);
-  } catch (const std::bad_alloc&) {
-    return end_program(Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY},
-                       environment, &fields.output, &fields.input);
-  }
+int run_moving_for_test(const std::string& command_tail,
+                        RunEnvironment& environment,
+                        recfile::BulkConversion* bulk) {
+  return run_moving(command_tail, environment, bulk);
 }
 
 }  // namespace tirmo::driver

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "recfile/record_file.h"
+#include "format/record_format.h"
+#include "panel/quiet_view_for_test.h"
+#include "stop/stop_for_test.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::driver {
@@ -14,8 +16,10 @@ namespace {
 
 using storage::MemoryFileSystem;
 
-// Records the progress events as text.
-class EventLog : public panel::ProgressEvents {
+// Records the progress events as text, and what the endings and the
+// console reads ask of the terminal in *screen_log, the one log the fatal
+// reports also go to.
+class EventLog : public panel::QuietView {
  public:
   void run_started(const char* in_name, const char* out_name) override {
     log.push_back("started [" + std::string(in_name, format::NAME_LENGTH) +
@@ -27,12 +31,23 @@ class EventLog : public panel::ProgressEvents {
   }
   void run_finished() override { log.push_back("finished"); }
   void bad_argument() override { log.push_back("bad argument"); }
+  void wait_for_console_input() override { note("console wait"); }
+  void prepare_output(int fd) override {
+    note("before output " + std::to_string(fd));
+  }
+  void end_of_run() override { note("at ending"); }
 
   std::vector<std::string> log;
+  std::vector<std::string>* screen_log = nullptr;
   std::vector<uint32_t> counts;
   // The count whose showing fails, as an allocation of the panel's would;
   // none unless set (a count is at most 99,999).
   uint32_t out_of_memory_at = UINT32_MAX;
+
+ private:
+  void note(const std::string& what) {
+    if (screen_log != nullptr) screen_log->push_back(what);
+  }
 };
 
 // A memory file system that notes a signal during a chosen call, as a
@@ -58,30 +73,16 @@ class SignallingFileSystem : public MemoryFileSystem {
   stop::Stop* stop = nullptr;
 };
 
-// Notes what the endings ask of the screen, in the one log the fatal
-// reports also go to.
-class LoggingDisplay : public Display {
- public:
-  explicit LoggingDisplay(std::vector<std::string>& log) : log_(log) {}
-  void prepare_output(int fd) override {
-    log_.push_back("before output " + std::to_string(fd));
-  }
-  void end_of_run() override { log_.push_back("at ending"); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 class RunTest : public ::testing::Test {
  protected:
   // `handles_left` is what a failed close on the way out may leave open
   // for the process's end to release.
   int run_with(const std::string& argument, int handles_left = 0) {
     fs.stop = &stop;
+    events.screen_log = &screen_log;
     RunEnvironment environment;
     environment.file_system = &fs;
-    environment.events = &events;
-    environment.display = &display;
+    environment.view = &events;
     environment.stop = &stop;
     environment.write_fatal_report = [this](recfile::ErrorNumber number) {
       reports += FatalReport(number).text();
@@ -95,7 +96,6 @@ class RunTest : public ::testing::Test {
   SignallingFileSystem fs;
   EventLog events;
   std::vector<std::string> screen_log;
-  LoggingDisplay display{screen_log};
   stop::Stop stop;
   std::string reports;
 };
@@ -196,6 +196,53 @@ TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
   EXPECT_EQ(fs.get("DATA.TXT"), input);
 }
 
+// The output has no status item: a failure of any of its operations ends
+// the run as the fatal error it is, with the panel left as the run had it.
+TEST_F(RunTest, EveryFailureOfTheOutputIsFatal) {
+  // Lines of 8 bytes: the first moved fill the first block exactly, and
+  // so are stored by the move.
+  std::string clean, tabs;
+  for (int i = 0; i < 100; ++i) clean += "ABC DE\r\n";
+  for (int i = 0; i < 100; ++i) tabs += "SOME\tLINE\r\n";
+  const struct {
+    const char* what;
+    std::string input;
+    MemoryFileSystem::Call call;
+    int nth;  // the call of its kind that fails
+    int result;
+    const char* report;
+    bool finished;  // the run finished before the failure
+  } cases[] = {
+      {"its open", clean, MemoryFileSystem::OPEN_OUTPUT, 1, EACCES,
+       "\r\nRun time error number: 065", false},
+      {"a store of lines moved in bulk", clean, MemoryFileSystem::STORE_SLOT, 1,
+       ENOSPC, "\r\nRun time error number: 007", false},
+      {"a store of a record written", tabs, MemoryFileSystem::STORE_SLOT, 1,
+       EIO, "\r\nRun time error number: 024", false},
+      {"the store before the run finishes", clean, MemoryFileSystem::FLUSH, 1,
+       ENOSPC, "\r\nRun time error number: 007", false},
+      {"setting its length at the close", clean, MemoryFileSystem::SET_LENGTH,
+       1, EIO, "\r\nRun time error number: 023", true},
+      // The input is closed first.
+      {"its close", clean, MemoryFileSystem::CLOSE, 2, EIO,
+       "\r\nRun time error number: 023", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.put("DATA.TXT", c.input);
+    fs.fail_call(c.call, c.nth, c.result);
+    events = EventLog();
+    reports.clear();
+    EXPECT_EQ(run_with("DATA.TXT"), EXIT_FATAL);
+    EXPECT_EQ(reports, c.report);
+    const std::vector<std::string> log =
+        c.finished ? std::vector<std::string>{STARTED_DATA, "finished"}
+                   : std::vector<std::string>{STARTED_DATA};
+    EXPECT_EQ(events.log, log);
+    EXPECT_EQ(fs.get("DATA.TXT"), c.input);
+  }
+}
+
 // Output the file system held back and then could not store ends the run
 // as a full disk, whatever else was about to end it.
 TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
@@ -215,7 +262,7 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
   for (const auto& c : cases) {
     reports.clear();
     events = EventLog();
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = c.signal ? 2 : 0;
@@ -229,8 +276,8 @@ TEST_F(RunTest, HeldBackOutputThatCannotBeStoredIsReported) {
 }
 
 // Every ending goes through the one orderly exit: the report only after the
-// display is ready for it, the display's last update at the very end.
-TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
+// view is ready for it, the view's last update at the very end.
+TEST_F(RunTest, EveryEndingGivesTheViewItsLastUpdate) {
   fs.put("DATA.TXT", "ONE\r\nTWO\r\n");
   fs.put("BAD.TXT", std::string("ONE\r\nTWO\0", 9));
   fs.put("FILE.C", "X\r\n");
@@ -255,7 +302,7 @@ TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
   };
   for (const auto& c : cases) {
     screen_log.clear();
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::OPEN_INPUT;
     fs.signal_at = c.signal ? 1 : 0;
@@ -263,6 +310,19 @@ TEST_F(RunTest, EveryEndingGivesTheDisplayItsLastUpdate) {
     EXPECT_EQ(run_with(c.argument), c.status) << c.argument;
     EXPECT_EQ(screen_log, c.screen) << c.argument;
   }
+}
+
+// The console's reads wait through the run's view, each of them, so that
+// the view can keep the terminal up to date while the user types.
+TEST_F(RunTest, ConsoleReadsWaitThroughTheView) {
+  fs.set_console("JOHN SMITH\r\nMARY JONES\r\n", 8);
+  EXPECT_EQ(run_with("CON"), EXIT_NORMAL);
+  EXPECT_EQ(fs.get("CON.TIR"), "John Smith\r\nMary Jones\r\n");
+  const int reads = fs.calls(MemoryFileSystem::READ_CONSOLE);
+  EXPECT_GE(reads, 4);  // 24 bytes, 8 at a time, and the end
+  std::vector<std::string> expected(reads, "console wait");
+  expected.push_back("at ending");
+  EXPECT_EQ(screen_log, expected);
 }
 
 TEST_F(RunTest, OutputMirrorsTheInputsLineEnds) {
@@ -352,7 +412,7 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
   fs.put("DATA.TXT", input);
   for (int signal :
        {stop::EXIT_USER_BREAK, stop::EXIT_TERMINATED, stop::EXIT_HANGUP}) {
-    stop.clear();
+    stop::StopForTest::clear(stop);
     fs.seen = 0;
     fs.signal_call = MemoryFileSystem::READ_SLOT;
     fs.signal_at = 3;
@@ -371,15 +431,13 @@ TEST_F(RunTest, BreakDuringAReadEndsBeforeThatRecord) {
 }
 
 // What the output file holds each time an ending turns to the terminal,
-// which may then wait on it: before a report (the display is told first)
-// and as the run finishes (the panel then places its cursor, which may
-// draw).
-class HeldOutput : public Display, public EventLog {
+// which may then wait on it: before a report (the view is told first) and
+// as the run finishes (the panel then places its cursor, which may draw).
+class HeldOutput : public EventLog {
  public:
   HeldOutput(const MemoryFileSystem& fs, std::string path)
       : fs_(fs), path_(std::move(path)) {}
   void prepare_output(int) override { held.push_back(fs_.get(path_)); }
-  void end_of_run() override {}
   void run_finished() override { held.push_back(fs_.get(path_)); }
 
   std::vector<std::string> held;
@@ -412,8 +470,7 @@ TEST_F(RunTest, EveryRecordIsStoredBeforeTheEndingMayWait) {
     HeldOutput held(files, "IN.TIR");
     RunEnvironment environment;
     environment.file_system = &files;
-    environment.events = &held;
-    environment.display = &held;
+    environment.view = &held;
     environment.stop = &stop;
     environment.write_fatal_report = [](recfile::ErrorNumber) {};
     EXPECT_EQ(run(" IN.TXT", environment), c.status) << c.name;

@@ -18,6 +18,7 @@
 
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "convert/proper_case_for_test.h"
 #include "convert/records.h"
 #include "convert/records_for_test.h"
 #include "cpu/way.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "recfile/record_file.h"
+#include "recfile/file_name.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 // fault, moving clean lines in bulk must end exactly as it does taking every
 // record one by one.
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,14 +23,15 @@
 #include <vector>
 
 #include "driver/observed_run_for_test.h"
-#include "recfile/record_file.h"
+#include "recfile/record_area_for_test.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/memory_file_system.h"
 
 namespace {
 
 using tirmo::format::NAME_LENGTH;
 using tirmo::format::RECORD_LENGTH;
-using tirmo::recfile::FatalRunTimeError;
 using tirmo::recfile::FileStatus;
 using tirmo::recfile::OpenFileTable;
 using tirmo::recfile::RecordArea;
@@ -45,10 +47,8 @@ constexpr MemoryFileSystem::Call FAULT_CALLS[] = {
     MemoryFileSystem::CLOSE,
 };
 constexpr int FAULT_KINDS = sizeof FAULT_CALLS / sizeof FAULT_CALLS[0];
-constexpr tirmo::recfile::ErrorNumber FAULT_ERRORS[] = {
-    tirmo::recfile::ERROR_DISK_FULL, tirmo::recfile::ERROR_FILE_NOT_FOUND,
-    tirmo::recfile::ERROR_SET_LENGTH_OR_CLOSE, tirmo::recfile::ERROR_OTHER,
-    tirmo::recfile::ERROR_ACCESS_DENIED};
+// The errno values a faulty call fails with.
+constexpr int FAULT_ERRORS[] = {ENOSPC, ENOENT, EIO, ENOMEM, EACCES};
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -108,12 +108,12 @@ std::vector<std::string> read_records(InputAreas& in, size_t byte_count,
                                       bool faults) {
   std::vector<std::string> records;
   for (size_t reads = 0; reads <= byte_count + 1; ++reads) {
-    in.area.assign("");
+    tirmo::recfile::assign_record(in.area, "");
     FileStatus status = in.file.read_next();
     check(std::memcmp(status.code, in.status->code, 2) == 0);
     if (status.at_end()) {
       check(status.code[1] == '0');
-      in.area.assign(std::string(RECORD_LENGTH, 'x'));
+      tirmo::recfile::assign_record(in.area, std::string(RECORD_LENGTH, 'x'));
       check(is(in.file.read_next(), '1', '0'));
       check(in.record_text() == std::string(RECORD_LENGTH, 'x'));
       return records;
@@ -195,7 +195,7 @@ void round_trip(const std::string& bytes) {
   check(is(out.file.open(), '0', '0'));
   std::string expected;
   for (const std::string& record : records) {
-    out.area.assign(record);
+    tirmo::recfile::assign_record(out.area, record);
     check(is(out.file.write_record(), '0', '0'));
     check(out.record_text() == record);  // the record area is only read
     expected += line_of(record);
@@ -215,7 +215,7 @@ void round_trip(const std::string& bytes) {
   InputAreas again(fs, table, "OUT.TIR", true);
   check(is(again.file.open(), '0', '0'));
   for (const std::string& record : records) {
-    again.area.assign("");
+    tirmo::recfile::assign_record(again.area, "");
     check(is(again.file.read_next(), '0', '0'));
     check(again.record_text() == record);
   }
@@ -235,7 +235,7 @@ bool sane(FileStatus status) {
 }
 
 // The driver's order of calls with one fault injected: the input has a
-// status item, the output has none and fails through FatalRunTimeError.
+// status item, the output has none, and its first failure ends the run.
 void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   MemoryFileSystem fs;
   OpenFileTable table;
@@ -247,8 +247,7 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
       fs.set_capacity(bytes.size() + choice * 7);
     } else {
       fs.fail_call(FAULT_CALLS[kind], nth,
-                   tirmo::recfile::result_for_error_number(
-                       FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]));
+                   FAULT_ERRORS[(choice / 8) % std::size(FAULT_ERRORS)]);
     }
   };
   check_both_paths(bytes, fault, 0);
@@ -256,12 +255,16 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
   InputAreas in(fs, table, "IN.TXT", true);
   OutputAreas out(fs, table, "OUT.TIR", false, &in.area);
   std::string written;
-  try {
+  // A failure of the output's is fatal: false, for the orderly exit.
+  const auto output_went_on = [](FileStatus status) {
+    check(sane(status) && !status.at_end());
+    return status.ok();
+  };
+  const auto run = [&] {
     FileStatus status = in.file.open();
     check(sane(status));
     if (!status.ok()) return;
-    check(sane(out.file.open()));
-    std::vector<std::string> records;
+    if (!output_went_on(out.file.open())) return;
     for (size_t reads = 0; reads <= bytes.size() + 1; ++reads) {
       in.area.blank();
       status = in.file.read_next();
@@ -270,24 +273,17 @@ void faulty_run(uint8_t control, uint8_t choice, const std::string& bytes) {
       const int extent = in.area.extent;
       check(extent >= 0 && extent <= RECORD_LENGTH);
       written += line_of(out.record_text());
-      check(sane(out.file.write_record()));
+      if (!output_went_on(out.file.write_record())) return;
       if (status.failed()) break;
     }
     check(sane(in.file.close()));
-    check(sane(out.file.close()));
-  } catch (const FatalRunTimeError& error) {
-    check(error.number > 0 && error.number < 256);
-    // The orderly exit: the output first, failures not reported.
-    if (out.file.is_open()) {
-      try {
-        out.file.close();
-      } catch (const FatalRunTimeError&) {
-      }
-    }
-    if (in.file.is_open()) {
-      check(sane(in.file.close()));
-    }
-  }
+    check(!in.file.is_open());
+    static_cast<void>(output_went_on(out.file.close()));
+  };
+  run();
+  // The orderly exit: the output first, failures not reported.
+  if (out.file.is_open()) check(sane(out.file.close()));
+  if (in.file.is_open()) check(sane(in.file.close()));
   check(fs.get("IN.TXT") == bytes);
   std::string output = fs.get("OUT.TIR");
   check(output.size() <= written.size() &&

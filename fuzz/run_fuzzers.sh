@@ -15,9 +15,9 @@ seconds=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Each target with the longest input worth trying.
-targets=(record_file_fuzzer convert_fuzzer name_fuzzer)
+targets=(record_file_fuzzer convert_fuzzer name_fuzzer letters_fuzzer)
 declare -A max_len=([record_file_fuzzer]=4096 [convert_fuzzer]=1100
-                    [name_fuzzer]=160)
+                    [name_fuzzer]=160 [letters_fuzzer]=1100)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tirmo-fuzz-XXXXXX")
 declare -A pids

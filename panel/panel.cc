@@ -6,6 +6,7 @@
 
 #include "format/record_format.h"
 #include "panel/usage_lines.h"
+#include "screen/console.h"
 
 namespace tirmo::panel {
 namespace {
@@ -136,9 +137,15 @@ void set_cursor(screen::Screen& screen, Place place) {
 
 }  // namespace
 
-ProgressPanel::ProgressPanel(screen::Screen& screen)
-    : screen_(screen),
-      text_but_last_digit_(without_last_character(edited_text(0))) {}
+ProgressPanel::ProgressPanel(std::unique_ptr<screen::ScanOut> scan_out,
+                             const stop::Stop& stop)
+    : scan_out_(std::move(scan_out)),
+      screen_(scan_out_->screen()),
+      stop_(stop),
+      text_but_last_digit_(without_last_character(edited_text(0))) {
+  // Reports and the shell's prompt go below the panel.
+  scan_out_->set_text_row(BELOW_PANEL_ROW);
+}
 
 void ProgressPanel::run_started(const char* in_name, const char* out_name) {
   char blank_count[COUNT_LENGTH];
@@ -215,6 +222,14 @@ size_t ProgressPanel::records_counted(uint32_t first_count, size_t records,
 }
 
 void ProgressPanel::run_finished() { set_cursor(screen_, CURSOR_END); }
+
+void ProgressPanel::wait_for_console_input() {
+  screen::wait_for_console_input(*scan_out_, stop_);
+}
+
+void ProgressPanel::prepare_output(int fd) { scan_out_->prepare_output(fd); }
+
+void ProgressPanel::end_of_run() { scan_out_->end_of_run(); }
 
 void ProgressPanel::bad_argument() {
   screen_.clear_screen();

@@ -1,12 +1,16 @@
 // The progress panel and the usage screen drawn on the 80x25 grid: what the
-// user sees of a run.
+// user sees of a run on a terminal.
 #ifndef TIRMO_PANEL_PANEL_H_
 #define TIRMO_PANEL_PANEL_H_
 
 #include <cstdint>
+#include <memory>
 
-#include "panel/progress_events.h"
+#include "panel/view.h"
+#include "screen/grid.h"
+#include "screen/scan_out.h"
 #include "screen/screen.h"
+#include "stop/stop.h"
 
 namespace tirmo::panel {
 
@@ -34,14 +38,18 @@ constexpr int COUNT_LENGTH = 7;
 // blanks.
 void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 
-// The events rendered through the four screen operations and nothing else:
-// the panel writes to no file descriptor. A run with nothing to draw on
-// uses HeadlessProgress instead, which skips the grid.
-class ProgressPanel : public ProgressEvents {
+// The view of a run drawn on a terminal: the events rendered through the
+// four screen operations and nothing else (the panel writes to no file
+// descriptor), and the view's moments through the screen's scan-out, with
+// reports and the shell's prompt below the panel. A run with nothing to
+// draw on uses HeadlessView instead, which skips the grid.
+class ProgressPanel : public View {
  public:
-  // Draws on `screen`, which outlives the panel; draws nothing until the
-  // first event.
-  explicit ProgressPanel(screen::Screen& screen);
+  // Draws on the screen of `scan_out`, which it keeps; draws nothing until
+  // the first event. A console wait ends once `stop` (outlives the panel)
+  // is noted.
+  ProgressPanel(std::unique_ptr<screen::ScanOut> scan_out,
+                const stop::Stop& stop);
   void run_started(const char* in_name, const char* out_name) override;
   // Two grid writes: the edited count and its attributes.
   void record_counted(uint32_t count) override;
@@ -51,12 +59,17 @@ class ProgressPanel : public ProgressEvents {
                          const stop::Stop& stop) override;
   void run_finished() override;
   void bad_argument() override;
+  void wait_for_console_input() override;
+  void prepare_output(int fd) override;
+  void end_of_run() override;
 
  private:
   // What record_counted does, for both kinds of call.
   void show_count(uint32_t count);
 
+  std::unique_ptr<screen::ScanOut> scan_out_;
   screen::Screen& screen_;
+  const stop::Stop& stop_;
   // The count last edited into the field, and that field but for its last
   // digit (its characters in memory order in one word, the last a blank):
   // the next count, one more, mostly differs in that digit alone.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/panel.h"
-#include "screen/screen.h"
+#include "screen/grid.h"
 
 namespace tirmo::panel {
 

@@ -28,6 +28,7 @@
 
 #include "driver/record_count.h"
 #include "panel/panel.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -70,15 +71,15 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   // Demos are ended by their own end or by the default signal actions.
   const tirmo::stop::Stop never_noted;
-  std::unique_ptr<tirmo::screen::Screen> screen;
-  if (tirmo::screen::open_console(&screen, never_noted) ==
-      ConsoleState::TOO_NARROW) {
+  tirmo::screen::Console console = tirmo::screen::open_console(never_noted);
+  if (console.state == ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;
   }
-  // As the program does: reports and the prompt go below the panel.
-  screen->set_text_row(12);
-  tirmo::panel::ProgressPanel panel(*screen);
+  // Nothing to draw on: nothing is drawn.
+  if (console.state != ConsoleState::DRAWING) return 0;
+  tirmo::screen::ScanOut& scan_out = *console.scan_out;
+  tirmo::panel::ProgressPanel panel(std::move(console.scan_out), never_noted);
   if (std::strcmp(argv[1], "bad") == 0) {
     panel.bad_argument();
   } else if (std::strcmp(argv[1], "run") == 0 && argc >= 5) {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     count_records(panel, std::atol(argv[4]));
     if (argc >= 6) {
       // As before a wait for the user: the terminal shows the grid.
-      screen->bring_up_to_date();
+      scan_out.bring_up_to_date();
       hold(argv[5]);
     }
     panel.run_finished();
@@ -96,17 +97,17 @@ int main(int argc, char** argv) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
     count_records(panel, std::atol(argv[4]));
     if (std::strcmp(argv[1], "stopped") == 0) {
-      screen->end_of_run();
+      panel.end_of_run();
       return 150;
     }
-    screen->prepare_output(STDOUT_FILENO);
+    panel.prepare_output(STDOUT_FILENO);
     std::fputs("\r\nRun time error number: 012", stdout);
     std::fflush(stdout);
-    screen->end_of_run();
+    panel.end_of_run();
     return 32;
   } else {
     return 2;
   }
-  screen->end_of_run();
+  panel.end_of_run();
   return 0;
 }

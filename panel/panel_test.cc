@@ -2,19 +2,46 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "panel/headless_progress.h"
+#include "panel/headless_view.h"
+#include "screen/scan_out.h"
+#include "screen/screen_for_test.h"
+#include "screen/terminal_signals.h"
 
 namespace tirmo::panel {
 namespace {
 
 using screen::Grid;
 using screen::NORMAL_ATTRIBUTE;
-using screen::Screen;
+using screen::ScreenForTest;
+
+// A panel drawn through `output` on an 80 x 25 terminal (by default one
+// that takes everything and shows nothing), and the grid it draws on.
+class DrawnPanel {
+ public:
+  explicit DrawnPanel(std::unique_ptr<screen::TerminalOutput> output =
+                          std::make_unique<screen::QuietOutput>()) {
+    auto scan_out = std::make_unique<screen::ScanOut>(
+        std::move(output), screen::ROWS, screen::COLUMNS, &signals_);
+    scan_out_ = scan_out.get();
+    panel_ = std::make_unique<ProgressPanel>(std::move(scan_out), stop_);
+  }
+  ProgressPanel& panel() { return *panel_; }
+  screen::ScanOut& scan_out() { return *scan_out_; }
+  const Grid& grid() const { return ScreenForTest::grid(scan_out_->screen()); }
+
+ private:
+  screen::TerminalSignals signals_;
+  stop::Stop stop_;
+  screen::ScanOut* scan_out_;
+  std::unique_ptr<ProgressPanel> panel_;
+};
 
 // The characters of `length` cells from (row, column), as a string.
 std::string text_at(const Grid& grid, int row, int column, int length) {
@@ -57,10 +84,10 @@ const char IN_NAME[] = "DATA.TXT            ";
 const char OUT_NAME[] = "DATA.TIR            ";
 
 TEST(ProgressPanelTest, RunStartedDrawsTheEightFramedLines) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
-  const Grid& grid = screen.grid();
+  const Grid& grid = drawn.grid();
   const std::string lines[8] = {
       "#================ T I R M O ================$",
       "|                                           |",
@@ -87,12 +114,12 @@ TEST(ProgressPanelTest, RunStartedDrawsTheEightFramedLines) {
 }
 
 TEST(ProgressPanelTest, FullLengthNamesFillTheirFields) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started("ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP.TIR");
-  EXPECT_EQ(text_at(screen.grid(), 6, 39, 20), "ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(text_at(screen.grid(), 8, 39, 20), "ABCDEFGHIJKLMNOP.TIR");
-  EXPECT_EQ(text_at(screen.grid(), 6, 59, 3), cp437("  |"));
+  EXPECT_EQ(text_at(drawn.grid(), 6, 39, 20), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(text_at(drawn.grid(), 8, 39, 20), "ABCDEFGHIJKLMNOP.TIR");
+  EXPECT_EQ(text_at(drawn.grid(), 6, 59, 3), cp437("  |"));
 }
 
 TEST(EditCountTest, EditsIntoSevenCharacters) {
@@ -115,10 +142,10 @@ TEST(EditCountTest, EditsIntoSevenCharacters) {
 }
 
 TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
-  const Grid& grid = screen.grid();
+  const Grid& grid = drawn.grid();
   // Before the first record the field is the framed line's blanks.
   EXPECT_EQ(grid.cell(10 * 80 + 39).attribute, PANEL_ATTRIBUTE);
 
@@ -145,14 +172,14 @@ TEST(ProgressPanelTest, RecordCountedShowsCountInYellowOnRed) {
 // whatever the order of the counts, it must show what editing each one
 // anew gives.
 TEST(ProgressPanelTest, EveryCountShowsAsEditedAnew) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
   auto check = [&](uint32_t count) {
     panel.record_counted(count);
     char field[COUNT_LENGTH];
     edit_count(count, field);
-    ASSERT_EQ(text_at(screen.grid(), 10, 39, COUNT_LENGTH),
+    ASSERT_EQ(text_at(drawn.grid(), 10, 39, COUNT_LENGTH),
               std::string(field, COUNT_LENGTH))
         << count;
   };
@@ -170,10 +197,10 @@ TEST(ProgressPanelTest, EveryCountShowsAsEditedAnew) {
 // last of its counts, as record_counted would; a stop noted already ends
 // the stretch after its first record.
 TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
-  const Grid& grid = screen.grid();
+  const Grid& grid = drawn.grid();
   stop::Stop stop;
 
   // 99,999, then the wrap to an empty field, then 1: the driver hands the
@@ -195,14 +222,14 @@ TEST(ProgressPanelTest, RecordsCountedInOneCallUntilAStop) {
 }
 
 TEST(ProgressPanelTest, RunFinishedLeavesCursorBelowThePanel) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
   panel.record_counted(3);
   panel.run_finished();
-  EXPECT_EQ(screen.grid().cursor_row, 16);
-  EXPECT_EQ(screen.grid().cursor_column, 79);
-  EXPECT_EQ(text_at(screen.grid(), 10, 39, 7), "      3");
+  EXPECT_EQ(drawn.grid().cursor_row, 16);
+  EXPECT_EQ(drawn.grid().cursor_column, 79);
+  EXPECT_EQ(text_at(drawn.grid(), 10, 39, 7), "      3");
 }
 
 // Reads what has been written to the pipe so far.
@@ -217,10 +244,10 @@ std::string drain(int fd) {
 TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
   int pipe_fds[2];
   ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.bad_argument();
-  const Grid& grid = screen.grid();
+  const Grid& grid = drawn.grid();
   EXPECT_EQ(text_at(grid, 4, 19, 32), "FILE NAME MISSING OR WRONG!     ");
   EXPECT_EQ(text_at(grid, 6, 19, 32), "RUN PROGRAM AS:   TIRMO filename");
   // Light grey on black, like every other cell; the cursor is not moved.
@@ -228,7 +255,7 @@ TEST(ProgressPanelTest, BadArgumentShowsTheUsageScreen) {
     ASSERT_EQ(grid.cell(i).attribute, NORMAL_ATTRIBUTE) << i;
   }
   EXPECT_FALSE(grid.cursor_known);
-  // The lines as text are the headless events' (HeadlessProgressTest): the
+  // The lines as text are the headless view's (HeadlessViewTest): the
   // panel only draws.
   EXPECT_EQ(drain(pipe_fds[0]), "");
   close(pipe_fds[0]);
@@ -254,11 +281,11 @@ TEST(ProgressPanelTest, DrawingBadArgumentWritesNoMessageLines) {
   int pipe_fds[2];
   ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
   size_t writes = 0, bytes = 0;
-  Screen screen(std::make_unique<CountingOutput>(&writes, &bytes), 25, 80);
-  ProgressPanel panel(screen);
+  DrawnPanel drawn(std::make_unique<CountingOutput>(&writes, &bytes));
+  ProgressPanel& panel = drawn.panel();
   panel.bad_argument();
   EXPECT_EQ(drain(pipe_fds[0]), "");
-  screen.bring_up_to_date();
+  drawn.scan_out().bring_up_to_date();
   EXPECT_EQ(writes, 1u);  // the clear and the two lines
   close(pipe_fds[0]);
   close(pipe_fds[1]);
@@ -266,8 +293,8 @@ TEST(ProgressPanelTest, DrawingBadArgumentWritesNoMessageLines) {
 
 TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
   size_t writes = 0, bytes = 0;
-  Screen screen(std::make_unique<CountingOutput>(&writes, &bytes), 25, 80);
-  ProgressPanel panel(screen);
+  DrawnPanel drawn(std::make_unique<CountingOutput>(&writes, &bytes));
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
   const size_t records = 100000;
   const size_t writes_before = writes;
@@ -275,34 +302,149 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
     panel.record_counted(count % 100000);
   }
   panel.run_finished();
-  screen.end_of_run();
+  panel.end_of_run();
   // One write per record at most: the attributes stay the same after the
   // first record, so their write sends nothing.
   EXPECT_LE(writes - writes_before, records + 3);
   EXPECT_LE(static_cast<double>(bytes) / records, 4.0) << bytes;
 }
 
-TEST(HeadlessProgressTest, OnlyBadArgumentWritesAnything) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK), 0);
-  HeadlessProgress headless(pipe_fds[1]);
+// Keeps every write.
+class RecordingOutput : public screen::QuietOutput {
+ public:
+  explicit RecordingOutput(std::vector<std::string>* writes)
+      : writes_(writes) {}
+  bool write(const char* bytes, size_t length, screen::Patience) override {
+    writes_->emplace_back(bytes, length);
+    return true;
+  }
+
+ private:
+  std::vector<std::string>* writes_;
+};
+
+// The view's moments are the terminal's: up to date before text of the
+// run's own, which goes below the panel, as does the prompt at the end.
+TEST(ProgressPanelTest, ReportsAndThePromptGoBelowThePanel) {
+  std::vector<std::string> writes;
+  DrawnPanel drawn(std::make_unique<RecordingOutput>(&writes));
+  drawn.panel().run_started(IN_NAME, OUT_NAME);
+  EXPECT_TRUE(writes.empty());  // no frame has come
+  drawn.panel().prepare_output(STDOUT_FILENO);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_NE(writes[0].find("T I R M O"), std::string::npos);
+  writes.clear();
+  drawn.panel().end_of_run();
+  EXPECT_EQ(writes, std::vector<std::string>{"\033[13H\033[?25h\033[0m"});
+  writes.clear();
+  drawn.panel().end_of_run();
+  EXPECT_TRUE(writes.empty());
+}
+
+// A non-blocking pipe, closed with the object.
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0); }
+  ~Pipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  int fds[2] = {-1, -1};
+};
+
+// Puts `fd` in the place of `target` (0, 1 or 2) while it lives.
+class Replaced {
+ public:
+  Replaced(int target, int fd) : target_(target), saved_(dup(target)) {
+    dup2(fd, target);
+  }
+  ~Replaced() {
+    dup2(saved_, target_);
+    close(saved_);
+  }
+
+ private:
+  int target_;
+  int saved_;
+};
+
+TEST(HeadlessViewTest, OnlyBadArgumentWritesAnything) {
+  Pipe messages;
+  stop::Stop stop;
+  HeadlessView headless(messages.fds[1], stop);
   headless.run_started(IN_NAME, OUT_NAME);
   headless.record_counted(1);
+  EXPECT_EQ(headless.records_counted(2, 1000, stop), 1000u);
   headless.run_finished();
-  EXPECT_EQ(drain(pipe_fds[0]), "");
+  EXPECT_EQ(drain(messages.fds[0]), "");
   headless.bad_argument();
-  EXPECT_EQ(drain(pipe_fds[0]),
+  EXPECT_EQ(drain(messages.fds[0]),
             "FILE NAME MISSING OR WRONG!\n"
             "RUN PROGRAM AS:   TIRMO filename\n");
-  close(pipe_fds[0]);
-  close(pipe_fds[1]);
+}
+
+// Text the run wrote to a terminal is followed by a line end on standard
+// output only where the terminal is left as found without the run being
+// headless; nothing else is ever written by the moments.
+TEST(HeadlessViewTest, OnlyATerminalLeftAsFoundGetsALineEndAfterText) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int other_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other_end, 0);
+  Pipe not_a_terminal;
+  using Text = HeadlessView::TextOnTerminal;
+  const struct {
+    const char* name;
+    Text text;
+    int written_to;
+    const char* after;
+  } cases[] = {
+      {"headless, on a terminal", Text::AS_IS, other_end, ""},
+      {"left as found, on a terminal", Text::LINE_END_AFTER, other_end, "\r\n"},
+      {"left as found, on a pipe", Text::LINE_END_AFTER, not_a_terminal.fds[1],
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe standard_output;
+    stop::Stop stop;
+    Pipe messages;
+    HeadlessView headless(messages.fds[1], stop, c.text);
+    {
+      const Replaced output(STDOUT_FILENO, standard_output.fds[1]);
+      headless.prepare_output(c.written_to);
+      headless.end_of_run();
+      headless.end_of_run();
+    }
+    EXPECT_EQ(drain(standard_output.fds[0]), c.after);
+    EXPECT_EQ(drain(messages.fds[0]), "");
+  }
+  close(other_end);
+  close(terminal);
+}
+
+// The console wait returns at once when input is there, and at a noted
+// stop with the console replaced by an empty one.
+TEST(HeadlessViewTest, ConsoleWaitEndsAtInputAndAtAStop) {
+  Pipe typed;
+  ASSERT_EQ(write(typed.fds[1], "AB\n", 3), 3);
+  stop::Stop stop;
+  HeadlessView headless(STDERR_FILENO, stop);
+  const Replaced input(STDIN_FILENO, typed.fds[0]);
+  headless.wait_for_console_input();
+  char buffer[8];
+  EXPECT_EQ(read(STDIN_FILENO, buffer, sizeof buffer), 3);
+  stop.note(stop::EXIT_USER_BREAK);
+  headless.wait_for_console_input();
+  EXPECT_EQ(read(STDIN_FILENO, buffer, sizeof buffer), 0);  // /dev/null
 }
 
 TEST(ProgressPanelTest, ReportRowIsTheFirstBelowTheFrame) {
-  Screen screen;
-  ProgressPanel panel(screen);
+  DrawnPanel drawn;
+  ProgressPanel& panel = drawn.panel();
   panel.run_started(IN_NAME, OUT_NAME);
-  const Grid& grid = screen.grid();
+  const Grid& grid = drawn.grid();
   const int bottom = (BELOW_PANEL_ROW - 1) * 80 + 17;
   EXPECT_EQ(grid.cell(bottom).character, 200);  // the bottom-left corner
   for (int column = 0; column < 80; ++column) {

@@ -12,8 +12,7 @@ struct Meaning {
   ErrorNumber number;
 };
 
-// Failures to open, and the few that mean the same wherever they arise. The
-// first row for a number is the one result_for_error_number gives.
+// Failures to open, and the few that mean the same wherever they arise.
 constexpr Meaning MEANINGS[] = {
     {ENOENT, ERROR_FILE_NOT_FOUND},
     {ENOTDIR, ERROR_PATH_NOT_FOUND},
@@ -59,13 +58,6 @@ ErrorNumber error_number_for(FileCall call, int result) {
       return ERROR_SET_LENGTH_OR_CLOSE;
   }
   return ERROR_OTHER;
-}
-
-int result_for_error_number(ErrorNumber number) {
-  for (const Meaning& meaning : MEANINGS) {
-    if (meaning.number == number) return meaning.result;
-  }
-  return EIO;  // 23 and 24, by the kind of call that fails
 }
 
 }  // namespace tirmo::recfile

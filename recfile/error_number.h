@@ -10,29 +10,31 @@
 namespace tirmo::recfile {
 
 // The number of a failure: the second byte of a failure status, and the
-// number the fatal run-time error report shows.
-enum ErrorNumber : uint8_t {
-  ERROR_NONE = 0,  // no failure
-  ERROR_NO_MEMORY = 1,
-  ERROR_NOT_OPEN = 2,
-  ERROR_ILLEGAL_NAME = 4,
-  ERROR_DISK_FULL = 7,
-  ERROR_PATH_NOT_FOUND = 9,
-  ERROR_SAME_NAME_OPEN = 12,
-  ERROR_FILE_NOT_FOUND = 13,
-  ERROR_TOO_MANY_FILES = 14,
-  ERROR_NUL_AT_END = 18,
-  ERROR_SET_LENGTH_OR_CLOSE = 23,
-  ERROR_OTHER = 24,
-  ERROR_DEVICE_DIRECTION = 27,
-  ERROR_WRITE_PROTECTED = 30,
-  ERROR_DRIVE_NOT_READY = 33,
-  ERROR_ACCESS_DENIED = 65,
-  ERROR_ALREADY_OPEN = 141,
-  ERROR_CLOSE_NOT_OPEN = 142,
-  // Not a file's: the console is not an 80-column text display, found
-  // before the run starts.
-  ERROR_NOT_80_COLUMNS = 197,
+// number the fatal run-time error report shows. Returned by the record
+// files' inner steps (ERROR_NONE: the step succeeded), which their
+// operations turn into a FileStatus; never dropped unlooked at.
+enum [[nodiscard]] ErrorNumber : uint8_t{
+    ERROR_NONE = 0,  // no failure
+    ERROR_NO_MEMORY = 1,
+    ERROR_NOT_OPEN = 2,
+    ERROR_ILLEGAL_NAME = 4,
+    ERROR_DISK_FULL = 7,
+    ERROR_PATH_NOT_FOUND = 9,
+    ERROR_SAME_NAME_OPEN = 12,
+    ERROR_FILE_NOT_FOUND = 13,
+    ERROR_TOO_MANY_FILES = 14,
+    ERROR_NUL_AT_END = 18,
+    ERROR_SET_LENGTH_OR_CLOSE = 23,
+    ERROR_OTHER = 24,
+    ERROR_DEVICE_DIRECTION = 27,
+    ERROR_WRITE_PROTECTED = 30,
+    ERROR_DRIVE_NOT_READY = 33,
+    ERROR_ACCESS_DENIED = 65,
+    ERROR_ALREADY_OPEN = 141,
+    ERROR_CLOSE_NOT_OPEN = 142,
+    // Not a file's: the console is not an 80-column text display, found
+    // before the run starts.
+    ERROR_NOT_80_COLUMNS = 197,
 };
 
 // What a file-system call was doing, which decides what its failure means.
@@ -46,11 +48,6 @@ enum class FileCall : uint8_t {
 // The error number a failure `result` (an errno value, not 0) of a call of
 // kind `call` stands for.
 ErrorNumber error_number_for(FileCall call, int result);
-
-// A failure result that error_number_for maps to `number` for the calls
-// that can fail with it: for tests that make a file system fail as the
-// platform would.
-int result_for_error_number(ErrorNumber number);
 
 }  // namespace tirmo::recfile
 

@@ -1,8 +1,10 @@
+#include "recfile/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "recfile/record_file.h"
+#include "format/record_format.h"
 
 namespace tirmo::recfile {
 namespace {
@@ -120,7 +122,7 @@ TEST(ParseFileName, Devices) {
   // Not devices: an extension, a drive, a doubled colon.
   for (const char* c : {"CON.TXT", "C:CON", "NUL::", "COM3", "N"}) {
     FileName name;
-    parse_file_name(field(c).data(), 'C', &name);
+    EXPECT_EQ(parse_file_name(field(c).data(), 'C', &name), ERROR_NONE) << c;
     EXPECT_EQ(name.device, Device::NONE) << c;
   }
 }

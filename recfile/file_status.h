@@ -7,8 +7,9 @@
 namespace tirmo::recfile {
 
 // "00" success, "10" end of file, or '9' followed by the error number as a
-// plain byte.
-struct FileStatus {
+// plain byte. Every operation of a record file returns one, and its caller
+// looks at it.
+struct [[nodiscard]] FileStatus {
   char code[2];
 
   // "00": the operation succeeded.

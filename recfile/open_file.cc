@@ -2,7 +2,6 @@
 // the open-file table.
 #include "recfile/open_file.h"
 
-#include <new>
 #include <utility>
 
 namespace tirmo::recfile {
@@ -46,16 +45,9 @@ ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
   if (open_) return ERROR_ALREADY_OPEN;
   const bool for_input = direction == Direction::INPUT;
 
-  // The name's texts and the file system's open take memory; none is to
-  // be had is ERROR_NO_MEMORY, as a file system's ENOMEM is.
   FileName name;
-  try {
-    if (ErrorNumber error =
-            parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
-      return error;
-    }
-  } catch (const std::bad_alloc&) {
-    return ERROR_NO_MEMORY;
+  if (ErrorNumber error = parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
+    return error;
   }
   if (name.device != Device::NONE) {
     bool allowed =
@@ -75,14 +67,10 @@ ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
   if (name.drive != CURRENT_DRIVE) return ERROR_PATH_NOT_FOUND;
 
   storage::FileHandle handle = -1;
-  int result = 0;
-  try {
-    result = for_input ? file_system_.open_input(name.path, &handle)
-                       : file_system_.open_output(name.path, permissions,
-                                                  expected_length, &handle);
-  } catch (const std::bad_alloc&) {
-    return ERROR_NO_MEMORY;
-  }
+  const int result = for_input
+                         ? file_system_.open_input(name.path, &handle)
+                         : file_system_.open_output(name.path, permissions,
+                                                    expected_length, &handle);
   if (result) return error_number_for(FileCall::OPEN, result);
 
   OpenFileTable::Entry& entry = open_files_.entries[entry_index];

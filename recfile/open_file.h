@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "format/record_format.h"
-#include "recfile/fatal_run_time_error.h"
 #include "recfile/file_name.h"
 #include "recfile/file_status.h"
 #include "recfile/open_file_table.h"
@@ -29,14 +28,10 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
 
   // The status rule every operation ends with: the status is copied into
-  // the status item and returned; a file without one turns a failure into
-  // the fatal run-time error instead of returning.
+  // the status item, when there is one, and returned, failures too. What a
+  // failure does to the run is the caller's to decide.
   FileStatus leave(FileStatus status) const {
-    if (status_item_ != nullptr) {
-      *status_item_ = status;
-    } else if (status.code[0] >= '3') {
-      throw FatalRunTimeError{error_number(status)};
-    }
+    if (status_item_ != nullptr) *status_item_ = status;
     return status;
   }
   // leave() with the failure status of error `number`.
@@ -52,7 +47,11 @@ class OpenFile {
   // `permissions`, expected to get about `expected_length` bytes). Returns
   // ERROR_NONE with the file open and, for a disk file, in the table; or
   // the error number with the file as it was, for the caller to fail() with
-  // (ERROR_NO_MEMORY when an allocation fails). Leaves no status itself.
+  // (ERROR_NO_MEMORY when the file system has no memory for the file's
+  // slots). Leaves no status itself. The name's texts, and the file
+  // system's own work before it has the file open, take a few bytes that
+  // may run out too: std::bad_alloc then passes through to the caller,
+  // with the file as it was.
   ErrorNumber open(Direction direction, uint32_t permissions,
                    uint64_t expected_length = 0);
   // Undoes a successful open() whose own further steps failed: the handle

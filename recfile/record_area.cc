@@ -6,6 +6,7 @@
 
 #include "cpu/baseline.h"
 #include "cpu/way.h"
+#include "recfile/record_area_for_test.h"
 
 namespace tirmo::recfile {
 
@@ -24,14 +25,15 @@ void RecordArea::blank() {
   plain = true;
 }
 
-void RecordArea::assign(std::string_view record) {
+void assign_record(RecordArea& area, std::string_view record) {
+  char* const text = area.text;
   size_t n =
       std::min(record.size(), static_cast<size_t>(format::RECORD_LENGTH));
   std::memcpy(text, record.data(), n);
   std::memset(text + n, ' ', format::RECORD_LENGTH - n);
   while (n > 0 && text[n - 1] == ' ') --n;
-  extent = static_cast<int>(n);
-  plain =
+  area.extent = static_cast<int>(n);
+  area.plain =
       cpu::baseline::data_run(reinterpret_cast<const uint8_t*>(text), n) == n;
 }
 

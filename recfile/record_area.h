@@ -20,21 +20,18 @@ struct RecordArea {
   char text[format::RECORD_LENGTH + storage::SPAN_SLACK];
   // The 1-based position of the record's last non-blank, 0 when it is all
   // blank: every position from this one on (0-based) holds a blank. A read
-  // and assign keep it so; a caller that changes the text in place keeps
-  // it so too (changing case does), for a write goes only this far.
+  // keeps it so; a caller that changes the text in place keeps it so too
+  // (changing case does), for a write goes only this far.
   int extent;
   // True when no byte before `extent` is below FIRST_DATA_BYTE, so that
-  // none needs the NUL escape when written. A read and assign set it;
-  // changing case keeps it true.
+  // none needs the NUL escape when written. A read sets it; changing case
+  // keeps it true.
   bool plain;
 
   // An area of blanks.
   RecordArea();
   // Fills the area with blanks, at the cost of its extent.
   void blank();
-  // Puts `record` (at most RECORD_LENGTH characters) in the area, blanks
-  // after it, as a caller that builds a record itself does.
-  void assign(std::string_view record);
   // The RECORD_LENGTH characters of the record.
   std::string_view record() const { return {text, format::RECORD_LENGTH}; }
 };

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "format/record_format.h"
-#include "recfile/record_file.h"
+#include "recfile/record_area_for_test.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
 #include "storage/temp_directory_for_test.h"
 
 namespace tirmo::recfile {
@@ -32,26 +34,27 @@ TEST_F(RecordFileLinuxTest, RecordsRoundTripThroughTheSlots) {
   std::memcpy(out_name, out_path.data(), out_path.size());
   std::memcpy(in_name, out_name, format::NAME_LENGTH);
   RecordWriter out(*fs, table, out_name, out_record, nullptr);
-  ASSERT_EQ(out.open().code[1], '0');
+  ASSERT_TRUE(out.open().ok());
   for (int i = 0; i < 20000; ++i) {
     std::string line = "LINE " + std::to_string(i * 7919) + " OF THE FILE";
-    out_record.assign(line);
-    out.write_record();
+    assign_record(out_record, line);
+    ASSERT_TRUE(out.write_record().ok()) << i;
     lines += line + "\r\n";
   }
-  out.close();
+  ASSERT_TRUE(out.close().ok());
   ASSERT_EQ(get("R.TIR"), lines);
 
   FileStatus status;
   RecordReader in(*fs, table, in_name, in_record, &status);
-  ASSERT_EQ(in.open().code[1], '0');
+  ASSERT_TRUE(in.open().ok());
   std::string read_back;
   while (in.read_next().ok()) {
     int n = format::RECORD_LENGTH;
     while (n > 0 && in_record.text[n - 1] == ' ') --n;
     read_back += std::string(in_record.text, n) + "\r\n";
   }
-  in.close();
+  EXPECT_TRUE(status.at_end());
+  EXPECT_TRUE(in.close().ok());
   EXPECT_EQ(read_back, lines);
 }
 
@@ -71,22 +74,18 @@ TEST_F(RecordFileLinuxTest, FullDiskInTheRecordLoopIsFatalSeven) {
     std::memset(name, ' ', format::NAME_LENGTH);
     std::memcpy(name, out.data(), out.size());
     RecordWriter file(*fs, table, name, record, nullptr);
-    try {
-      file.open();
-      for (int i = 0; i < 200000; ++i) {
-        record.assign("RECORD " + std::to_string(i));
-        file.write_record();
-      }
-    } catch (const FatalRunTimeError& error) {
-      if (error.number != ERROR_DISK_FULL) return 1;
-      try {
-        file.close();  // the orderly exit tries once more
-      } catch (const FatalRunTimeError& again) {
-        return again.number == ERROR_DISK_FULL ? 0 : 2;
-      }
-      return 3;
+    if (!file.open().ok()) return 5;
+    FileStatus status = STATUS_OK;
+    for (int i = 0; i < 200000 && status.ok(); ++i) {
+      assign_record(record, "RECORD " + std::to_string(i));
+      status = file.write_record();
     }
-    return 4;
+    if (status.ok()) return 4;
+    if (error_number(status) != ERROR_DISK_FULL) return 1;
+    // The orderly exit tries once more.
+    const FileStatus again = file.close();
+    if (again.ok()) return 3;
+    return error_number(again) == ERROR_DISK_FULL ? 0 : 2;
   });
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(get("O.TIR"), expected.substr(0, 100000));

@@ -1,11 +1,15 @@
-#include "recfile/record_file.h"
-
+// Reading and writing record files through the in-memory file system,
+// whose every block is a call of its own that can be made to fail.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "recfile/record_area_for_test.h"
+#include "recfile/record_reader.h"
+#include "recfile/record_writer.h"
+#include "recfile/record_writer_for_test.h"
 #include "storage/memory_file_system.h"
 
 namespace tirmo::recfile {
@@ -77,7 +81,7 @@ class RecordFileTest : public ::testing::Test {
     EXPECT_EQ(status_text(in.file.open()), "00");
     std::vector<std::string> reads;
     for (int i = 0; i < 1000; ++i) {
-      in.area.assign("");
+      assign_record(in.area, "");
       FileStatus status = in.file.read_next();
       EXPECT_EQ(status_text(status), status_text(in.status));
       if (i == 0 && line_end != nullptr) *line_end = in.file.line_end();
@@ -95,7 +99,7 @@ class RecordFileTest : public ::testing::Test {
     TestOutput out(fs, table, "OUT.TIR");
     EXPECT_EQ(status_text(out.file.open()), "00");
     for (const std::string& r : records) {
-      out.area.assign(record_with(r));
+      assign_record(out.area, record_with(r));
       EXPECT_EQ(status_text(out.file.write_record()), "00");
     }
     EXPECT_EQ(status_text(out.file.close()), "00");
@@ -196,7 +200,7 @@ TEST_F(RecordFileTest, LineEndsOfDosAndUnixText) {
     RecordReader in(fs, table, in_name.data(), area, &in_status);
     RecordWriter out(fs, table, out_name.data(), area, nullptr);
     ASSERT_TRUE(in.open().ok());
-    out.open(in.line_end());
+    ASSERT_TRUE(out.open(in.line_end()).ok());
     Reads reads;
     for (int i = 0; i < 100; ++i) {
       area.blank();
@@ -205,10 +209,10 @@ TEST_F(RecordFileTest, LineEndsOfDosAndUnixText) {
       text.erase(text.find_last_not_of(' ') + 1);
       reads.push_back(status_text(status) + ":" + text);
       if (status.at_end()) break;
-      out.write_record();
+      EXPECT_EQ(status_text(out.write_record()), "00") << c.bytes;
     }
-    in.close();
-    out.close();
+    EXPECT_EQ(status_text(in.close()), "00") << c.bytes;
+    EXPECT_EQ(status_text(out.close()), "00") << c.bytes;
     EXPECT_EQ(reads, c.reads) << c.bytes;
     EXPECT_EQ(fs.get("OUT.TIR"), c.written) << c.bytes;
     // What was written reads back as the same records.
@@ -241,10 +245,10 @@ TEST_F(RecordFileTest, BlockBoundaries) {
 TEST_F(RecordFileTest, EndOfFileSticksAndLeavesTheRecordAlone) {
   fs.put("IN.TXT", "A\r\n");
   TestInput in(fs, table, "IN.TXT");
-  in.file.open();
-  in.file.read_next();
+  ASSERT_EQ(status_text(in.file.open()), "00");
+  EXPECT_EQ(status_text(in.file.read_next()), "00");
   EXPECT_EQ(status_text(in.file.read_next()), "10");
-  in.area.assign(record_with("UNTOUCHED"));
+  assign_record(in.area, record_with("UNTOUCHED"));
   fs.put("IN.TXT", "A\r\nMORE\r\n");  // bytes added after the open are not seen
   EXPECT_EQ(status_text(in.file.read_next()), "10");
   EXPECT_EQ(in.record(), record_with("UNTOUCHED"));
@@ -287,7 +291,7 @@ TEST_F(RecordFileTest, OpenRefusals) {
   TestInput second_reader(fs, table, "DATA.TIR");
   fs.put("DATA.TIR", "x\r\n");
   EXPECT_EQ(status_text(second_reader.file.open()), "00");
-  second_reader.file.close();
+  EXPECT_EQ(status_text(second_reader.file.close()), "00");
 
   const struct {
     const char* name;
@@ -341,7 +345,7 @@ TEST_F(RecordFileTest, OperationsInTheWrongState) {
     EXPECT_EQ(status_text(out.file.open()), "9/141");
     EXPECT_EQ(status_text(in.file.read_next()), "00");
     EXPECT_EQ(in.record(), record_with("x"));
-    out.area.assign(in.record());
+    assign_record(out.area, in.record());
     EXPECT_EQ(status_text(out.file.write_record()), "00");
     EXPECT_EQ(status_text(in.file.close()), "00");
     EXPECT_EQ(status_text(out.file.close()), "00");
@@ -352,7 +356,7 @@ TEST_F(RecordFileTest, OperationsInTheWrongState) {
 TEST_F(RecordFileTest, NulDeviceReadsEmpty) {
   TestInput f(fs, table, "nul");
   ASSERT_EQ(status_text(f.file.open()), "00");
-  f.area.assign(record_with("OLD"));
+  assign_record(f.area, record_with("OLD"));
   EXPECT_EQ(status_text(f.file.read_next()), "10");
   EXPECT_EQ(f.record(), record_with(""));
   EXPECT_EQ(status_text(f.file.close()), "00");
@@ -444,10 +448,10 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   std::string two_blocks(1000, 'q');
   fs.put("IN2.TXT", two_blocks + "\r\n");
   TestInput in2(fs, table, "IN2.TXT");
-  in2.file.open();
+  ASSERT_EQ(status_text(in2.file.open()), "00");
   fs.fail_call(Call::READ_SLOT, 2, EIO);
   EXPECT_EQ(status_text(in2.file.read_next()), "00");
-  in2.area.assign(std::string(format::RECORD_LENGTH, '#'));
+  assign_record(in2.area, std::string(format::RECORD_LENGTH, '#'));
   EXPECT_EQ(status_text(in2.file.read_next()), "9/24");
   EXPECT_EQ(in2.record(), std::string(12, 'q') + std::string(488, '#'));
   EXPECT_EQ(status_text(in2.file.read_next()), "10");
@@ -456,7 +460,7 @@ TEST_F(RecordFileTest, ReadFailuresKeepWhatWasStored) {
   // A file that shrank after the open fails rather than inventing bytes.
   fs.put("IN3.TXT", std::string(700, 'w'));
   TestInput in3(fs, table, "IN3.TXT");
-  in3.file.open();
+  ASSERT_EQ(status_text(in3.file.open()), "00");
   fs.put("IN3.TXT", std::string(100, 'w'));
   EXPECT_EQ(status_text(in3.file.read_next()), "9/24");
 }
@@ -526,7 +530,7 @@ TEST_F(RecordFileTest, EveryByteIsStoredOnce) {
     std::string expected;
     for (int i = 1; i <= c.records; ++i) {
       const std::string text = "JOHN SMITH " + std::to_string(i);
-      out.area.assign(record_with(text));
+      assign_record(out.area, record_with(text));
       ASSERT_EQ(status_text(out.file.write_record()), "00");
       expected += text + "\r\n";
       for (int after : c.store_all_after) {
@@ -541,58 +545,70 @@ TEST_F(RecordFileTest, EveryByteIsStoredOnce) {
   }
 }
 
-TEST_F(RecordFileTest, OutputFailuresAreFatal) {
+// A file without a status item gets its failures back all the same, from
+// the operation that meets them: what a failure does to the run is its
+// caller's to decide.
+TEST_F(RecordFileTest, OutputFailuresComeBackFromTheOperationThatMeetsThem) {
   const struct {
     Call call;
-    int nth;
-    ErrorNumber error;
-    int records;  // written before the close
-    bool at_close;
+    int result;           // the errno the call fails with
+    int records;          // written before the close
+    const char* failing;  // the first operation that fails
+    const char* status;
   } cases[] = {
-      {Call::OPEN_OUTPUT, 1, ERROR_ACCESS_DENIED, 0, false},
-      {Call::OPEN_OUTPUT, 1, ERROR_WRITE_PROTECTED, 0, false},
-      {Call::STORE_SLOT, 1, ERROR_OTHER, 100, false},
-      {Call::STORE_SLOT, 1, ERROR_OTHER, 1, true},
-      {Call::SET_LENGTH, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
-      {Call::CLOSE, 1, ERROR_SET_LENGTH_OR_CLOSE, 1, true},
+      {Call::OPEN_OUTPUT, EACCES, 0, "open", "9/65"},
+      {Call::OPEN_OUTPUT, EROFS, 0, "open", "9/30"},
+      {Call::OPEN_OUTPUT, ENOMEM, 0, "open", "9/1"},
+      // 18 bytes a line: the 29th fills the first block.
+      {Call::STORE_SLOT, EIO, 100, "write 29", "9/24"},
+      {Call::STORE_SLOT, ENOSPC, 100, "write 29", "9/7"},
+      {Call::STORE_SLOT, EIO, 1, "close", "9/24"},
+      {Call::SET_LENGTH, EIO, 1, "close", "9/23"},
+      {Call::CLOSE, EIO, 1, "close", "9/23"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
     storage::MemoryFileSystem mfs;
     OpenFileTable t;
     TestOutput out(mfs, t, "OUT.TIR", /*with_status=*/false);
-    mfs.fail_call(c.call, c.nth, result_for_error_number(c.error));
-    int fatal = 0;
-    try {
-      out.file.open();
-      out.area.assign(record_with("SOME RECORD TEXT"));
-      for (int i = 0; i < c.records; ++i) out.file.write_record();
-      out.file.close();
-    } catch (const FatalRunTimeError& e) {
-      fatal = e.number;
+    mfs.fail_call(c.call, 1, c.result);
+    std::string failing;
+    FileStatus failure = STATUS_OK;
+    const auto note = [&](const std::string& operation, FileStatus status) {
+      if (failing.empty() && !status.ok()) {
+        failing = operation;
+        failure = status;
+      }
+    };
+    note("open", out.file.open());
+    if (failing.empty()) {
+      assign_record(out.area, record_with("SOME RECORD TEXT"));
+      for (int i = 1; i <= c.records; ++i) {
+        note("write " + std::to_string(i), out.file.write_record());
+      }
+      note("close", out.file.close());
     }
-    EXPECT_EQ(fatal, c.error) << c.call;
+    EXPECT_EQ(failing, c.failing);
+    EXPECT_EQ(status_text(failure), c.status);
+    EXPECT_EQ(status_text(out.status), "??");  // no status item: untouched
   }
 }
 
 TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
   fs.set_capacity(700);
   TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open();
+  ASSERT_EQ(status_text(out.file.open()), "00");
   std::string full;
-  int fatal = 0;
-  try {
-    for (int i = 0; i < 100; ++i) {
-      out.area.assign(record_with("LINE NUMBER " + std::to_string(i)));
-      full += "LINE NUMBER " + std::to_string(i) + "\r\n";
-      out.file.write_record();
-    }
-  } catch (const FatalRunTimeError& e) {
-    fatal = e.number;
+  FileStatus status = STATUS_OK;
+  for (int i = 0; i < 100 && status.ok(); ++i) {
+    assign_record(out.area, record_with("LINE NUMBER " + std::to_string(i)));
+    full += "LINE NUMBER " + std::to_string(i) + "\r\n";
+    status = out.file.write_record();
   }
-  EXPECT_EQ(fatal, ERROR_DISK_FULL);
+  EXPECT_EQ(status_text(status), "9/7");
   // Block 0 went out; block 1 stored what fitted. Closing again on the way
   // out fails the same way, and the file stays a prefix of the output.
-  EXPECT_THROW(out.file.close(), FatalRunTimeError);
+  EXPECT_EQ(status_text(out.file.close()), "9/7");
   std::string stored = fs.get("OUT.TIR");
   EXPECT_EQ(stored.size(), 700u);
   EXPECT_EQ(stored, full.substr(0, 700));
@@ -601,58 +617,44 @@ TEST_F(RecordFileTest, DiskFullInTheMiddleOfABlockLeavesAPrefix) {
 TEST_F(RecordFileTest, DiskFullAtTheLastPartialBlock) {
   fs.set_capacity(10);
   TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open();
-  out.area.assign(record_with("ABCDEFGHIJKLMNOP"));
-  out.file.write_record();
-  try {
-    out.file.close();
-    FAIL() << "close did not fail";
-  } catch (const FatalRunTimeError& e) {
-    EXPECT_EQ(e.number, ERROR_DISK_FULL);
-  }
-  EXPECT_TRUE(out.file.is_open());  // stays open after step 3
+  ASSERT_EQ(status_text(out.file.open()), "00");
+  assign_record(out.area, record_with("ABCDEFGHIJKLMNOP"));
+  EXPECT_EQ(status_text(out.file.write_record()), "00");
+  EXPECT_EQ(status_text(out.file.close()), "9/7");
+  EXPECT_TRUE(out.file.is_open());  // a failed store leaves the file open
   EXPECT_EQ(fs.get("OUT.TIR"), "ABCDEFGHIJ");
 }
 
 TEST_F(RecordFileTest, BlockIsWrittenByTheWriteThatFillsIt) {
   fs.set_capacity(100);
   TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open();
-  out.area.assign(record_with(std::string(300, 'A')));
-  out.file.write_record();  // 302 bytes: block 0 is not full yet
+  ASSERT_EQ(status_text(out.file.open()), "00");
+  assign_record(out.area, record_with(std::string(300, 'A')));
+  // 302 bytes: block 0 is not full yet.
+  EXPECT_EQ(status_text(out.file.write_record()), "00");
   EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);
   // 210 more bytes fill block 0 exactly, line end included.
-  out.area.assign(record_with(std::string(208, 'B')));
-  try {
-    out.file.write_record();
-    FAIL() << "the write that filled the block did not fail";
-  } catch (const FatalRunTimeError& e) {
-    EXPECT_EQ(e.number, ERROR_DISK_FULL);
-  }
+  assign_record(out.area, record_with(std::string(208, 'B')));
+  EXPECT_EQ(status_text(out.file.write_record()), "9/7");
   EXPECT_EQ(fs.calls(Call::STORE_SLOT), 1);
 }
 
 TEST_F(RecordFileTest, FlushOutputReportsWhatTheFileSystemHeldBack) {
   TestOutput out(fs, table, "OUT.TIR", /*with_status=*/false);
-  out.file.open();
-  out.area.assign(record_with("X"));
-  out.file.write_record();
+  ASSERT_EQ(status_text(out.file.open()), "00");
+  assign_record(out.area, record_with("X"));
+  EXPECT_EQ(status_text(out.file.write_record()), "00");
   fs.fail_call(Call::FLUSH, 1, ENOSPC);
-  try {
-    out.file.flush();
-    FAIL() << "flush did not fail";
-  } catch (const FatalRunTimeError& e) {
-    EXPECT_EQ(e.number, ERROR_DISK_FULL);
-  }
+  EXPECT_EQ(status_text(RecordWriterForTest::flush(out.file)), "9/7");
   EXPECT_EQ(fs.calls(Call::STORE_SLOT), 0);  // the partial block stays
   TestOutput closed(fs, table, "IN.TXT");
-  EXPECT_EQ(status_text(closed.file.flush()), "9/2");
+  EXPECT_EQ(status_text(RecordWriterForTest::flush(closed.file)), "9/2");
 }
 
 TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
   fs.put("IN.TXT", "x\r\n");
   TestInput in(fs, table, "IN.TXT");
-  in.file.open();
+  ASSERT_EQ(status_text(in.file.open()), "00");
   fs.fail_call(Call::CLOSE, 1, EIO);
   EXPECT_EQ(status_text(in.file.close()), "9/23");
   EXPECT_FALSE(in.file.is_open());
@@ -663,11 +665,20 @@ TEST_F(RecordFileTest, CloseFailureStillClosesAndFreesTheName) {
 
 TEST_F(RecordFileTest, OpenInputFailuresFromTheFileSystem) {
   fs.put("IN.TXT", "x\r\n");
-  for (ErrorNumber error :
-       {ERROR_ACCESS_DENIED, ERROR_TOO_MANY_FILES, ERROR_OTHER}) {
-    fs.fail_call(Call::OPEN_INPUT, 1, result_for_error_number(error));
+  const struct {
+    int result;  // the errno the open fails with
+    const char* status;
+  } cases[] = {
+      {EACCES, "9/65"}, {EWOULDBLOCK, "9/65"}, {EMFILE, "9/14"},
+      {ENOENT, "9/13"}, {ENOTDIR, "9/9"},      {ENOMEM, "9/1"},
+      {EIO, "9/24"},
+  };
+  for (const auto& c : cases) {
+    fs.fail_call(Call::OPEN_INPUT, 1, c.result);
     TestInput in(fs, table, "IN.TXT");
-    EXPECT_EQ(status_text(in.file.open()), "9/" + std::to_string(error));
+    EXPECT_EQ(status_text(in.file.open()), c.status) << c.result;
+    EXPECT_EQ(status_text(in.status), c.status) << c.result;
+    EXPECT_FALSE(in.file.is_open()) << c.result;
   }
   fs.fail_call(Call::LENGTH, 1, EIO);
   TestInput in(fs, table, "IN.TXT");

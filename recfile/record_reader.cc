@@ -114,27 +114,25 @@ FileStatus RecordReader::close() {
   return file_.close();
 }
 
-bool RecordReader::refill(ErrorNumber* error) {
+ErrorNumber RecordReader::refill() {
   size_t got = 0;
   if (file_.device() == Device::CONSOLE) {
     if (int result = file_.file_system().read_console(
             console_buffer_.get(), format::BLOCK_SIZE, &got)) {
-      *error = error_number_for(FileCall::READ, result);
-      return false;
+      return error_number_for(FileCall::READ, result);
     }
     // The slack after the typed bytes is read by the scans: keep it quiet.
     std::memset(console_buffer_.get() + got, ' ', storage::SPAN_SLACK);
     slot_end_ = got;
     offset_ = 0;
-    return got > 0;
+    return ERROR_NONE;
   }
   uint64_t position = slot_position_ + slot_end_;
-  if (position >= data_length_) return false;
+  if (position >= data_length_) return ERROR_NONE;
   // A read that failed is not tried again: the reading meets the failure
   // again wherever it gets to the bytes it did not get.
   if (read_failure_ != ERROR_NONE && position >= read_failure_position_) {
-    *error = read_failure_;
-    return false;
+    return read_failure_;
   }
   const uint8_t* bytes = nullptr;
   int result =
@@ -147,23 +145,23 @@ bool RecordReader::refill(ErrorNumber* error) {
   if (result != 0) {
     read_failure_ = error_number_for(FileCall::READ, result);
     read_failure_position_ = position;
-    *error = read_failure_;
-    return false;
+    return read_failure_;
   }
   slot_ = bytes;
   slot_position_ = position;
   slot_end_ = static_cast<size_t>(std::min<uint64_t>(got, rest));
   offset_ = 0;
-  return true;
+  return ERROR_NONE;
 }
 
 void RecordReader::find_line_end() {
   LineEndFinder finder;
-  ErrorNumber error = ERROR_NONE;
   // The data ending with no LF, or a read that fails, leaves DOS text, read
   // as it always was; a failure is met again where the reading gets to it.
-  while (refill(&error) && !finder.scan(slot_, slot_end_)) {
-  }
+  do {
+    offset_ = slot_end_;  // this slot looked at: the next one is wanted
+    if (refill() != ERROR_NONE) break;
+  } while (offset_ < slot_end_ && !finder.scan(slot_, slot_end_));
   line_end_ = finder.line_end();
   // Back to the start; the slot in hand serves again when it holds it.
   if (slot_ != nullptr && slot_position_ == 0) {
@@ -246,7 +244,5 @@ const char* RecordReader::bytes_at_hand(size_t* length) {
   *length = slot_end_ - offset_;
   return reinterpret_cast<const char*>(slot_ + offset_);
 }
-
-void RecordReader::take_lines(size_t length) { offset_ += length; }
 
 }  // namespace tirmo::recfile

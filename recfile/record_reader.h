@@ -17,15 +17,20 @@
 
 namespace tirmo::recfile {
 
+class BulkConversion;
+class BulkCount;
+class RecordWriter;
+
 // The bytes after a full first record that a console which is not a
 // terminal looks through for the byte ending its first line.
 constexpr size_t CONSOLE_LOOK_AHEAD = 64 * 1024;
 
 // A record file read into its record area, bound for its whole life to the
 // run's file system and open-file table, its name field (NAME_LENGTH bytes,
-// read at every open), the area and its status item. After every operation
-// the status is copied into the status item; a file without one (null)
-// ends the run at its first failure by throwing FatalRunTimeError.
+// read at every open), the area and its status item. Every operation
+// returns its status, failures too, and copies it into the status item
+// when there is one (null: none); nothing else leaves an operation but the
+// std::bad_alloc an open may let through (OpenFile::open).
 class RecordReader {
  public:
   RecordReader(storage::FileSystem& file_system, OpenFileTable& open_files,
@@ -45,17 +50,6 @@ class RecordReader {
   // a failure, after which the area keeps what was stored before it and
   // the next read is "10". A closed file: ERROR_NOT_OPEN.
   FileStatus read_next();
-  // The bytes of the file at hand from where the next read begins,
-  // *length of them, SPAN_SLACK more readable after them. There are some
-  // only for a disk file whose next read would begin a line in the span it
-  // holds: ready, no line end of a full record to take first, and the LF of
-  // the CR LF that ended the last line skipped when it is at hand (when it
-  // is not, there are none). Reads nothing from the file system; the bytes
-  // stay valid until the next operation on this file.
-  const char* bytes_at_hand(size_t* length);
-  // Takes the first `length` bytes of the last bytes_at_hand, whole clean
-  // lines (clean_lines.h), as if read_next had delivered each of them.
-  void take_lines(size_t length);
   // Closes the file.
   FileStatus close();
 
@@ -78,20 +72,37 @@ class RecordReader {
   // How the general read ends.
   enum class Outcome : uint8_t;
 
+  // Records moved in bulk (record_move.h) are taken through these two.
+  friend FileStatus move_records(RecordReader& input, RecordWriter& output,
+                                 BulkConversion& conversion, BulkCount& count);
+  // The bytes of the file at hand from where the next read begins,
+  // *length of them, SPAN_SLACK more readable after them. There are some
+  // only for a disk file whose next read would begin a line in the span it
+  // holds: ready, no line end of a full record to take first, and the LF of
+  // the CR LF that ended the last line skipped when it is at hand (when it
+  // is not, there are none). Reads nothing from the file system; the bytes
+  // stay valid until the next operation on this file.
+  const char* bytes_at_hand(size_t* length);
+  // Takes the first `length` bytes of the last bytes_at_hand, whole
+  // records' lines, as if read_next had delivered each of them.
+  void take_lines(size_t length) { offset_ += length; }
+
   // Getting the next bytes.
-  // Makes the next bytes of the input the current slot, when the current
-  // one is used up: false at the end of the data, or on failure (*error).
-  bool refill(ErrorNumber* error);
+  // Makes the next bytes of the input the current slot, the current one
+  // used up (offset_ == slot_end_): ERROR_NONE with bytes from offset_ on,
+  // or with none at the end of the data (offset_ == slot_end_ still); or
+  // the failure, with the slot as it was.
+  ErrorNumber refill();
   // With `at` and `end` the caller's copy of the slot in hand, at == end:
-  // the next bytes in them (the offset reached kept first), false when
-  // there are none (*error set on failure). Inline, so that the caller's
-  // copy stays in registers.
-  bool next_bytes(const uint8_t*& at, const uint8_t*& end, ErrorNumber* error) {
+  // the next bytes in them (the offset reached kept first), at == end
+  // still at the end of the data; or the failure. Inline, so that the
+  // caller's copy stays in registers.
+  ErrorNumber next_bytes(const uint8_t*& at, const uint8_t*& end) {
     offset_ = static_cast<size_t>(at - slot_);
-    if (!refill(error)) return false;
+    if (ErrorNumber error = refill()) return error;
     at = slot_ + offset_;
     end = slot_ + slot_end_;
-    return true;
+    return ERROR_NONE;
   }
   // No slot in hand: the next read starts from the file's start.
   void forget_slot();
@@ -110,24 +121,27 @@ class RecordReader {
   void look_for_first_line_end();
 
   // The reading of a record (record_reader_read.cc).
+  // What the assembling of one record came to.
+  struct Assembly {
+    Outcome outcome;
+    ErrorNumber error;  // the failure, for Outcome::FAILED
+    int stored;         // the positions stored
+    bool plain;         // none of them needs an escape
+  };
   // Takes the next record when it is a short line in the slot at hand (the
   // common case, kept apart so that it costs little); false when the
   // general read must.
   bool read_short_line();
   // Every read that read_short_line does not take.
   FileStatus read_record();
-  // The line end that belongs to the full record read last, when it comes
-  // next, is taken: false when the data ends first (*error on failure).
-  bool take_pending_line_end(ErrorNumber* error);
   // The bytes of one record, from the slot in hand on, into the area, by
-  // what each byte does: *stored positions, *plain when none needs an
-  // escape.
-  Outcome assemble(int* stored, bool* plain, ErrorNumber* error);
+  // what each byte does.
+  Assembly assemble();
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
-  // The status a read with `outcome` leaves, the area ended to match.
-  FileStatus leave_read(Outcome outcome, int stored, bool plain,
-                        ErrorNumber error);
+  // The status a read that came to `assembly` leaves, the area ended to
+  // match.
+  FileStatus leave_read(const Assembly& assembly);
 
   OpenFile file_;
   RecordArea& area_;

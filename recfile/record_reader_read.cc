@@ -114,35 +114,34 @@ FileStatus RecordReader::read_record() {
   if (!ready_) return file_.leave(STATUS_END);
   ready_ = false;
 
-  int stored = 0;
-  bool plain = true;
-  ErrorNumber error = ERROR_NONE;
-  if (line_end_pending_ && !take_pending_line_end(&error)) {
-    return leave_read(error ? Outcome::FAILED : Outcome::DATA_ENDS, stored,
-                      plain, error);
+  if (line_end_pending_) {
+    // The line end that belongs to the full record read last is taken
+    // when it comes next.
+    line_end_pending_ = false;
+    if (offset_ >= slot_end_) {
+      if (ErrorNumber error = refill()) {
+        return leave_read({Outcome::FAILED, error, 0, true});
+      }
+      if (offset_ >= slot_end_) {
+        return leave_read({Outcome::DATA_ENDS, ERROR_NONE, 0, true});
+      }
+    }
+    const uint8_t b = slot_[offset_];
+    if (b == format::CR || b == format::LF) {
+      ++offset_;
+      after_cr_ = b == format::CR;
+      decide_console_line_end(b);
+    }
   }
-  const Outcome outcome = assemble(&stored, &plain, &error);
+  const Assembly assembly = assemble();
   // A line of the console that is not ended yet is a full record.
-  if (outcome == Outcome::LINE && line_end_undecided_) {
+  if (assembly.outcome == Outcome::LINE && line_end_undecided_) {
     look_for_first_line_end();
   }
-  return leave_read(outcome, stored, plain, error);
+  return leave_read(assembly);
 }
 
-bool RecordReader::take_pending_line_end(ErrorNumber* error) {
-  line_end_pending_ = false;
-  if (offset_ >= slot_end_ && !refill(error)) return false;
-  const uint8_t b = slot_[offset_];
-  if (b == format::CR || b == format::LF) {
-    ++offset_;
-    after_cr_ = b == format::CR;
-    decide_console_line_end(b);
-  }
-  return true;
-}
-
-RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
-                                             ErrorNumber* error) {
+RecordReader::Assembly RecordReader::assemble() {
   const bool console = file_.device() == Device::CONSOLE;
   const bool lf_ends_lines = console || line_end_ == format::LineEnd::LF;
   // The slot and the positions in locals: stores into the record may alias
@@ -153,6 +152,7 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
   const uint8_t* at = slot_ + offset_;
   const uint8_t* end = slot_ + slot_end_;
   Outcome outcome = Outcome::DATA_ENDS;
+  ErrorNumber error = ERROR_NONE;
   while (true) {
     if (p == format::RECORD_LENGTH) {
       // The record is full. A CR right after it belongs to it, and so does
@@ -163,10 +163,13 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
         outcome = Outcome::LINE;
         break;
       }
-      if (at == end && !next_bytes(at, end, error)) {
-        // The data ends right after a full record.
-        if (*error) outcome = Outcome::FAILED;
-        break;
+      if (at == end) {
+        error = next_bytes(at, end);
+        if (error != ERROR_NONE) {
+          outcome = Outcome::FAILED;
+          break;
+        }
+        if (at == end) break;  // the data ends right after a full record
       }
       if (*at == format::CR || (*at == format::LF && lf_ends_lines)) {
         after_cr_ = *at == format::CR;
@@ -175,9 +178,13 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
       outcome = Outcome::LINE;
       break;
     }
-    if (at == end && !next_bytes(at, end, error)) {
-      if (*error) outcome = Outcome::FAILED;
-      break;
+    if (at == end) {
+      error = next_bytes(at, end);
+      if (error != ERROR_NONE) {
+        outcome = Outcome::FAILED;
+        break;
+      }
+      if (at == end) break;  // the data ends
     }
     size_t limit = std::min(static_cast<size_t>(end - at),
                             static_cast<size_t>(format::RECORD_LENGTH - p));
@@ -208,9 +215,12 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
     }
     if (action == ByteAction::END_DATA) break;
     if (action == ByteAction::ESCAPE) {
-      if (at == end && !next_bytes(at, end, error)) {
-        outcome = *error ? Outcome::FAILED : Outcome::NUL_AT_END;
-        break;
+      if (at == end) {
+        error = next_bytes(at, end);
+        if (error != ERROR_NONE || at == end) {
+          outcome = error != ERROR_NONE ? Outcome::FAILED : Outcome::NUL_AT_END;
+          break;
+        }
       }
       b = *at++;
       if (b < format::FIRST_DATA_BYTE) all_data = false;
@@ -230,20 +240,19 @@ RecordReader::Outcome RecordReader::assemble(int* stored, bool* plain,
     }
   }
   offset_ = static_cast<size_t>(at - slot_);
-  *stored = p;
-  *plain = all_data;
-  return outcome;
+  return Assembly{outcome, error, p, all_data};
 }
 
-FileStatus RecordReader::leave_read(Outcome outcome, int stored, bool plain,
-                                    ErrorNumber error) {
-  switch (outcome) {
+FileStatus RecordReader::leave_read(const Assembly& assembly) {
+  const int stored = assembly.stored;
+  const bool plain = assembly.plain;
+  switch (assembly.outcome) {
     case Outcome::FAILED:
       // What was stored stays, and nothing else is blanked: the area still
       // holds blanks only past the larger of the two extents.
       area_.extent = std::max(area_.extent, stored);
       end_record(area_.extent, false);
-      return file_.fail(error);
+      return file_.fail(assembly.error);
     case Outcome::NUL_AT_END:
       end_record(stored, plain);
       return file_.leave(failure_status(ERROR_NUL_AT_END));

@@ -8,6 +8,7 @@
 
 #include "cpu/baseline.h"
 #include "cpu/way.h"
+#include "recfile/record_writer_for_test.h"
 
 namespace tirmo::recfile {
 
@@ -139,29 +140,23 @@ FileStatus RecordWriter::write_record() {
   return file_.leave(STATUS_OK);
 }
 
-FileStatus RecordWriter::flush() {
+FileStatus RecordWriter::store_all() { return store_through(put_); }
+
+FileStatus RecordWriter::store_through(size_t end) {
   if (!file_.is_open()) return file_.fail(ERROR_NOT_OPEN);
   if (file_.device() != Device::NONE) return file_.leave(STATUS_OK);
-  // The full blocks put so far are stored; the partial one stays where it
-  // is, in the slot that goes on from there.
-  if (ErrorNumber error = store_up_to(
-          std::max(stored_, put_ / format::BLOCK_SIZE * format::BLOCK_SIZE))) {
-    return file_.fail(error);
-  }
+  if (ErrorNumber error = store_up_to(end)) return file_.fail(error);
   if (int result = file_.file_system().flush(file_.handle())) {
     return file_.fail(error_number_for(FileCall::WRITE, result));
   }
   return file_.leave(STATUS_OK);
 }
 
-FileStatus RecordWriter::store_all() {
-  if (!file_.is_open()) return file_.fail(ERROR_NOT_OPEN);
-  if (file_.device() != Device::NONE) return file_.leave(STATUS_OK);
-  if (ErrorNumber error = store_up_to(put_)) return file_.fail(error);
-  if (int result = file_.file_system().flush(file_.handle())) {
-    return file_.fail(error_number_for(FileCall::WRITE, result));
-  }
-  return file_.leave(STATUS_OK);
+FileStatus RecordWriterForTest::flush(RecordWriter& writer) {
+  // The full blocks put so far are stored; the partial one stays where it
+  // is, in the slot that goes on from there.
+  return writer.store_through(std::max(
+      writer.stored_, writer.put_ / format::BLOCK_SIZE * format::BLOCK_SIZE));
 }
 
 char* RecordWriter::room_for_lines(size_t* room) {

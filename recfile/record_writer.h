@@ -16,11 +16,17 @@
 
 namespace tirmo::recfile {
 
+class BulkConversion;
+class BulkCount;
+class RecordReader;
+
 // A record file written from its record area, bound for its whole life to
 // the run's file system and open-file table, its name field (NAME_LENGTH
-// bytes, read at every open), the area and its status item. After every
-// operation the status is copied into the status item; a file without one
-// (null) ends the run at its first failure by throwing FatalRunTimeError.
+// bytes, read at every open), the area and its status item. Every
+// operation returns its status, failures too, and copies it into the
+// status item when there is one (null: none); nothing else leaves an
+// operation but the std::bad_alloc an open may let through
+// (OpenFile::open).
 class RecordWriter {
  public:
   RecordWriter(storage::FileSystem& file_system, OpenFileTable& open_files,
@@ -45,22 +51,10 @@ class RecordWriter {
   // below FIRST_DATA_BYTE after a NUL. The area is only read. A closed
   // file: ERROR_NOT_OPEN.
   FileStatus write_record();
-  // Where the next bytes of a disk file go, and in *room how many fit
-  // there without a store (0 for a device or a closed file); the slot may
-  // be written up to *room bytes on.
-  char* room_for_lines(size_t* room);
-  // Puts the `length` bytes (at most the room) placed at room_for_lines as
-  // written: whole lines, each a record's written form ended as this file's
-  // records end. The slot is stored at once when they fill it, and that
-  // store fails as a write_record does.
-  FileStatus put_lines(size_t length);
-  // Has every full block written so far stored now, so that a failure to
-  // store it is reported here rather than only at the close. The partial
-  // last block stays buffered. Does nothing for a device.
-  FileStatus flush();
-  // As flush, and the partial last block is stored too, so that everything
-  // written so far is on the disk; it also stays buffered, and the lines
-  // written next go on in it.
+  // Has everything written so far stored now, the partial last block too,
+  // so that it is on the disk and a failure to store it is reported here
+  // rather than only at the close; that block also stays buffered, and the
+  // lines written next go on in it. Does nothing for a device.
   FileStatus store_all();
   // Writes what is buffered, sets the file's length to the bytes written
   // and closes it. A store that fails leaves the file open.
@@ -71,9 +65,26 @@ class RecordWriter {
   format::LineEnd line_end() const { return line_end_; }
 
  private:
+  // Records moved in bulk (record_move.h) are put through these two.
+  friend FileStatus move_records(RecordReader& input, RecordWriter& output,
+                                 BulkConversion& conversion, BulkCount& count);
+  friend class RecordWriterForTest;
+  // Where the next bytes of a disk file go, and in *room how many fit
+  // there without a store (0 for a device or a closed file); the slot may
+  // be written up to *room bytes on, and SPAN_SLACK more.
+  char* room_for_lines(size_t* room);
+  // Puts the `length` bytes (at most the room) placed at room_for_lines as
+  // written: whole lines, each a record's written form ended as this file's
+  // records end. The slot is stored at once when they fill it, and that
+  // store fails as a write_record does.
+  FileStatus put_lines(size_t length);
+
   // Puts `count` bytes after what the output holds, storing each slot as
   // soon as it is full.
   ErrorNumber emit(const uint8_t* bytes, size_t count);
+  // Stores the bytes put so far up to `end` (store_up_to) and has the file
+  // system store whatever it holds back: the status of store_all.
+  FileStatus store_through(size_t end);
   // Stores the bytes of the slot from the first not stored yet up to
   // `end`; a full slot is then followed by the next one.
   ErrorNumber store_up_to(size_t end);

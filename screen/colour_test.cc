@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tirmo::screen {
 namespace {
 
@@ -27,6 +29,40 @@ TEST(SgrColoursTest, MapsPcColoursInAnsiOrder) {
     EXPECT_EQ(colours.foreground, c.foreground) << std::hex << +c.attribute;
     EXPECT_EQ(colours.background, c.background) << std::hex << +c.attribute;
   }
+}
+
+// Reverse for a background, bold for a bright foreground, underline for a
+// foreground in a hue.
+TEST(RenditionTest, CellsThatStandOutInColourStandOutWithout) {
+  const struct {
+    uint8_t attribute;
+    Rendition rendition;
+  } cases[] = {
+      {0x07, {false, false, false}},  // the cleared screen: plain
+      {0x1F, {true, true, false}},    // the panel: bold reverse
+      {0x4E, {true, true, true}},     // the count: bold reverse underlined
+      {0x0F, {true, false, false}},  {0x70, {false, true, false}},
+      {0x08, {true, false, false}},  {0x01, {false, false, true}},
+      {0x00, {false, false, false}}, {0xCE, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rendition_of(c.attribute), c.rendition)
+        << std::hex << +c.attribute;
+  }
+}
+
+TEST(RenditionTest, EveryRenditionOffThenTheOnesWanted) {
+  const Renditions strings = {"<off>", "<bold>", "<rev>", "<ul>"};
+  std::string out;
+  append_rendition(strings, {true, true, true}, &out);
+  EXPECT_EQ(out, "<off><bold><rev><ul>");
+  out.clear();
+  append_rendition(strings, {}, &out);
+  EXPECT_EQ(out, "<off>");
+  out.clear();
+  const Renditions lacking = {"<off>", "", "<rev>", ""};
+  append_rendition(lacking, {true, true, true}, &out);
+  EXPECT_EQ(out, "<off><rev>");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Opening the process's controlling terminal as the screen's console.
+#include "screen/console.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,10 +12,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "screen/glyph_set.h"
-#include "screen/screen.h"
+#include "screen/later_write.h"
+#include "screen/scan_out.h"
+#include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
+#include "screen/terminal_type.h"
+#include "stop/console_wait.h"
 #include "stop/stop.h"
 
 namespace tirmo::screen {
@@ -21,6 +29,11 @@ namespace {
 
 // The longest an ending or a stop waits for the terminal to take a write.
 constexpr int MOMENT_MS = 100;
+
+// The longest an ending waits for the process that sends its last bytes
+// later to wait in its write: with the moment before it, the run still
+// ends within half a second of a signal.
+constexpr int HAND_OVER_MS = 250;
 
 // The key Ctrl-Z: the character the terminal gives for it, which the
 // record files read as the end of the typed data. Made a line end here so
@@ -47,18 +60,37 @@ class SigttouHeldOff {
   sigset_t previous_;
 };
 
+// The size of the terminal on `fd` in *rows and *columns, 0 where unknown.
+void terminal_size(int fd, int* rows, int* columns) {
+  struct winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  *rows = size.ws_row;
+  *columns = size.ws_col;
+}
+
+// The fewest colours a terminal shows the PC's attributes in: its eight
+// backgrounds.
+constexpr int PC_COLOURS = 8;
+
 // Writes to a terminal file descriptor that it owns, opened non-blocking so
 // that no wait for the terminal is beyond the process's control. A terminal
 // that fails (hung up, revoked) is given up on silently: the screen never
 // ends or slows a run.
 class TerminalFileOutput : public TerminalOutput {
  public:
-  TerminalFileOutput(int fd, const stop::Stop* stop)
-      : fd_(fd), stop_(stop), glyphs_(GlyphSet::for_terminal(nullptr, fd)) {}
+  // Draws on `fd`, a terminal of `type`.
+  TerminalFileOutput(int fd, const stop::Stop* stop, const TerminalType& type)
+      : fd_(fd),
+        stop_(stop),
+        glyphs_(GlyphSet::for_terminal(type)),
+        colourless_(type.known && type.colours < PC_COLOURS),
+        renditions_(type.renditions) {}
   ~TerminalFileOutput() override { close(fd_); }
 
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (failed_) return false;
+    if (patience == Patience::AT_THE_END)
+      return write_at_the_end(bytes, length);
     stop::WriteOutcome outcome;
     if (patience == Patience::A_MOMENT) {
       const SigttouHeldOff held_off;
@@ -69,6 +101,11 @@ class TerminalFileOutput : public TerminalOutput {
     }
     if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
     return outcome == stop::WriteOutcome::WRITTEN;
+  }
+
+  void finish() override {
+    if (!failed_ && !rest_.empty()) write_later(fd_, rest_, HAND_OVER_MS);
+    rest_.clear();
   }
 
   bool same_terminal(int fd) const override {
@@ -87,6 +124,10 @@ class TerminalFileOutput : public TerminalOutput {
 
   const GlyphSet* glyphs() const override { return &glyphs_; }
 
+  const Renditions* renditions() const override {
+    return colourless_ ? &renditions_ : nullptr;
+  }
+
   bool in_foreground() const override {
     return !failed_ && tcgetpgrp(fd_) == getpgrp();
   }
@@ -97,10 +138,7 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
   void size(int* rows, int* columns) const override {
-    struct winsize size = {};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0) size = {};
-    *rows = size.ws_row;
-    *columns = size.ws_col;
+    terminal_size(fd_, rows, columns);
   }
 
   // Keys typed while the screen is drawn are not echoed: the terminal
@@ -141,9 +179,34 @@ class TerminalFileOutput : public TerminalOutput {
   }
 
  private:
+  // A write of the ending's: a moment at most, and what is not taken by
+  // then is kept, behind what was kept before, for finish.
+  bool write_at_the_end(const char* bytes, size_t length) {
+    size_t taken = 0;
+    if (rest_.empty()) {
+      const SigttouHeldOff held_off;
+      const stop::WriteOutcome outcome = stop::write_all(
+          fd_, bytes, length, nullptr, MOMENT_MS, nullptr, &taken);
+      if (outcome == stop::WriteOutcome::FAILED) failed_ = true;
+      if (outcome != stop::WriteOutcome::ABANDONED) {
+        return outcome == stop::WriteOutcome::WRITTEN;
+      }
+    }
+    try {
+      rest_.append(bytes + taken, length - taken);
+    } catch (const std::bad_alloc&) {
+      // Nothing more reaches the terminal, out of order.
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
   int fd_;
   const stop::Stop* stop_;
   bool failed_ = false;
+  // What the ending's writes left for finish to send.
+  std::string rest_;
   // Sets `modes` also when the shell has just taken the terminal back: a
   // change of modes from the background would stop the job, and this one
   // only finishes giving the terminal back.
@@ -166,45 +229,40 @@ class TerminalFileOutput : public TerminalOutput {
   struct termios found_ = {};
   struct termios ours_ = {};
   GlyphSet glyphs_;
+  bool colourless_;
+  Renditions renditions_;
 };
 
 }  // namespace
 
-void wait_for_console_input(Screen& screen, const stop::Stop& stop) {
-  while (true) {
-    screen.before_console_wait();
-    // A terminal signal noted is acted on by the next before_console_wait.
-    const stop::WaitOutcome outcome = stop::wait_until_ready(
-        STDIN_FILENO, POLLIN, -1, &stop, &any_terminal_signal_wake());
-    if (outcome == stop::WaitOutcome::STOPPED) {
-      const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (empty >= 0) {
-        dup2(empty, STDIN_FILENO);
-        close(empty);
-      }
-      return;
-    }
-    if (outcome == stop::WaitOutcome::READY) return;
-  }
+void wait_for_console_input(ScanOut& scan_out, const stop::Stop& stop) {
+  // A terminal signal noted is acted on by the next before_console_wait.
+  do {
+    scan_out.before_console_wait();
+  } while (!stop::wait_for_console_input(stop, &any_terminal_signal_wake()));
 }
 
-ConsoleState open_console(std::unique_ptr<Screen>* screen,
-                          const stop::Stop& stop) {
-  *screen = std::make_unique<Screen>();
+Console open_console(const stop::Stop& stop) {
+  Console console;
   const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strcmp(term, "dumb") == 0) {
-    return ConsoleState::HEADLESS;
-  }
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) return console;
   const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return ConsoleState::HEADLESS;
-  auto output = std::make_unique<TerminalFileOutput>(fd, &stop);
+  if (fd < 0) return console;
   // A size the terminal does not report (0, or no answer) counts as 80 x 25.
   int rows, columns;
-  output->size(&rows, &columns);
-  if (columns > 0 && columns < COLUMNS) return ConsoleState::TOO_NARROW;
-  *screen = std::make_unique<Screen>(std::move(output), rows, columns);
+  terminal_size(fd, &rows, &columns);
+  if (columns > 0 && columns < COLUMNS) {
+    close(fd);
+    console.state = ConsoleState::TOO_NARROW;
+    return console;
+  }
+  auto output = std::make_unique<TerminalFileOutput>(
+      fd, &stop, read_terminal_type(nullptr, fd, stop));
+  console.scan_out =
+      std::make_unique<ScanOut>(std::move(output), rows, columns);
+  console.state = ConsoleState::DRAWING;
   install_terminal_signal_handlers();
-  return ConsoleState::DRAWING;
+  return console;
 }
 
 }  // namespace tirmo::screen

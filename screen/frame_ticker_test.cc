@@ -3,11 +3,15 @@
 #include "screen/frame_ticker.h"
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
+
+#include "threads/process_threads_for_test.h"
 
 namespace tirmo::screen {
 namespace {
@@ -48,14 +52,49 @@ TEST(FrameTickerTest, AfterWaitingForALookTicksOnAgain) {
   }
 }
 
-// Destroyed while its thread waits for a look (and while it ticks): the
-// destructor returns.
+// Destroyed wherever its thread is, just started, ticking or waiting for
+// a look, the ticker joins its thread: the thread is gone from the process
+// and the flag is never raised again.
 TEST(FrameTickerTest, StopsWhereverItsThreadIs) {
-  for (int wait_ms : {0, 1, 10}) {
+  // A thread started and joined first, so that a runtime's own thread (a
+  // sanitizer's) already runs when the ticker's is looked for.
+  std::thread([] {}).join();
+  enum class Place { JUST_STARTED, TICKING, WAITING_FOR_A_LOOK };
+  for (const Place place :
+       {Place::JUST_STARTED, Place::TICKING, Place::WAITING_FOR_A_LOOK}) {
+    SCOPED_TRACE(static_cast<int>(place));
     std::atomic<bool> due{false};
+    const std::set<pid_t> before = threads::process_threads();
     auto ticker = std::make_unique<FrameTicker>(&due, PERIOD_NS);
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+    ASSERT_TRUE(ticker->has_thread());
+    const pid_t thread =
+        threads::new_thread(before, threads::process_threads());
+    ASSERT_NE(thread, 0);
+    if (place == Place::TICKING) {
+      for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(raised_soon(due)) << frame;
+        due.store(false);
+        ticker->looked_at();
+      }
+    } else if (place == Place::WAITING_FOR_A_LOOK) {
+      ASSERT_TRUE(raised_soon(due));
+      // Nobody looks: a frame on, the thread sleeps until a look, and
+      // wakes no more in the meantime, where a ticking one wakes every
+      // frame.
+      bool waiting = false;
+      for (int tries = 0; tries < 1000 && !waiting; ++tries) {
+        const long switches = threads::voluntary_switches(thread);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waiting = threads::voluntary_switches(thread) == switches &&
+                  threads::thread_state(thread) == 'S';
+      }
+      ASSERT_TRUE(waiting);
+    }
     ticker.reset();
+    EXPECT_TRUE(threads::gone_soon(thread));
+    due.store(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(due.load());
   }
 }
 

@@ -1,5 +1,10 @@
 #include "screen/glyph_set.h"
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+
 #include "screen/cp437.h"
 
 namespace tirmo::screen {
@@ -35,6 +40,16 @@ constexpr LineDrawing LINE_DRAWING[] = {
     {0x2219, '~', '.'}, {0x25A0, '~', '#'},
 };
 
+// True when the locale the user chose spells text in UTF-8. The process
+// itself keeps the "C" locale, so that nothing else it does changes.
+bool locale_is_utf8() {
+  const char* chosen = std::setlocale(LC_CTYPE, "");
+  const bool utf8 =
+      chosen != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}
+
 const LineDrawing* find_line_drawing(char32_t code_point) {
   for (const LineDrawing& entry : LINE_DRAWING) {
     if (entry.code_point == code_point) return &entry;
@@ -57,6 +72,12 @@ GlyphSet GlyphSet::line_drawing(const std::string& enter,
     if (letter < 128) set.alternate_[letter] = pairs[i + 1];
   }
   return set;
+}
+
+GlyphSet GlyphSet::for_terminal(const TerminalType& type) {
+  if (locale_is_utf8()) return GlyphSet();
+  return line_drawing(type.enter_line_drawing, type.exit_line_drawing,
+                      type.line_drawing_pairs);
 }
 
 void GlyphSet::append(uint8_t byte, bool* alternate, std::string* out) const {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/terminal_type.h"
+
 namespace tirmo::screen {
 
 // The bytes that show each code page 437 byte on one terminal, either as
@@ -27,11 +29,10 @@ class GlyphSet {
                                const std::string& exit,
                                const std::string& pairs);
 
-  // The set for the process's locale and terminal type `term` (null: the
-  // TERM variable): UTF-8 when the locale's character set is UTF-8,
-  // otherwise line_drawing from the terminfo entry of `term`, its strings
-  // as tputs sends them (padding marks made pad bytes or nothing).
-  static GlyphSet for_terminal(const char* term, int fd);
+  // The set for the process's locale and a terminal of `type`: UTF-8 when
+  // the locale's character set is UTF-8, otherwise line_drawing with the
+  // type's line-drawing set (ASCII alone when the type is unknown).
+  static GlyphSet for_terminal(const TerminalType& type);
 
   // Appends the bytes that show `byte`, switching the line-drawing set in
   // or out first when needed; *alternate says whether it is in.

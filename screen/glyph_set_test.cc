@@ -52,13 +52,34 @@ TEST(GlyphSetTest, Utf8SpellsEveryGlyphExactly) {
   EXPECT_EQ(set.plain_size(201), 3);
 }
 
+// The process's locale set to `locale` (LC_ALL) while it lives.
+class LocaleSet {
+ public:
+  explicit LocaleSet(const char* locale) {
+    const char* saved = std::getenv("LC_ALL");
+    had_ = saved != nullptr;
+    if (had_) saved_ = saved;
+    setenv("LC_ALL", locale, 1);
+  }
+  ~LocaleSet() {
+    if (had_) {
+      setenv("LC_ALL", saved_.c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+
+ private:
+  bool had_;
+  std::string saved_;
+};
+
 // The strings of a real terminfo entry go out as tputs spells them: the
 // padding that vt220's and wsvt25's carry ("\E(0$<2>") is never drawn as
 // text.
 TEST(GlyphSetTest, TerminfoStringsAreSentWithoutTheirPaddingMarks) {
-  const char* const saved = std::getenv("LC_ALL");
-  const std::string saved_value = saved ? saved : "";
-  setenv("LC_ALL", "C", 1);
+  const LocaleSet c_locale("C");
+  const stop::Stop stop;
   const struct {
     const char* term;
     std::string spelled;
@@ -69,15 +90,23 @@ TEST(GlyphSetTest, TerminfoStringsAreSentWithoutTheirPaddingMarks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.term);
-    const GlyphSet set = GlyphSet::for_terminal(c.term, STDERR_FILENO);
+    const GlyphSet set =
+        GlyphSet::for_terminal(read_terminal_type(c.term, STDERR_FILENO, stop));
     EXPECT_FALSE(set.utf8());
     EXPECT_EQ(spell(set, {201, 205, 187}), c.spelled);
   }
-  if (saved) {
-    setenv("LC_ALL", saved_value.c_str(), 1);
-  } else {
-    unsetenv("LC_ALL");
+}
+
+// A terminal whose type is not known gets the frame in ASCII outside UTF-8,
+// and UTF-8 is UTF-8 whatever the terminal.
+TEST(GlyphSetTest, UnknownTerminalsGetAsciiOutsideUtf8) {
+  {
+    const LocaleSet c_locale("C");
+    EXPECT_EQ(spell(GlyphSet::for_terminal(TerminalType{}), {201, 205, 187}),
+              "+=+");
   }
+  const LocaleSet utf8_locale("C.UTF-8");
+  EXPECT_TRUE(GlyphSet::for_terminal(TerminalType{}).utf8());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The grid model's rules, checked through a headless Screen.
+// The grid model's rules, checked through a Screen that nothing shows.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
+#include "screen/screen_for_test.h"
 
 namespace tirmo::screen {
 namespace {
@@ -27,6 +29,9 @@ std::vector<int> written_cells(const Grid& grid) {
   }
   return cells;
 }
+
+// The grid `screen` holds.
+const Grid& grid(const Screen& screen) { return ScreenForTest::grid(screen); }
 
 std::vector<int> range(int first, int count) {
   std::vector<int> cells(static_cast<size_t>(count));
@@ -51,15 +56,16 @@ class WriteRunTest : public testing::TestWithParam<RunCase> {};
 
 TEST_P(WriteRunTest, WritesExactlyTheNamedCells) {
   const RunCase& c = GetParam();
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const std::vector<uint8_t> source = letters();
   screen.write_screen(WRITE_CHARACTERS,
                       make_screen_parameters(c.length, c.position, 1),
                       source.data());
-  EXPECT_EQ(written_cells(screen.grid()), c.expected_cells);
+  EXPECT_EQ(written_cells(grid(screen)), c.expected_cells);
   // The bytes go in order from the start offset, one per cell.
   for (size_t i = 0; i < c.expected_cells.size(); ++i) {
-    EXPECT_EQ(screen.grid().cell(c.expected_cells[i]).character, source[i]);
+    EXPECT_EQ(grid(screen).cell(c.expected_cells[i]).character, source[i]);
   }
 }
 
@@ -82,17 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WriteScreenTest, StartOffsetPicksFirstByte) {
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const uint8_t bytes[] = {'x', 'y', 'A', 'B'};
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(2, 81, 3),
                       bytes);
-  EXPECT_EQ(screen.grid().cell(80).character, 'A');
-  EXPECT_EQ(screen.grid().cell(81).character, 'B');
-  EXPECT_EQ(written_cells(screen.grid()), (std::vector<int>{80, 81}));
+  EXPECT_EQ(grid(screen).cell(80).character, 'A');
+  EXPECT_EQ(grid(screen).cell(81).character, 'B');
+  EXPECT_EQ(written_cells(grid(screen)), (std::vector<int>{80, 81}));
 }
 
 TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const uint8_t attributes[3] = {WHITE_ON_BLUE, WHITE_ON_BLUE, WHITE_ON_BLUE};
   const uint8_t text[3] = {'a', 'b', 'c'};
   const uint8_t red[3] = {0x4E, 0x4E, 0x4E};
@@ -100,44 +108,47 @@ TEST(WriteScreenTest, CharactersKeepAttributesAndAttributesKeepCharacters) {
                       attributes);
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(3, 11, 1), text);
   for (int i = 10; i < 13; ++i) {
-    EXPECT_EQ(screen.grid().cell(i).attribute, WHITE_ON_BLUE);
+    EXPECT_EQ(grid(screen).cell(i).attribute, WHITE_ON_BLUE);
   }
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(2, 12, 1), red);
-  EXPECT_EQ(screen.grid().cell(10).attribute, WHITE_ON_BLUE);
-  EXPECT_EQ(screen.grid().cell(11).attribute, 0x4E);
-  EXPECT_EQ(screen.grid().cell(12).attribute, 0x4E);
-  EXPECT_EQ(std::string(1, screen.grid().cell(10).character) +
-                static_cast<char>(screen.grid().cell(11).character) +
-                static_cast<char>(screen.grid().cell(12).character),
+  EXPECT_EQ(grid(screen).cell(10).attribute, WHITE_ON_BLUE);
+  EXPECT_EQ(grid(screen).cell(11).attribute, 0x4E);
+  EXPECT_EQ(grid(screen).cell(12).attribute, 0x4E);
+  EXPECT_EQ(std::string(1, grid(screen).cell(10).character) +
+                static_cast<char>(grid(screen).cell(11).character) +
+                static_cast<char>(grid(screen).cell(12).character),
             "abc");
 }
 
 TEST(WriteScreenTest, OtherFunctionCodesWriteNothing) {
   for (uint8_t function : {0, 2, 4, 255}) {
-    Screen screen;
+    const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+    Screen& screen = *unshown;
     const std::vector<uint8_t> source = letters();
     screen.write_screen(function, make_screen_parameters(10, 1, 1),
                         source.data());
-    EXPECT_EQ(written_cells(screen.grid()), std::vector<int>{})
+    EXPECT_EQ(written_cells(grid(screen)), std::vector<int>{})
         << "function " << int{function};
-    EXPECT_EQ(screen.grid().cell(0).attribute, NORMAL_ATTRIBUTE);
+    EXPECT_EQ(grid(screen).cell(0).attribute, NORMAL_ATTRIBUTE);
   }
 }
 
 TEST(WriteScreenTest, LineFeedAndCarriageReturnAreGlyphsInTheirOwnCells) {
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const uint8_t bytes[] = {'a', 10, 'b', 13, 'c'};
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(5, 81, 1),
                       bytes);
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(screen.grid().cell(80 + i).character, bytes[i]);
+    EXPECT_EQ(grid(screen).cell(80 + i).character, bytes[i]);
   }
-  EXPECT_EQ(screen.grid().cell(160).character, ' ');
+  EXPECT_EQ(grid(screen).cell(160).character, ' ');
 }
 
 TEST(ClearScreenTest, BlanksEveryCellAndKeepsCursor) {
   for (uint8_t row : {uint8_t{3}, uint8_t{25}}) {
-    Screen screen;
+    const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+    Screen& screen = *unshown;
     const std::vector<uint8_t> source = letters();
     const std::vector<uint8_t> attributes(CELLS, WHITE_ON_BLUE);
     screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(0, 1, 1),
@@ -148,22 +159,23 @@ TEST(ClearScreenTest, BlanksEveryCellAndKeepsCursor) {
     ASSERT_EQ(screen.set_cursor(place), 0);
     screen.clear_screen();
     for (int i = 0; i < CELLS; ++i) {
-      ASSERT_EQ(screen.grid().cell(i).character, ' ') << i;
-      ASSERT_EQ(screen.grid().cell(i).attribute, NORMAL_ATTRIBUTE) << i;
+      ASSERT_EQ(grid(screen).cell(i).character, ' ') << i;
+      ASSERT_EQ(grid(screen).cell(i).attribute, NORMAL_ATTRIBUTE) << i;
     }
-    EXPECT_EQ(screen.grid().cursor_row, row);
-    EXPECT_EQ(screen.grid().cursor_column, 7);
+    EXPECT_EQ(grid(screen).cursor_row, row);
+    EXPECT_EQ(grid(screen).cursor_column, 7);
   }
 }
 
 TEST(CursorTest, StartsUnknownAndWritesDoNotMoveIt) {
-  Screen screen;
-  EXPECT_FALSE(screen.grid().cursor_known);
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
+  EXPECT_FALSE(grid(screen).cursor_known);
   const std::vector<uint8_t> source = letters();
   screen.write_screen(WRITE_CHARACTERS, make_screen_parameters(0, 1, 1),
                       source.data());
   screen.clear_screen();
-  EXPECT_FALSE(screen.grid().cursor_known);
+  EXPECT_FALSE(grid(screen).cursor_known);
 }
 
 struct SetCursorCase {
@@ -176,14 +188,15 @@ class SetCursorTest : public testing::TestWithParam<SetCursorCase> {};
 
 TEST_P(SetCursorTest, PlacesOrRefuses) {
   const SetCursorCase& c = GetParam();
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const uint8_t start[2] = {16, 79};
   ASSERT_EQ(screen.set_cursor(start), 0);
   const uint8_t place[2] = {c.row, c.column};
   EXPECT_EQ(screen.set_cursor(place), c.result);
   const bool placed = c.result == 0;
-  EXPECT_EQ(screen.grid().cursor_row, placed ? c.row : 16);
-  EXPECT_EQ(screen.grid().cursor_column, placed ? c.column : 79);
+  EXPECT_EQ(grid(screen).cursor_row, placed ? c.row : 16);
+  EXPECT_EQ(grid(screen).cursor_column, placed ? c.column : 79);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +219,8 @@ class WriteAtCursorTest : public testing::TestWithParam<WriteAtCursorCase> {};
 
 TEST_P(WriteAtCursorTest, StoresAndAdvances) {
   const WriteAtCursorCase& c = GetParam();
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   const std::vector<uint8_t> attributes(CELLS, WHITE_ON_BLUE);
   screen.write_screen(WRITE_ATTRIBUTES, make_screen_parameters(0, 1, 1),
                       attributes.data());
@@ -216,12 +230,12 @@ TEST_P(WriteAtCursorTest, StoresAndAdvances) {
   const std::vector<int> expected = c.written_cell < 0
                                         ? std::vector<int>{}
                                         : std::vector<int>{c.written_cell};
-  EXPECT_EQ(written_cells(screen.grid()), expected);
+  EXPECT_EQ(written_cells(grid(screen)), expected);
   if (c.written_cell >= 0) {
-    EXPECT_EQ(screen.grid().cell(c.written_cell).attribute, WHITE_ON_BLUE);
+    EXPECT_EQ(grid(screen).cell(c.written_cell).attribute, WHITE_ON_BLUE);
   }
-  EXPECT_EQ(screen.grid().cursor_row, c.row_after);
-  EXPECT_EQ(screen.grid().cursor_column, c.column_after);
+  EXPECT_EQ(grid(screen).cursor_row, c.row_after);
+  EXPECT_EQ(grid(screen).cursor_column, c.column_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,20 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteAtCursorCase{25, 80, -1, 25, 80}));
 
 TEST(WriteAtCursorTest, BeforeCursorIsPlacedStoresNothing) {
-  Screen screen;
+  const std::unique_ptr<Screen> unshown = ScreenForTest::unshown();
+  Screen& screen = *unshown;
   screen.write_at_cursor('*');
-  EXPECT_EQ(written_cells(screen.grid()), std::vector<int>{});
-  EXPECT_FALSE(screen.grid().cursor_known);
-}
-
-TEST(HeadlessScreenTest, IsHeadlessAndRestoreDoesNothing) {
-  Screen screen;
-  EXPECT_TRUE(screen.headless());
-  screen.set_text_row(12);
-  screen.bring_up_to_date();
-  screen.before_console_wait();
-  screen.prepare_output(1);
-  screen.end_of_run();
+  EXPECT_EQ(written_cells(grid(screen)), std::vector<int>{});
+  EXPECT_FALSE(grid(screen).cursor_known);
 }
 
 }  // namespace

@@ -11,15 +11,15 @@ constexpr int64_t FRAME_NS = 1'000'000'000 / 60;
 
 }  // namespace
 
-ScanOut::ScanOut(const Grid* grid, GridChanges* changes,
-                 std::unique_ptr<TerminalOutput> output, int rows, int columns,
+ScanOut::ScanOut(std::unique_ptr<TerminalOutput> output, int rows, int columns,
                  TerminalSignals* signals)
-    : grid_(grid),
+    : screen_(this),
+      grid_(screen_.grid_),
+      changes_(screen_.changes_),
       output_(std::move(output)),
-      signals_(signals),
-      terminal_(output_.get(), rows, columns),
-      changes_(changes) {
-  ticker_ = output_->start_frame_ticks(changes_->frame_flag(), FRAME_NS);
+      signals_(signals != nullptr ? signals : &noted_terminal_signals()),
+      terminal_(output_.get(), rows, columns) {
+  ticker_ = output_->start_frame_ticks(changes_.frame_flag(), FRAME_NS);
 }
 
 void ScanOut::set_text_row(int row) {
@@ -29,7 +29,7 @@ void ScanOut::set_text_row(int row) {
 
 void ScanOut::draw_frame() {
   if (ticker_ && !ticker_->frame_come()) return;
-  changes_->frame_flag()->store(false);
+  changes_.frame_flag()->store(false);
   if (ticker_) ticker_->looked_at();
   act_on_signals();
   update(Patience::UNTIL_STOP_NOTED);
@@ -108,9 +108,9 @@ bool ScanOut::in_foreground_now() {
 
 bool ScanOut::update_due() {
   if (ended_) return false;
-  if (!changes_->any() && !redraw_pending_) return false;
-  if (!changes_->anything_drawn() && !grid_->cursor_known) {
-    changes_->shown();
+  if (!changes_.any() && !redraw_pending_) return false;
+  if (!changes_.anything_drawn() && !grid_.cursor_known) {
+    changes_.shown();
     return false;
   }
   return true;
@@ -131,19 +131,18 @@ void ScanOut::update(Patience patience) {
 }
 
 void ScanOut::send_update(Patience patience) {
-  const GridChanges& changes = *changes_;
+  const GridChanges& changes = changes_;
   bool complete;
   if (redraw_pending_) {
     const CellSpan written = changes.ever_written();
-    complete = terminal_.redraw(*grid_, changes.ever_cleared(), written.first,
+    complete = terminal_.redraw(grid_, changes.ever_cleared(), written.first,
                                 written.count(), patience);
   } else {
-    complete =
-        terminal_.update(*grid_, changes.cleared(), changes.cells().first,
-                         changes.cells().count(), patience);
+    complete = terminal_.update(grid_, changes.cleared(), changes.cells().first,
+                                changes.cells().count(), patience);
   }
   redraw_pending_ = !complete;
-  changes_->shown();
+  changes_.shown();
 }
 
 void ScanOut::bring_up_to_date() {
@@ -160,16 +159,16 @@ void ScanOut::before_console_wait() {
   // Input that is there already is read without waiting: the records it
   // holds flow as from a file, at the display's pace.
   if (output_->console_input_ready()) {
-    if (changes_->frame_flag()->load(std::memory_order_relaxed)) draw_frame();
+    if (changes_.frame_flag()->load(std::memory_order_relaxed)) draw_frame();
     return;
   }
   bring_up_to_date();
 }
 
-bool ScanOut::catch_up_at_ending() {
+bool ScanOut::catch_up_at_ending(Patience patience) {
   if (ended_) return false;
   if (in_foreground_now()) {
-    update(Patience::A_MOMENT);
+    update(patience);
     return true;
   }
   if (!foreground_held_) return false;
@@ -178,7 +177,7 @@ bool ScanOut::catch_up_at_ending() {
   // before it ends itself. The shell writes nothing before the whole job
   // has ended, so the terminal is still the job's to give back (its modes
   // are not taken from here, only given back if they were).
-  if (update_due()) send_update(Patience::A_MOMENT);
+  if (update_due()) send_update(patience);
   return true;
 }
 
@@ -186,20 +185,24 @@ void ScanOut::prepare_output(int fd) {
   bring_up_to_date();
   // A drawing given up for a noted stop gets a moment more: drawn whole
   // only after the text, it would erase it.
-  if (catch_up_at_ending()) terminal_.prepare_output(fd);
+  if (catch_up_at_ending(Patience::A_MOMENT)) terminal_.prepare_output(fd);
 }
 
 void ScanOut::end_of_run() {
   if (ended_) return;
+  // No frame comes after this one: the frame clock's thread is joined
+  // before the last writes, which may leave a process behind.
+  ticker_.reset();
   act_on_signals();
-  if (catch_up_at_ending()) {
-    terminal_.give_back(Patience::A_MOMENT);
+  if (catch_up_at_ending(Patience::AT_THE_END)) {
+    terminal_.give_back(Patience::AT_THE_END);
     if (modes_taken_) output_->give_back_modes();
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();
   }
   modes_taken_ = false;
   ended_ = true;
+  output_->finish();
 }
 
 }  // namespace tirmo::screen

@@ -1,6 +1,6 @@
-// The scan-out of a drawing Screen: decides when the terminal is brought up
-// to date with the grid, and carries the terminal through stops, continues,
-// resizes and the end of the run.
+// The scan-out of the screen: shows the grid on a terminal the way a
+// display scans out its memory, and carries the terminal through stops,
+// continues, resizes and the end of the run.
 #ifndef TIRMO_SCREEN_SCAN_OUT_H_
 #define TIRMO_SCREEN_SCAN_OUT_H_
 
@@ -8,48 +8,80 @@
 #include <memory>
 
 #include "screen/frame_ticker.h"
-#include "screen/grid_changes.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
 
-// Keeps one terminal showing one grid: draws a frame when one is due, before
-// the program waits for the console or writes text of its own, and at the
-// end; acts on the stop, continue and resize signals noted in between.
+// Keeps one terminal showing the grid of the Screen it holds: draws a frame
+// when one is due and an operation comes, writing only what changed, and
+// the whole of it at once before the program waits for the console or
+// writes text of its own, and at the end; acts on the stop, continue and
+// resize signals noted in between.
 class ScanOut {
  public:
-  // Shows `grid` (not owned, outlives this) through `output` on a terminal
-  // of `rows` x `columns`, acting on the signals noted in `signals`. The
-  // screen notes each operation's changes in `changes` (not owned, outlives
-  // this) and calls draw_frame when a note says a frame is due.
-  ScanOut(const Grid* grid, GridChanges* changes,
-          std::unique_ptr<TerminalOutput> output, int rows, int columns,
-          TerminalSignals* signals);
+  // A screen drawn through `output` on a terminal of `rows` x `columns`
+  // cells (0 for either means unknown and counts as 25 or 80). Rows and
+  // columns beyond the terminal's are kept in the grid but not shown: a
+  // terminal of fewer rows shows the grid's first rows, or, when that
+  // would leave out the text row, the rows that end with it. Acts on the
+  // job-control and window signals noted in `signals` (null: the ones of
+  // the whole process).
+  ScanOut(std::unique_ptr<TerminalOutput> output, int rows, int columns,
+          TerminalSignals* signals = nullptr);
+  ScanOut(const ScanOut&) = delete;
+  ScanOut& operator=(const ScanOut&) = delete;
+
+  // The screen this shows; it lives as long as this.
+  Screen& screen() { return screen_; }
+
+  // The first row below everything the caller draws (0 to 24): where the
+  // cursor goes for text the process writes to the terminal itself and for
+  // the shell's prompt after a stop or at the end. A terminal too short to
+  // show the grid down to it shows the rows that end with it, so that what
+  // is drawn nearest it is in sight and the prompt lands below it. Until it
+  // is set, the cursor is only shown where drawing left it.
+  void set_text_row(int row);
+
+  // Acts on the noted job-control and window signals, then brings the
+  // terminal fully up to date with the grid now.
+  void bring_up_to_date();
+
+  // Right before a read of the console (standard input) that may wait for
+  // the user: when standard input is this screen's terminal, Ctrl-Z typed
+  // there is read as SUB from now on; then as bring_up_to_date.
+  void before_console_wait();
+
+  // Right before the process writes text to `fd` itself (a report, usage
+  // lines): brings the terminal up to date and, when `fd` is this screen's
+  // terminal, resets the pen and, if the cursor is out of sight, shows it
+  // at column 0 of the text row, so the text is visible and nothing
+  // scrolls.
+  void prepare_output(int fd);
+
+  // The last update, at every ending: the terminal up to date, the shell's
+  // prompt to start at column 0 of an empty line at or below the text row
+  // with the cursor shown and the pen reset, and the terminal's modes as
+  // found. Waits on the terminal a moment at most. A job its shell has put
+  // in the background (stopped or continued since it last had the
+  // foreground) touches nothing but modes still its own; a terminal taken
+  // from the job while it ran, which only a process of the job itself does
+  // (a subshell ending on a break), is given back all the same, as the
+  // shell waits for the whole job. What a terminal whose output is
+  // suspended (Ctrl-S) or held up did not take within the moment reaches
+  // it once it takes output again, before the shell's prompt, from a
+  // process of its own (TerminalOutput::finish). The terminal is left
+  // alone after it.
+  void end_of_run();
+
+ private:
+  friend class Screen;
 
   // A display frame is due and an operation has come: acts on noted
   // signals and brings the terminal up to date.
   void draw_frame();
-
-  // The first row below everything drawn, where text of the process's own
-  // and the shell's prompt go (-1, the default: wherever the cursor is).
-  void set_text_row(int row);
-
-  // Acts on noted signals, then updates the terminal fully.
-  void bring_up_to_date();
-
-  // As bring_up_to_date, with Ctrl-Z read as SUB when standard input is
-  // the terminal.
-  void before_console_wait();
-
-  // Up to date, then ready for text of the process's own on `fd`.
-  void prepare_output(int fd);
-
-  // The last update of the run.
-  void end_of_run();
-
- private:
   void act_on_signals();
   void stop(int signal_number);
   // Whether the job is the terminal's foreground job; notes it in
@@ -65,18 +97,21 @@ class ScanOut {
   void update(Patience patience);
   // Sends what brings the terminal up to date, whoever has it now.
   void send_update(Patience patience);
-  // At an ending: brings the terminal up to date within a moment and
-  // returns true when it is still the job's to give back (in the
-  // foreground, or taken while foreground_held_); false when the job is in
-  // the background and the terminal is to be left alone.
-  bool catch_up_at_ending();
+  // At an ending: brings the terminal up to date, waiting as `patience`
+  // (A_MOMENT or AT_THE_END) allows, and returns true when it is still the
+  // job's to give back (in the foreground, or taken while
+  // foreground_held_); false when the job is in the background and the
+  // terminal is to be left alone.
+  bool catch_up_at_ending(Patience patience);
 
-  const Grid* grid_;
+  Screen screen_;
+  // The screen's grid, and what its operations note of their changes.
+  const Grid& grid_;
+  GridChanges& changes_;
   std::unique_ptr<TerminalOutput> output_;
   TerminalSignals* signals_;
   Terminal terminal_;
 
-  GridChanges* changes_;
   // True when the terminal must be drawn whole again (after a continue, a
   // resize, a write that did not complete).
   bool redraw_pending_ = false;

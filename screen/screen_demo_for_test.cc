@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 
+#include "screen/console.h"
+#include "screen/scan_out.h"
 #include "screen/screen.h"
 #include "stop/stop.h"
 
@@ -60,19 +62,21 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   // Demos are ended by their own end or by the default signal actions.
   const tirmo::stop::Stop never_noted;
-  std::unique_ptr<Screen> screen;
-  if (tirmo::screen::open_console(&screen, never_noted) ==
-      ConsoleState::TOO_NARROW) {
+  tirmo::screen::Console console = tirmo::screen::open_console(never_noted);
+  if (console.state == ConsoleState::TOO_NARROW) {
     std::fputs("\r\nRun time error number: 197", stdout);
     return 1;
   }
+  // Nothing to draw on: nothing is drawn.
+  if (console.state != ConsoleState::DRAWING) return 0;
+  Screen& screen = console.scan_out->screen();
   if (std::strcmp(argv[1], "glyphs") == 0) {
-    draw_glyphs(*screen);
+    draw_glyphs(screen);
   } else if (std::strcmp(argv[1], "unplaced") == 0) {
-    draw_unplaced(*screen);
+    draw_unplaced(screen);
   } else {
     return 2;
   }
-  screen->end_of_run();
+  console.scan_out->end_of_run();
   return 0;
 }

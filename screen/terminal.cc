@@ -20,10 +20,6 @@ constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr char RESET_PEN[] = "\x1b[0m";
 
-// Bit 7 of an attribute is not shown, so two attributes that differ only
-// there look the same.
-bool same_look(uint8_t a, uint8_t b) { return (a & 0x7F) == (b & 0x7F); }
-
 int visible_size(int terminal_size, int grid_size) {
   return terminal_size <= 0 ? grid_size : std::min(terminal_size, grid_size);
 }
@@ -33,6 +29,7 @@ int visible_size(int terminal_size, int grid_size) {
 Terminal::Terminal(TerminalOutput* output, int rows, int columns)
     : output_(output),
       glyphs_(output->glyphs() ? *output->glyphs() : GlyphSet()),
+      renditions_(output->renditions()),
       visible_rows_(visible_size(rows, ROWS)),
       visible_columns_(visible_size(columns, COLUMNS)) {}
 
@@ -49,6 +46,12 @@ bool Terminal::place_rows() {
   return moved;
 }
 
+bool Terminal::same_look(uint8_t a, uint8_t b) const {
+  if (renditions_ != nullptr) return rendition_of(a) == rendition_of(b);
+  // Bit 7 of an attribute is not shown.
+  return (a & 0x7F) == (b & 0x7F);
+}
+
 bool Terminal::shows(const Cell& cell, int index) const {
   const ShownCell& shown = shown_[index];
   return shown.known && shown.character == cell.character &&
@@ -57,6 +60,13 @@ bool Terminal::shows(const Cell& cell, int index) const {
 
 void Terminal::set_pen(uint8_t attribute) {
   if (pen_.known && pen_.ours && same_look(pen_.attribute, attribute)) return;
+  if (renditions_ != nullptr) {
+    // Every rendition off, then each of the attribute's on.
+    append_rendition(*renditions_, rendition_of(attribute), &bytes_);
+    renditions_off_sent();
+    pen_ = Pen{true, attribute, true};
+    return;
+  }
   const SgrColours want = sgr_colours(attribute);
   bytes_.append("\x1b[");
   if (!pen_.known || !pen_.ours) {
@@ -81,8 +91,19 @@ void Terminal::set_pen(uint8_t attribute) {
 
 void Terminal::reset_pen() {
   if (pen_.known && !pen_.ours) return;
-  bytes_.append(RESET_PEN);
+  if (renditions_ != nullptr) {
+    bytes_.append(renditions_->off);
+    renditions_off_sent();
+  } else {
+    bytes_.append(RESET_PEN);
+  }
   pen_ = Pen{};
+}
+
+void Terminal::renditions_off_sent() {
+  // A terminal's string for every rendition off may switch its line-drawing
+  // set out too (vt100's and vt220's do).
+  alternate_known_ = false;
 }
 
 void Terminal::move_to(int row, int column) {

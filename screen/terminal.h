@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "screen/colour.h"
 #include "screen/glyph_set.h"
-#include "screen/screen.h"
+#include "screen/grid.h"
+#include "screen/terminal_output.h"
 
 namespace tirmo::screen {
 
@@ -93,6 +95,10 @@ class Terminal {
   };
 
   bool visible(int row, int column) const;
+  // True when the two attributes look the same on this terminal: with
+  // colours, when they differ at most in bit 7, which is not shown; without,
+  // when they have the same rendition.
+  bool same_look(uint8_t a, uint8_t b) const;
   // The last grid row shown.
   int last_shown_row() const { return top_row_ + visible_rows_ - 1; }
   // Chooses top_row_ for the text row and the terminal's rows; true when
@@ -101,6 +107,8 @@ class Terminal {
   bool shows(const Cell& cell, int index) const;
   void set_pen(uint8_t attribute);
   void reset_pen();
+  // After the terminal's string for every rendition off was appended.
+  void renditions_off_sent();
   void move_to(int row, int column);
   // Moves on from the cursor to `column` of its row, rewriting the cells in
   // between when that is shorter than a move.
@@ -117,6 +125,9 @@ class Terminal {
 
   TerminalOutput* output_;
   GlyphSet glyphs_;
+  // The renditions that stand in for colours; null on a terminal with
+  // colours.
+  const Renditions* renditions_;
   // Whether the terminal's line-drawing set is in, when known.
   bool alternate_ = false;
   bool alternate_known_ = true;

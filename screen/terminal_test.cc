@@ -1,4 +1,4 @@
-// The bytes a drawing Screen sends, through a recording TerminalOutput.
+// The bytes the scan-out sends, through a recording TerminalOutput.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "screen/frame_ticker.h"
+#include "screen/scan_out.h"
 #include "screen/screen.h"
+#include "screen/screen_for_test.h"
+#include "screen/terminal_output.h"
 #include "screen/terminal_signals.h"
 
 namespace tirmo::screen {
@@ -25,6 +28,11 @@ struct FakeTerminal {
   bool refuse_writes = false;
   // Signals noted while the process is stopped (by stop_process).
   bool terminate_while_stopped = false;
+  // A terminal without colours has these; read as the screen opens.
+  const Renditions* renditions = nullptr;
+  // Calls of finish, and how many writes had been made before the first.
+  int finishes = 0;
+  size_t writes_before_finish = 0;
 };
 
 // Keeps every complete write() as one string, and the mode changes and
@@ -38,13 +46,16 @@ class RecordingOutput : public TerminalOutput {
   bool write(const char* bytes, size_t length, Patience patience) override {
     if (fake_->refuse_writes) {
       events_->push_back(patience == Patience::A_MOMENT ? "refused briefly"
-                                                        : "refused");
+                         : patience == Patience::AT_THE_END
+                             ? "refused at the end"
+                             : "refused");
       return false;
     }
     writes_->emplace_back(bytes, length);
     return true;
   }
   bool same_terminal(int fd) const override { return fd == own_fd_; }
+  const Renditions* renditions() const override { return fake_->renditions; }
   bool in_foreground() const override { return fake_->in_foreground; }
   void size(int* rows, int* columns) const override {
     *rows = fake_->rows;
@@ -64,6 +75,9 @@ class RecordingOutput : public TerminalOutput {
   }
   void stop_process(int signal_number) override {
     events_->push_back("stop " + std::to_string(signal_number));
+  }
+  void finish() override {
+    if (fake_->finishes++ == 0) fake_->writes_before_finish = writes_->size();
   }
 
  private:
@@ -87,16 +101,19 @@ std::string blank_rows(const std::string& first_move) {
 
 class TerminalBytesTest : public testing::Test {
  protected:
-  // A drawing screen on a terminal of `rows` x `columns`.
+  // A screen shown on a terminal of `rows` x `columns`.
   Screen& open(int rows = 25, int columns = 80) {
-    screen_ = std::make_unique<Screen>(
+    scan_out_ = std::make_unique<ScanOut>(
         std::make_unique<RecordingOutput>(&writes_, &events_, &fake_, OWN_FD),
         rows, columns, &signals_);
-    return *screen_;
+    return screen();
   }
 
+  Screen& screen() { return scan_out_->screen(); }
+  const Grid& grid() { return ScreenForTest::grid(screen()); }
+
   void write_text(const std::string& text, uint16_t position) {
-    screen_->write_screen(
+    screen().write_screen(
         WRITE_CHARACTERS,
         make_screen_parameters(static_cast<uint16_t>(text.size()), position, 1),
         reinterpret_cast<const uint8_t*>(text.data()));
@@ -104,22 +121,22 @@ class TerminalBytesTest : public testing::Test {
 
   void write_attribute(uint8_t attribute, uint16_t length, uint16_t position) {
     const std::vector<uint8_t> bytes(length, attribute);
-    screen_->write_screen(WRITE_ATTRIBUTES,
+    screen().write_screen(WRITE_ATTRIBUTES,
                           make_screen_parameters(length, position, 1),
                           bytes.data());
   }
 
   int set_cursor(uint8_t row, uint8_t column) {
     const uint8_t place[2] = {row, column};
-    return screen_->set_cursor(place);
+    return screen().set_cursor(place);
   }
 
   // A drawing screen, cleared and shown, with its cursor out of sight and
   // its text row below a panel's; the writes and events so far are taken.
   void open_cleared_with_cursor_out_of_sight() {
     open();
-    screen_->set_text_row(12);
-    screen_->clear_screen();
+    scan_out_->set_text_row(12);
+    screen().clear_screen();
     set_cursor(25, 0);
     take();
     take_events();
@@ -128,7 +145,7 @@ class TerminalBytesTest : public testing::Test {
   // The writes made since the last call, after bringing the terminal up
   // to date.
   std::vector<std::string> take() {
-    screen_->bring_up_to_date();
+    scan_out_->bring_up_to_date();
     return take_as_is();
   }
 
@@ -152,13 +169,12 @@ class TerminalBytesTest : public testing::Test {
   std::vector<std::string> events_;
   FakeTerminal fake_;
   TerminalSignals signals_;
-  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<ScanOut> scan_out_;
 };
 
 TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   open();
-  EXPECT_FALSE(screen_->headless());
-  screen_->clear_screen();
+  screen().clear_screen();
   EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J\0337" + blank_rows("\033[H") +
                            "\0338"});
   set_cursor(25, 0);
@@ -178,10 +194,50 @@ TEST_F(TerminalBytesTest, RunOfOperationsSendsTheFewestBytes) {
   EXPECT_EQ(take(), Writes{"\033[17;80H\033[?25h"});
   write_text("Z", 83);  // a visible cursor is put back after drawing
   EXPECT_EQ(take(), Writes{"\033[2;3HZ\033[17;80H"});
-  screen_->end_of_run();
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
-  screen_->end_of_run();
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
+}
+
+// A terminal without colours is sent no colour at all: its own renditions
+// stand in for them, every one off and then the attribute's on, so that
+// the panel's cells (white on blue) are bold reverse and the count's
+// (yellow on red) bold reverse underlined; attributes that look alike
+// there send nothing more.
+TEST_F(TerminalBytesTest, WithoutColoursTheTerminalsRenditionsStandIn) {
+  const Renditions vt220 = {"\033[m\033(B", "\033[1m", "\033[7m", "\033[4m"};
+  fake_.renditions = &vt220;
+  open();
+  scan_out_->set_text_row(12);
+  screen().clear_screen();
+  EXPECT_EQ(take(), Writes{"\033[m\033(B\033[2J\0337" + blank_rows("\033[H") +
+                           "\0338"});
+  set_cursor(25, 0);
+  take();
+  write_text("AB", 82);
+  write_attribute(0x1F, 2, 82);
+  write_text("CD", 84);
+  write_attribute(0x4E, 2, 84);
+  EXPECT_EQ(take(), Writes{"\033[2;2H\033[m\033(B\033[1m\033[7mAB"
+                           "\033[m\033(B\033[1m\033[7m\033[4mCD"});
+  write_attribute(0x2F, 2, 82);  // white on green: bold reverse too
+  write_attribute(0xCE, 2, 84);  // bit 7 is not shown
+  EXPECT_EQ(take(), Writes{});
+  write_attribute(0x07, 1, 82);
+  EXPECT_EQ(take(), Writes{"\b\b\b\b\033[m\033(BA"});
+  scan_out_->end_of_run();
+  EXPECT_EQ(take_as_is(), Writes{"\033[13H\033[?25h\033[m\033(B"});
+}
+
+// Without a string to turn them off, no rendition is sent at all.
+TEST_F(TerminalBytesTest, WithoutAWayToTurnThemOffNoRenditionIsSent) {
+  const Renditions no_off = {"", "\033[1m", "\033[7m", "\033[4m"};
+  fake_.renditions = &no_off;
+  open_cleared_with_cursor_out_of_sight();
+  write_text("AB", 82);
+  write_attribute(0x4E, 2, 82);
+  EXPECT_EQ(take(), Writes{"\033[2;2HAB"});
 }
 
 TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
@@ -192,7 +248,7 @@ TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
   EXPECT_EQ(take(), Writes{"\0337\033[H\033[0;97;44m \0338"});
   write_attribute(0x1F, 1, 2);
   EXPECT_EQ(take(), Writes{"\0337\033[1;2H\033[0;97;44m \0338"});
-  screen_->clear_screen();
+  screen().clear_screen();
   EXPECT_EQ(take(), Writes{"\033[0;37;40m\033[2J\0337" + blank_rows("\033[H") +
                            "\0338"});
   write_attribute(0x4E, 1, 3);
@@ -200,27 +256,27 @@ TEST_F(TerminalBytesTest, UnplacedCursorIsSavedAndRestoredAroundDrawing) {
   write_attribute(0x4E, 1, 4);
   EXPECT_EQ(take(), Writes{"\0337\033[1;4H\033[93;41m \0338"});
   // Nothing was hidden and the pen is back to the one of the clear.
-  screen_->end_of_run();
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ClearOfBlankScreenSendsNothing) {
   open();
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
-  screen_->clear_screen();
+  screen().clear_screen();
   EXPECT_EQ(take(), Writes{});
   set_cursor(25, 0);
   write_text("x", 5);
   take();
-  screen_->clear_screen();
+  screen().clear_screen();
   EXPECT_EQ(take(), Writes{"\033[2J" + blank_rows("\r")});
 }
 
 TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {
   open();
   set_cursor(25, 0);
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
   write_text("ABCDE", 1);
   take();
@@ -235,10 +291,10 @@ TEST_F(TerminalBytesTest, UnchangedCellsInTheCurrentPenAreRewrittenNotSkipped) {
 TEST_F(TerminalBytesTest, GlyphsAreUtf8AndNeverControlCodes) {
   open();
   set_cursor(25, 0);
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
   const uint8_t bytes[] = {0, 1, 10, 13, 27, 127, 201, 205, 187};
-  screen_->write_screen(WRITE_CHARACTERS, make_screen_parameters(9, 1, 1),
+  screen().write_screen(WRITE_CHARACTERS, make_screen_parameters(9, 1, 1),
                         bytes);
   EXPECT_EQ(take(), Writes{"\033[H ☺◙♪←⌂╔═╗"});
 }
@@ -248,7 +304,7 @@ TEST_F(TerminalBytesTest, AfterTheLastColumnTheNextMoveIsAbsolute) {
   for (int columns : {80, 132, 0}) {
     open(25, columns);
     set_cursor(25, 0);
-    screen_->clear_screen();
+    screen().clear_screen();
     take();
     write_text("ab", 79);  // row 0, columns 78 and 79
     EXPECT_EQ(take(), Writes{"\033[1;79Hab"});
@@ -260,11 +316,11 @@ TEST_F(TerminalBytesTest, AfterTheLastColumnTheNextMoveIsAbsolute) {
 TEST_F(TerminalBytesTest, RowsTheTerminalLacksAreNotShown) {
   open(24, 80);
   set_cursor(25, 0);
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
   write_text("bottom", 1921);  // row 24
   EXPECT_EQ(take(), Writes{});
-  EXPECT_EQ(screen_->grid().cell(1920).character, 'b');
+  EXPECT_EQ(grid().cell(1920).character, 'b');
   set_cursor(23, 0);
   EXPECT_EQ(take(), Writes{"\033[24H\033[?25h"});
   set_cursor(24, 79);  // a row the terminal lacks: out of sight
@@ -273,7 +329,7 @@ TEST_F(TerminalBytesTest, RowsTheTerminalLacksAreNotShown) {
 
 TEST_F(TerminalBytesTest, CursorPlaces) {
   open();
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
   set_cursor(3, 80);  // shown where the next row starts
   EXPECT_EQ(take(), Writes{"\033[5H"});
@@ -284,51 +340,51 @@ TEST_F(TerminalBytesTest, CursorPlaces) {
   EXPECT_EQ(take(), Writes{});
   set_cursor(0, 0);
   EXPECT_EQ(take(), Writes{"\033[H\033[?25h"});
-  screen_->write_at_cursor('x');
+  screen().write_at_cursor('x');
   EXPECT_EQ(take(), Writes{"x"});
   set_cursor(24, 79);
   take();
-  screen_->write_at_cursor(' ');  // blank on blank: only the cursor leaves
+  screen().write_at_cursor(' ');  // blank on blank: only the cursor leaves
   EXPECT_EQ(take(), Writes{"\033[?25l"});
-  screen_->set_text_row(12);
-  screen_->end_of_run();
+  scan_out_->set_text_row(12);
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{"\033[13H\033[?25h\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, ReportOnOwnTerminalGetsTheCursorBelowThePanel) {
   open();
-  screen_->clear_screen();
+  screen().clear_screen();
   set_cursor(25, 0);
   take();
-  screen_->set_text_row(12);
-  screen_->prepare_output(OWN_FD + 1);  // another file: nothing
+  scan_out_->set_text_row(12);
+  scan_out_->prepare_output(OWN_FD + 1);  // another file: nothing
   EXPECT_EQ(take_as_is(), Writes{});
-  screen_->prepare_output(OWN_FD);
+  scan_out_->prepare_output(OWN_FD);
   EXPECT_EQ(take_as_is(), Writes{"\033[0m\033[13H\033[?25h"});
   // The report leaves the cursor after its text: the prompt goes on the
   // next line.
-  screen_->end_of_run();
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{"\r\n"});
 }
 
 TEST_F(TerminalBytesTest, ReportWithCursorInSightOnlyResetsPen) {
   open();
-  screen_->clear_screen();
+  screen().clear_screen();
   set_cursor(16, 79);
   take();
-  screen_->prepare_output(OWN_FD);
+  scan_out_->prepare_output(OWN_FD);
   EXPECT_EQ(take_as_is(), Writes{"\033[0m"});
 }
 
 TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
   open();
   set_cursor(25, 0);
-  screen_->clear_screen();
+  screen().clear_screen();
   take();
   for (int i = 0; i < 2000; ++i) write_text(std::to_string(10000 + i), 1);
-  EXPECT_EQ(take_as_is(), Writes{});                  // no time has passed
-  EXPECT_EQ(screen_->grid().cell(4).character, '9');  // the grid is current
-  fake_.frame_due->store(true);                       // a display frame later
+  EXPECT_EQ(take_as_is(), Writes{});         // no time has passed
+  EXPECT_EQ(grid().cell(4).character, '9');  // the grid is current
+  fake_.frame_due->store(true);              // a display frame later
   for (int i = 2000; i < 3000; ++i) write_text(std::to_string(10000 + i), 1);
   // One frame, with only the difference between the last frame and now.
   const Writes frame = take_as_is();
@@ -343,20 +399,20 @@ TEST_F(TerminalBytesTest, WhileOperationsFlowTheTerminalIsUpdatedOncePerFrame) {
 }
 
 TEST_F(TerminalBytesTest, UpToDateBeforeAWaitOutputAndTheEnd) {
-  using Action = void (*)(Screen&);
+  using Action = void (*)(ScanOut&);
   const Action actions[] = {
-      [](Screen& screen) { screen.bring_up_to_date(); },
-      [](Screen& screen) { screen.before_console_wait(); },
-      [](Screen& screen) { screen.prepare_output(OWN_FD + 1); },
-      [](Screen& screen) { screen.end_of_run(); },
+      [](ScanOut& scan_out) { scan_out.bring_up_to_date(); },
+      [](ScanOut& scan_out) { scan_out.before_console_wait(); },
+      [](ScanOut& scan_out) { scan_out.prepare_output(OWN_FD + 1); },
+      [](ScanOut& scan_out) { scan_out.end_of_run(); },
   };
   for (Action action : actions) {
     open();
     set_cursor(25, 0);
-    screen_->clear_screen();
+    screen().clear_screen();
     write_text("AB", 82);
     EXPECT_EQ(take_as_is(), Writes{});
-    action(*screen_);
+    action(*scan_out_);
     const Writes writes = take_as_is();
     ASSERT_FALSE(writes.empty());
     EXPECT_NE(writes[0].find("\033[2H AB "), std::string::npos) << writes[0];
@@ -365,14 +421,14 @@ TEST_F(TerminalBytesTest, UpToDateBeforeAWaitOutputAndTheEnd) {
 
 TEST_F(TerminalBytesTest, StopGivesTheTerminalBackAndContinueRedrawsIt) {
   open();
-  screen_->set_text_row(12);
-  screen_->clear_screen();
+  scan_out_->set_text_row(12);
+  screen().clear_screen();
   set_cursor(25, 0);
   take();
   EXPECT_EQ(take_events(), Events{"take modes"});
   write_text("AB", 82);  // not yet shown when the stop is noted
   signals_.suspend = SIGTSTP;
-  screen_->bring_up_to_date();
+  scan_out_->bring_up_to_date();
   EXPECT_EQ(take_events(),
             (Events{"give back modes", "stop " + std::to_string(SIGTSTP),
                     "take modes"}));
@@ -395,7 +451,7 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   write_text("AB", 82);
   EXPECT_EQ(take(), Writes{});
   signals_.suspend = SIGTTOU;  // a write of the background job, with tostop
-  screen_->bring_up_to_date();
+  scan_out_->bring_up_to_date();
   EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
                                    "stop " + std::to_string(SIGTTOU)}));
   EXPECT_EQ(take(), Writes{});
@@ -410,11 +466,11 @@ TEST_F(TerminalBytesTest, InTheBackgroundNothingIsDrawnNorOthersModesTouched) {
   // left to the shell.
   fake_.in_foreground = false;
   signals_.suspend = SIGTSTP;
-  screen_->bring_up_to_date();
+  scan_out_->bring_up_to_date();
   EXPECT_EQ(take_events(), (Events{"give back modes if unchanged",
                                    "stop " + std::to_string(SIGTSTP)}));
   signals_.continued = 1;
-  screen_->end_of_run();
+  scan_out_->end_of_run();
   EXPECT_EQ(take_as_is(), Writes{});
   EXPECT_EQ(take_events(), Events{});
 }
@@ -452,7 +508,7 @@ TEST_F(TerminalBytesTest, TerminalTakenWithoutAStopIsGivenBackAtTheEnd) {
     EXPECT_EQ(take(), Writes{});
     signals_.suspend = c.suspend;
     signals_.continued = c.continued;
-    screen_->end_of_run();
+    scan_out_->end_of_run();
     const Writes writes = take_as_is();
     if (c.drawn) {
       ASSERT_EQ(writes.size(), 2u);
@@ -469,7 +525,7 @@ TEST_F(TerminalBytesTest, TerminalTakenWithoutAStopIsGivenBackAtTheEnd) {
 
 TEST_F(TerminalBytesTest, ResizeRedrawsTheGridClippedToTheTerminal) {
   open();
-  screen_->clear_screen();
+  screen().clear_screen();
   set_cursor(25, 0);
   write_text("top", 1);
   write_text("bottom", 1921);  // row 24
@@ -510,8 +566,8 @@ TEST_F(TerminalBytesTest, ShortTerminalShowsTheRowsThatEndWithTheTextRow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows);
     open(c.rows);
-    screen_->set_text_row(12);
-    screen_->clear_screen();
+    scan_out_->set_text_row(12);
+    screen().clear_screen();
     set_cursor(25, 0);
     write_text("TOP", 161);
     write_text("AB", 802);
@@ -519,7 +575,7 @@ TEST_F(TerminalBytesTest, ShortTerminalShowsTheRowsThatEndWithTheTextRow) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].find("TOP") != std::string::npos, c.top_shown);
     EXPECT_NE(drawn[0].find(c.row_10), std::string::npos) << drawn[0];
-    screen_->end_of_run();
+    scan_out_->end_of_run();
     EXPECT_EQ(take_as_is(), Writes{c.prompt_move + "\033[?25h\033[0m"});
   }
 }
@@ -534,13 +590,27 @@ TEST_F(TerminalBytesTest, AWriteNotTakenIsFollowedByAWholeRedraw) {
   const Writes writes = take();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].substr(0, 14), "\033[0;37;40m\033[2J");
-  // The end waits a moment at most, once for the drawing, once for the
-  // prompt.
+  // The end's writes, for the drawing and for the prompt, are the ones
+  // that may be sent once the run has ended, after everything else it
+  // does to the terminal.
   write_text("CD", 82);
   fake_.refuse_writes = true;
-  screen_->end_of_run();
-  EXPECT_EQ(take_events(),
-            (Events{"refused briefly", "refused briefly", "give back modes"}));
+  scan_out_->end_of_run();
+  EXPECT_EQ(take_events(), (Events{"refused at the end", "refused at the end",
+                                   "give back modes"}));
+  EXPECT_EQ(fake_.finishes, 1);
+  scan_out_->end_of_run();
+  EXPECT_EQ(fake_.finishes, 1);
+}
+
+// Every ending finishes the output last, once, whatever it drew.
+TEST_F(TerminalBytesTest, TheEndFinishesTheOutputAfterItsLastWrite) {
+  open_cleared_with_cursor_out_of_sight();
+  write_text("AB", 82);
+  scan_out_->end_of_run();
+  EXPECT_EQ(fake_.finishes, 1);
+  EXPECT_EQ(fake_.writes_before_finish, 2u);  // the drawing, the prompt
+  EXPECT_EQ(take_as_is().size(), 2u);
 }
 
 }  // namespace

@@ -74,7 +74,13 @@ void apply_sgr(const std::string& parameters, PaneCell* pen) {
   for (size_t i = 0; i < numbers.size(); ++i) {
     const int n = numbers[i];
     if (n == 0) {
-      pen->foreground = pen->background = 0;
+      *pen = PaneCell{};
+    } else if (n == 1 || n == 22) {
+      pen->bold = n == 1;
+    } else if (n == 4 || n == 24) {
+      pen->underline = n == 4;
+    } else if (n == 7 || n == 27) {
+      pen->reverse = n == 7;
     } else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) {
       pen->foreground = n;
     } else if (n == 39) {
@@ -212,6 +218,9 @@ std::vector<std::vector<PaneCell>> TmuxPane::capture() {
         if (line_drawing) cell.glyph = line_drawing_glyph(cell.glyph);
         cell.foreground = pen.foreground;
         cell.background = pen.background;
+        cell.bold = pen.bold;
+        cell.reverse = pen.reverse;
+        cell.underline = pen.underline;
       }
       ++column;
       i += length;
@@ -279,15 +288,6 @@ std::string read_file(const std::string& path) {
   std::stringstream contents;
   contents << in.rdbuf();
   return contents.str();
-}
-
-void TirmoInTmuxTest::SetUp() {
-  const char* binary = std::getenv("TIRMO_BINARY");
-  if (binary == nullptr || *binary == '\0' || access(binary, X_OK) != 0) {
-    GTEST_SKIP() << "TIRMO_BINARY does not name the program";
-  }
-  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is not installed";
-  tirmo_ = TmuxPane::quote(binary);
 }
 
 }  // namespace tirmo::screen

@@ -3,8 +3,6 @@
 #ifndef TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
 #define TIRMO_SCREEN_TMUX_PANE_FOR_TEST_H_
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,13 +10,16 @@
 namespace tirmo::screen {
 
 // One cell as tmux shows it: its glyph (UTF-8, also for a cell drawn in the
-// terminal's line-drawing set) and its colours as SGR
+// terminal's line-drawing set), its colours as SGR
 // numbers (30..37 or 90..97 foreground, 40..47 or 100..107 background), or
-// 0 where the terminal's default colour is used.
+// 0 where the terminal's default colour is used, and its renditions.
 struct PaneCell {
   std::string glyph = " ";
   int foreground = 0;
   int background = 0;
+  bool bold = false;
+  bool reverse = false;
+  bool underline = false;
 };
 
 // tmux's cursor: column, row (both 0-based) and whether it is shown.
@@ -117,17 +118,6 @@ class TmuxPane {
 
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string read_file(const std::string& path);
-
-// A test of the real program, as TIRMO_BINARY names it, run in tmux panes:
-// skipped when that names no executable file or tmux cannot be run.
-class TirmoInTmuxTest : public testing::Test {
- protected:
-  // Skips the test, or sets tirmo_.
-  void SetUp() override;
-
-  // The program's path quoted for sh, to start a pane's command with.
-  std::string tirmo_;
-};
 
 }  // namespace tirmo::screen
 

@@ -53,13 +53,6 @@ bool Stop::note(int status) {
   return true;
 }
 
-void Stop::clear() {
-  status_.store(0);
-  char bytes[16];
-  while (wake_[0] >= 0 && read(wake_[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
 void install_stop_handlers(Stop* stop) {
   handled_stop = stop;
   struct sigaction action = {};

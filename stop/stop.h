@@ -74,10 +74,10 @@ class Stop {
   // made: then only an interrupted wait sees the stop).
   int wake_fd() const { return wake_[0]; }
 
-  // Forgets a noted stop, for tests that run more than once with one Stop.
-  void clear();
-
  private:
+  // Test support (stop/stop_for_test.h).
+  friend struct StopForTest;
+
   std::atomic<int> status_{0};
   int wake_[2] = {-1, -1};
 };
@@ -130,10 +130,12 @@ enum class WriteOutcome {
 // a wait that ends for any reason but room abandons the rest. With a
 // noted `stop` (may be null), or a `wake` that says so, a write that
 // has to wait is abandoned, and an interrupted one too. A blocking
-// descriptor waits in the write itself, which only a signal ends.
+// descriptor waits in the write itself, which only a signal ends. *taken
+// (when not null) is how many bytes were written, also when not all.
 WriteOutcome write_all(int fd, const void* bytes, size_t length,
                        const Stop* stop = nullptr, int wait_ms = -1,
-                       const WakeSignals* wake = nullptr);
+                       const WakeSignals* wake = nullptr,
+                       size_t* taken = nullptr);
 
 // Writes all of `bytes` to the process's own `fd` (standard output or
 // error) so that a noted `stop` never leaves it waiting: a terminal or a

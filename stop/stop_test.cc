@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <string>
 
+#include "stop/stop_for_test.h"
 #include "stop/stop_signal_pairs_for_test.h"
 
 namespace tirmo::stop {
@@ -90,7 +91,7 @@ TEST(StopTest, NoteKeepsTheFirstAndClearForgetsIt) {
   EXPECT_TRUE(stop.note(150));
   EXPECT_FALSE(stop.note(143));
   EXPECT_EQ(stop.status(), 150);
-  stop.clear();
+  StopForTest::clear(stop);
   EXPECT_FALSE(stop.noted());
   struct pollfd wake = {stop.wake_fd(), POLLIN, 0};
   EXPECT_EQ(poll(&wake, 1, 0), 0) << "the wake descriptor was not drained";
@@ -179,14 +180,19 @@ TEST(StopTest, WriteAllGivesUpOnAFullPipeOnlyOnceAStopIsNoted) {
   const int twin = non_blocking_twin(pipe);
   ASSERT_GE(twin, 0);
   Stop stop;
-  EXPECT_EQ(write_all(twin, "abc", 3, &stop, 1), WriteOutcome::ABANDONED)
+  size_t written = 99;
+  EXPECT_EQ(write_all(twin, "abc", 3, &stop, 1, nullptr, &written),
+            WriteOutcome::ABANDONED)
       << "a wait that runs out of time gives up";
+  EXPECT_EQ(written, 0u);
   stop.note(150);
   EXPECT_EQ(write_all(twin, "abc", 3, &stop), WriteOutcome::ABANDONED);
   char taken[65536];
   ASSERT_GT(read(pipe.read_end(), taken, sizeof taken), 3);
-  EXPECT_EQ(write_all(twin, "abc", 3, &stop), WriteOutcome::WRITTEN)
+  EXPECT_EQ(write_all(twin, "abc", 3, &stop, -1, nullptr, &written),
+            WriteOutcome::WRITTEN)
       << "a write that need not wait is made";
+  EXPECT_EQ(written, 3u);
   close(twin);
 }
 

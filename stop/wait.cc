@@ -50,8 +50,14 @@ WaitOutcome wait_until_ready(int fd, short events, int timeout_ms,
 }
 
 WriteOutcome write_all(int fd, const void* bytes, size_t length,
-                       const Stop* stop, int wait_ms, const WakeSignals* wake) {
-  const char* next = static_cast<const char*>(bytes);
+                       const Stop* stop, int wait_ms, const WakeSignals* wake,
+                       size_t* taken) {
+  const char* const first = static_cast<const char*>(bytes);
+  const char* next = first;
+  auto outcome = [&](WriteOutcome what) {
+    if (taken != nullptr) *taken = static_cast<size_t>(next - first);
+    return what;
+  };
   while (length > 0) {
     const ssize_t written = ::write(fd, next, length);
     if (written > 0) {
@@ -62,7 +68,7 @@ WriteOutcome write_all(int fd, const void* bytes, size_t length,
     if (written < 0 && errno == EINTR) {
       if ((stop != nullptr && stop->noted()) ||
           (wake != nullptr && wake->noted())) {
-        return WriteOutcome::ABANDONED;
+        return outcome(WriteOutcome::ABANDONED);
       }
       continue;
     }
@@ -72,11 +78,11 @@ WriteOutcome write_all(int fd, const void* bytes, size_t length,
       if (room == WaitOutcome::READY || room == WaitOutcome::INTERRUPTED) {
         continue;
       }
-      return WriteOutcome::ABANDONED;
+      return outcome(WriteOutcome::ABANDONED);
     }
-    return WriteOutcome::FAILED;
+    return outcome(WriteOutcome::FAILED);
   }
-  return WriteOutcome::WRITTEN;
+  return outcome(WriteOutcome::WRITTEN);
 }
 
 WriteOutcome write_standard(int fd, const void* bytes, size_t length,

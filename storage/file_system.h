@@ -15,11 +15,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "format/record_format.h"
+#include "stop/console_wait.h"
 #include "stop/stop.h"
 
 namespace tirmo::storage {
@@ -113,20 +113,32 @@ class FileSystem {
   virtual bool console_is_terminal() = 0;
 
   // Reads up to `capacity` bytes of what is typed on the console (standard
-  // input); *got is 0 at the end of the input.
+  // input); *got is 0 at the end of the input. Right before each read that
+  // may wait for the user, each retry after a signal included, the console
+  // wait set last is called; what it throws comes through.
   virtual int read_console(uint8_t* buffer, size_t capacity, size_t* got) = 0;
+
+  // From now on `wait` (outlives its use here; null, the default: none, and
+  // the read waits by itself) is the console wait that read_console calls.
+  void set_console_wait(stop::ConsoleWait* wait) { console_wait_ = wait; }
+
+ protected:
+  // Calls the console wait, when one is set.
+  void wait_for_console_input() {
+    if (console_wait_ != nullptr) console_wait_->wait_for_console_input();
+  }
+
+ private:
+  stop::ConsoleWait* console_wait_ = nullptr;
 };
 
-// The Linux file system. It calls `before_console_wait` (when set) right
-// before every console read that may wait for the user, each retry after a
-// signal included; what the hook throws comes through. An allocation of its
-// own that fails once a file is open is ENOMEM, so that no file is left
-// open by one; before, std::bad_alloc comes through. A console read that a
-// signal interrupts ends the console input when `stop` is noted at that moment
-// (so a break is acted on without waiting for the next typed line); it is
-// retried otherwise. `stop` may be null; it outlives the file system.
-std::unique_ptr<FileSystem> new_linux_file_system(
-    const stop::Stop* stop, std::function<void()> before_console_wait = {});
+// The Linux file system. An allocation of its own that fails once a file is
+// open is ENOMEM, so that no file is left open by one; before, std::bad_alloc
+// comes through. A console read that a signal interrupts ends the console
+// input when `stop` is noted at that moment (so a break is acted on without
+// waiting for the next typed line); it is retried otherwise. `stop` may be
+// null; it outlives the file system.
+std::unique_ptr<FileSystem> new_linux_file_system(const stop::Stop* stop);
 
 }  // namespace tirmo::storage
 

@@ -106,9 +106,7 @@ int open_with_retry(const std::string& path, int flags, uint32_t permissions,
 
 class LinuxFileSystem : public FileSystem {
  public:
-  LinuxFileSystem(const stop::Stop* stop,
-                  std::function<void()> before_console_wait)
-      : stop_(stop), before_console_wait_(std::move(before_console_wait)) {}
+  explicit LinuxFileSystem(const stop::Stop* stop) : stop_(stop) {}
 
   int open_input(const std::string& path, FileHandle* handle) override {
     int fd = -1;
@@ -216,7 +214,7 @@ class LinuxFileSystem : public FileSystem {
         *got = 0;
         return 0;
       }
-      if (before_console_wait_) before_console_wait_();
+      wait_for_console_input();
       ssize_t n = read(STDIN_FILENO, buffer, capacity);
       if (n >= 0) {
         *got = static_cast<size_t>(n);
@@ -306,7 +304,6 @@ class LinuxFileSystem : public FileSystem {
   }
 
   const stop::Stop* stop_;
-  std::function<void()> before_console_wait_;
   // Whether a file is read ahead or stored behind on a thread.
   threads::ThreadPolicy threads_;
   // The memory of the files' whole slots; it outlives them.
@@ -317,10 +314,8 @@ class LinuxFileSystem : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<FileSystem> new_linux_file_system(
-    const stop::Stop* stop, std::function<void()> before_console_wait) {
-  return std::make_unique<LinuxFileSystem>(stop,
-                                           std::move(before_console_wait));
+std::unique_ptr<FileSystem> new_linux_file_system(const stop::Stop* stop) {
+  return std::make_unique<LinuxFileSystem>(stop);
 }
 
 }  // namespace tirmo::storage

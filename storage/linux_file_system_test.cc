@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -170,6 +171,82 @@ TEST_F(LinuxFileSystemTest, LocksRefuseOtherProcessesWriters) {
   EXPECT_EQ(get("IN.TXT"), "x");
 }
 
+// Opens `path` through `fs` for output or input. Left out of the
+// undefined-behaviour sanitizer's check of the call's object, which needs
+// descriptors of its own, where the caller may have left none.
+__attribute__((no_sanitize("vptr"))) int open_through(FileSystem& fs,
+                                                      bool output,
+                                                      const std::string& path,
+                                                      FileHandle* handle) {
+  return output ? fs.open_output(path, NEW_FILE_PERMISSIONS, 0, handle)
+                : fs.open_input(path, handle);
+}
+
+// Out of descriptors, an open raises the soft limit of open files to 128,
+// once (to the hard limit where that is lower), and tries once more: the
+// file then opens, or the open fails with EMFILE where the raise made no
+// room. Each case runs in a child, whose limit is lowered so that the
+// next descriptor is one too many.
+TEST_F(LinuxFileSystemTest, TooManyOpenFilesRaisesTheLimitAndTriesOnceMore) {
+  constexpr rlim_t RAISED = 128;
+  struct rlimit ours;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &ours), 0);
+  if (ours.rlim_max != RLIM_INFINITY && ours.rlim_max <= RAISED) {
+    GTEST_SKIP() << "the hard limit of open files is 128 or less";
+  }
+  put("IN.TXT", "x");
+  enum class After { RAISED_TO_128, RAISED_TO_THE_HARD_LIMIT, AS_IT_WAS };
+  const struct {
+    const char* what;
+    bool full_at_128;     // every descriptor below 128 taken, the limit 128
+    int hard_above_soft;  // the hard limit, above the soft one; -1: ours
+    int error;
+    After after;
+  } cases[] = {
+      {"room to raise it", false, -1, 0, After::RAISED_TO_128},
+      {"room to a hard limit below 128", false, 1, 0,
+       After::RAISED_TO_THE_HARD_LIMIT},
+      {"no room: the hard limit", false, 0, EMFILE, After::AS_IT_WAS},
+      {"no room: 128 already", true, -1, EMFILE, After::AS_IT_WAS},
+  };
+  for (const auto& c : cases) {
+    for (const bool output : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (output ? ", output" : ", input"));
+      const int failed = in_child_process([&] {
+        struct rlimit limit = ours;
+        if (c.full_at_128) {
+          limit.rlim_cur = RAISED;
+          if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+          while (open("/dev/null", O_RDONLY) >= 0) {
+          }
+        } else {
+          // The lowest free descriptor: the soft limit there leaves none.
+          const int lowest = open("/dev/null", O_RDONLY);
+          if (lowest < 0) return 11;
+          close(lowest);
+          limit.rlim_cur = static_cast<rlim_t>(lowest);
+          if (c.hard_above_soft >= 0) {
+            limit.rlim_max = limit.rlim_cur + c.hard_above_soft;
+          }
+          if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 12;
+        }
+        FileHandle handle = -1;
+        const int error = open_through(
+            *fs, output, path(output ? "OUT.TIR" : "IN.TXT"), &handle);
+        if (error != c.error) return 1;
+        struct rlimit after;
+        if (getrlimit(RLIMIT_NOFILE, &after) != 0) return 13;
+        const rlim_t expected = c.after == After::RAISED_TO_128 ? RAISED
+                                : c.after == After::RAISED_TO_THE_HARD_LIMIT
+                                    ? limit.rlim_max
+                                    : limit.rlim_cur;
+        return after.rlim_cur == expected ? 0 : 3;
+      });
+      EXPECT_EQ(failed, 0);
+    }
+  }
+}
+
 TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "permissions do not apply to root";
@@ -182,7 +259,14 @@ TEST_F(LinuxFileSystemTest, ReadOnlyDirectoryIsRefused) {
 // The hook runs right before each console read that may wait, so that the
 // caller can bring the screen up to date first; a noted stop ends the input
 // without a read.
-TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
+// Counts its calls.
+class CountingConsoleWait : public stop::ConsoleWait {
+ public:
+  void wait_for_console_input() override { ++waits; }
+  int waits = 0;
+};
+
+TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheConsoleWaitFirst) {
   int typed[2];
   ASSERT_EQ(pipe(typed), 0);
   ASSERT_EQ(write(typed[1], "AB\n", 3), 3);
@@ -192,9 +276,10 @@ TEST_F(LinuxFileSystemTest, ConsoleReadsCallTheHookBeforeWaiting) {
   close(typed[0]);
 
   stop::Stop stop;
-  int waits = 0;
-  std::unique_ptr<FileSystem> console =
-      new_linux_file_system(&stop, [&waits] { ++waits; });
+  CountingConsoleWait wait;
+  const int& waits = wait.waits;
+  std::unique_ptr<FileSystem> console = new_linux_file_system(&stop);
+  console->set_console_wait(&wait);
   uint8_t buffer[16];
   size_t got = 0;
   EXPECT_EQ(console->read_console(buffer, sizeof buffer, &got), 0);

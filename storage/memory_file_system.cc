@@ -195,6 +195,7 @@ int MemoryFileSystem::close(FileHandle handle) {
 int MemoryFileSystem::read_console(uint8_t* buffer, size_t capacity,
                                    size_t* got) {
   if (int error = injected(READ_CONSOLE)) return error;
+  wait_for_console_input();
   size_t n =
       std::min({capacity, console_chunk_, console_.size() - console_position_});
   std::memcpy(buffer, console_.data() + console_position_, n);

@@ -51,7 +51,8 @@ class MemoryFileSystem : public FileSystem {
   // what fits and fails with error 7, as a full disk does.
   void set_capacity(uint64_t bytes);
   // What the console delivers, at most `chunk` bytes per read, and whether
-  // it is a terminal.
+  // it is a terminal. Each read calls the console wait first, as a read
+  // that may wait does.
   void set_console(const std::string& bytes, size_t chunk = 4096,
                    bool terminal = true);
 

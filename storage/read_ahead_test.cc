@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "threads/thread_policy_for_test.h"
+
 namespace tirmo::storage {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr size_t SLACK = 16;
 
 // A file of any length is worth a thread, and a processor is free for it,
 // whatever the machine is doing.
-threads::ThreadPolicy THREADS(0, 2);
+const threads::ThreadPolicy THREADS = threads::thread_policy_for_test(0, 2);
 
 // A file of `length` bytes that differ from place to place, removed after.
 class ReadAheadTest : public ::testing::Test {
@@ -84,11 +86,29 @@ TEST_F(ReadAheadTest, SequentialAndScatteredReadsSeeTheFile) {
   }
 }
 
+// The first slot holds the whole blocks the length at the open needs, at
+// most a slot, and a block for an empty file: a file that grew after it
+// was measured shows the slot's size in the first read, which fills it.
 TEST_F(ReadAheadTest, ASmallFileGetsASlotOfItsOwnSize) {
-  make_file(1000);
-  ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK, &THREADS);
-  expect_bytes_at(reader, 0);
-  expect_bytes_at(reader, 600);
+  make_file(3 * SLOT);
+  const struct {
+    uint64_t length;  // as measured at the open
+    size_t slot;
+  } cases[] = {
+      {0, 512},     {1, 512},     {512, 512},   {513, 1024},
+      {1000, 1024}, {4095, SLOT}, {4096, SLOT}, {2 * SLOT + 1, SLOT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    ReadAhead reader(fd, c.length, SLOT, 4, SLACK, &THREADS);
+    ASSERT_TRUE(reader.usable());
+    const uint8_t* got_bytes = nullptr;
+    size_t got = 0;
+    ASSERT_EQ(reader.read(0, &got_bytes, &got), 0);
+    EXPECT_EQ(got, c.slot);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got_bytes), got),
+              bytes.substr(0, got));
+  }
 }
 
 // pread on a pipe fails: the failure comes back from the read that meets

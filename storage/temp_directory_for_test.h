@@ -85,21 +85,28 @@ class TempWorkingDirectoryTest : public TempDirectoryTest {
   std::filesystem::path old_directory_;
 };
 
-// Runs `body` in a child process whose files may grow to `limit` bytes, as
-// under `ulimit -f`, with SIGXFSZ ignored; returns the child's exit status
-// (the failed check's number, or 0), or 100 + the signal that ended it.
-inline int with_file_size_limit(rlim_t limit,
-                                const std::function<int()>& body) {
+// Runs `body` in a child process, so that what it does to the process
+// (its limits, its descriptors) leaves the test's alone; returns the
+// child's exit status (the failed check's number, or 0), or 100 + the
+// signal that ended it.
+inline int in_child_process(const std::function<int()>& body) {
   const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r = {limit, limit};
-    setrlimit(RLIMIT_FSIZE, &r);
-    _exit(body());
-  }
+  if (pid == 0) _exit(body());
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Runs `body` as in_child_process does, in a child whose files may grow to
+// `limit` bytes, as under `ulimit -f`, with SIGXFSZ ignored.
+inline int with_file_size_limit(rlim_t limit,
+                                const std::function<int()>& body) {
+  return in_child_process([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r = {limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    return body();
+  });
 }
 
 }  // namespace tirmo::storage

@@ -18,6 +18,7 @@
 
 #include "storage/space_reservation.h"
 #include "storage/temp_directory_for_test.h"
+#include "threads/thread_policy_for_test.h"
 
 namespace tirmo::storage {
 namespace {
@@ -27,7 +28,7 @@ constexpr size_t SLACK = 16;
 
 // A file of any length is worth a thread, and a processor is free for it,
 // whatever the machine is doing.
-threads::ThreadPolicy THREADS(0, 2);
+const threads::ThreadPolicy THREADS = threads::thread_policy_for_test(0, 2);
 
 std::string pattern(size_t length) {
   std::string bytes(length, '\0');

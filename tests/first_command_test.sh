@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs the README's first command as it stands, in a copy of the source
 # tree, as on a machine with only the build tools: cmake is kept from
-# finding GoogleTest. The command must configure, build tirmo, say that the
-# tests are not built, and convert the bundled example as the program under
-# test does.
+# finding GoogleTest. The command must configure, build tirmo with warnings
+# not made errors, say that the tests are not built, and convert the bundled
+# example as the program under test does.
 #
 #   tests/first_command_test.sh CMAKE TIRMO_BINARY
 #
@@ -53,6 +53,9 @@ grep -q 'GoogleTest not found: the tests are not built' "$tmp/out" ||
   { cat "$tmp/out" >&2; fail "the configure did not say that the tests are off"; }
 grep -q '^TIRMO_TESTS:BOOL=OFF$' "$tmp/source/build/CMakeCache.txt" ||
   fail "the tests were not turned off"
+# A newer compiler's new warning must not stop the first build.
+grep -q '^TIRMO_WERROR:BOOL=OFF$' "$tmp/source/build/CMakeCache.txt" ||
+  fail "the first command treats warnings as errors"
 
 # The example converted as the program under test converts it.
 mkdir "$tmp/reference"

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Runs the README's two many-hosts recipes as they stand, with their status
-# and came-back functions, on a folder of files that convert, end with an
-# error or cannot be opened, and checks that every file gets exactly one
-# status line, every file that converts its .TIR beside it, and that the
-# host keeps nothing.
+# Runs the README's two many-hosts recipes as they stand, with their status,
+# apart, batch and came-back functions, on a folder of files that convert,
+# end with an error, cannot be opened or share an output name, and checks
+# that every file gets exactly one status line, every file that converts
+# its .TIR beside it, and that the host keeps nothing. Only the hosts, the
+# folder and the number of files a job takes are set for the test.
 #
 #   tests/hosts_recipe_test.sh TIRMO_BINARY          (the stand-in host)
 #   tests/hosts_recipe_test.sh TIRMO_BINARY sshd     (a real ssh server)
@@ -11,15 +12,16 @@
 # With the stand-in, ssh is replaced by tests/local_ssh, which runs the
 # host's side here in a home of its own, so that the copy to the host, the
 # run there, the copy back and the cleanup all happen for real; and faults
-# are put in on purpose: a copy to the host that fails once, one that
-# always fails, a file whose every login is dropped and a copy back that
-# fails. Then the recipe for a shared store runs with this machine as the
-# host, parallel's ":".
+# are put in on purpose, one file a job: a copy to the host that fails
+# once, one that always fails, a file whose every login is dropped and a
+# copy back that fails. Then the recipe for a shared store runs with this
+# machine as the host, parallel's ":", three files a job.
 #
 # With sshd, the recipe that copies files runs against openssh's sshd on a
 # loopback port with its default limits (tests/loopback_sshd.sh), as two
-# host aliases of 127.0.0.1 with 8 jobs each, on 62 files: at once, they
-# open more logins than the default MaxStartups lets through.
+# host aliases of 127.0.0.1 with 8 jobs each, on 64 files four a job: at
+# once, the 16 jobs open more logins than the default MaxStartups lets
+# through.
 #
 # Exits 0 when the statuses and the files are as the README says, 1 on the
 # first failure, 77 (skipped) without GNU parallel, rsync or perl, or, with
@@ -60,8 +62,10 @@ fail() {
 . "$here/tests/readme_block.sh"
 readme_block "$readme" "status function" >"$tmp/function" ||
   fail "README has no status function"
-readme_block "$readme" "came-back function" >>"$tmp/function" ||
-  fail "README has no came-back function"
+for block in "apart function" "batch function" "came-back function"; do
+  readme_block "$readme" "$block" >>"$tmp/function" ||
+    fail "README has no $block"
+done
 readme_block "$readme" "hosts recipe" >"$tmp/copying.md" ||
   fail "README has no hosts recipe"
 for option in --sshlogin --transferfile --return --cleanup --retries; do
@@ -85,12 +89,16 @@ make_folder() {
   printf 'LAST\r\nSTRAY NUL\0' >"$1/D.TXT"
   printf 'X\r\n' >"$1/LONGNAME1.TXT"
   printf 'X\r\n' >"$1/$(printf 'NEW\nLINE.TXT')"
+  printf 'X\r\n' >"$1/SAME.txt"
+  printf 'X\r\n' >"$1/SAME.TXT"
   printf 'X\r\n' >"$1/E.DAT"
   {
     printf '0\tA.TXT\t\n0\tb.txt\t\n'
     printf '32\tD.TXT\tRun time error number: 018\n'
     printf '0\tLONGNAME1.TXT\t%s\n' "$usage"
     printf "0\t\$'NEW\\\\nLINE.TXT'\t%s\n" "$usage"
+    printf -- '-\tSAME.txt\tshares SAME.TIR with SAME.TXT\n'
+    printf -- '-\tSAME.TXT\tshares SAME.TIR with SAME.txt\n'
   } >"$1.expected"
   i=1
   while [ "$i" -le "$2" ]; do
@@ -100,21 +108,29 @@ make_folder() {
   done
 }
 
-# run_recipe NAME RECIPE HOSTS REMOTE_HOME PATH_FIRST: runs RECIPE, with
-# its hosts= line set to HOSTS and PATH_FIRST before the PATH, on the
-# folder $tmp/NAME that make_folder made, and checks what it gives there
-# against $tmp/NAME.expected. REMOTE_HOME is the host's home, which must
-# be empty at the end.
-run_recipe() {
-  folder=$tmp/$1
+# recipe_for NAME RECIPE HOSTS PER_JOB FOLDER: writes to $tmp/NAME.sh the
+# functions and RECIPE with its hosts= line set to HOSTS, its per_job=
+# line to PER_JOB and its cd line to FOLDER.
+recipe_for() {
   {
     cat "$tmp/function"
-    sed -e "s|^hosts=.*|hosts='$3'|" \
-      -e "s|^cd /srv/lists\$|cd '$folder'|" "$2"
+    sed -e "s|^hosts=.*|hosts='$3'|" -e "s|^per_job=.*|per_job=$4|" \
+      -e "s|^cd /srv/lists\$|cd '$5'|" "$2"
   } >"$tmp/$1.sh"
-  grep -q "^cd '$folder'\$" "$tmp/$1.sh" || fail "$1: the recipe no longer starts with cd /srv/lists"
+  grep -q "^cd '$5'\$" "$tmp/$1.sh" || fail "$1: the recipe no longer starts with cd /srv/lists"
   grep -q "^hosts='$3'\$" "$tmp/$1.sh" || fail "$1: the recipe no longer sets hosts="
-  (cd "$tmp" && HOME=$tmp PATH=$5:$PATH REMOTE_HOME=$4 \
+  grep -q "^per_job=$4\$" "$tmp/$1.sh" || fail "$1: the recipe no longer sets per_job="
+}
+
+# run_recipe NAME RECIPE HOSTS PER_JOB REMOTE_HOME PATH_FIRST: runs RECIPE
+# as recipe_for sets it, with PATH_FIRST before the PATH, on the folder
+# $tmp/NAME that make_folder made, and checks what it gives there against
+# $tmp/NAME.expected. REMOTE_HOME is the host's home, which must be empty
+# at the end.
+run_recipe() {
+  folder=$tmp/$1
+  recipe_for "$1" "$2" "$3" "$4" "$folder"
+  (cd "$tmp" && HOME=$tmp PATH=$6:$PATH REMOTE_HOME=$5 \
     exec setsid bash "$tmp/$1.sh" >"$tmp/$1.not_converted" 2>"$tmp/$1.err") &
   recipe_pid=$!
   recipe_status=0
@@ -144,9 +160,10 @@ run_recipe() {
   done
   [ ! -e "$folder/LONGNAME1.TIR" ] || fail "$1: a file that was not opened got an output"
   [ ! -e "$folder/E.TIR" ] || fail "$1: a file of another extension was converted"
+  [ ! -e "$folder/SAME.TIR" ] || fail "$1: a file that shares its output name was converted"
   printf 'JOHN SMITH III\r\nNEW YORK, NY 10001\r\n' | cmp -s - "$folder/A.TXT" ||
     fail "$1: A.TXT was changed"
-  left=$(cd "$4" && find . -type f | head -n 5)
+  left=$(cd "$5" && find . -type f | head -n 5)
   [ -z "$left" ] || fail "$1: files left on the host: $left"
 }
 
@@ -157,9 +174,9 @@ if [ "$mode" = sshd ]; then
     exit 77
   fi
   ln -s "$tirmo" "$tmp/sshd/host_bin/tirmo"
-  # 6 files of every run and 56 more.
+  # The files of every run and 56 more: 61 for the hosts, in 16 jobs.
   make_folder "$tmp/over_sshd" 56
-  run_recipe over_sshd "$tmp/copying.md" '8/alpha,8/beta' "$tmp/sshd/home" \
+  run_recipe over_sshd "$tmp/copying.md" '8/alpha,8/beta' 4 "$tmp/sshd/home" \
     "$tmp/sshd/bin"
   left=$(ls -A "$tmp/sshd/host_tmp")
   [ -z "$left" ] || fail "over_sshd: parallel left on the host: $left"
@@ -167,18 +184,28 @@ if [ "$mode" = sshd ]; then
   exit 0
 fi
 
-# The stand-in host, two files at a time, with the faults: rsync refuses
-# to copy FLAKY.TXT to the host the first time and NEVER.TXT every time,
-# and to copy NORETURN.TIR back; every login whose command names
-# NOHOST.TXT is dropped.
+# The stand-in host, two jobs at a time and one file a job, with the
+# faults: rsync refuses to copy the batch of FLAKY.TXT to the host the
+# first time and that of NEVER.TXT every time, and to copy that of
+# NORETURN.TXT back; every login whose command names the batch of
+# NOHOST.TXT is dropped. A batch is a tar file in the directory the
+# recipe runs parallel in, named in the copy to the host as it is and in
+# the copy back by the name the host gives its .TIR files' tar.
 ln -s "$here/tests/local_ssh" "$tmp/bin/local_ssh"
 mkdir "$tmp/faulty_bin"
 cat >"$tmp/faulty_bin/rsync" <<END
 #!/bin/sh
 for word; do
   case \$word in
-  FLAKY.TXT | */FLAKY.TXT) mkdir '$tmp/flaky_refused' 2>/dev/null || continue ;;
-  NEVER.TXT | */NEVER.TXT | *NORETURN.TIR*) ;;
+  *.TIR.tar*) way=back batch=\${word%.TIR.tar*}.tar ;;
+  *.tar) way=to batch=\$word ;;
+  *) continue ;;
+  esac
+  batch=\${batch##*[:/\\']}
+  [ -f "\$batch" ] || continue
+  case \$way:\$(tar -tf "\$batch") in
+  to:FLAKY.TXT) mkdir '$tmp/flaky_refused' 2>/dev/null || continue ;;
+  to:NEVER.TXT | back:NORETURN.TXT) ;;
   *) continue ;;
   esac
   echo "rsync: connection unexpectedly closed" >&2
@@ -193,13 +220,13 @@ for name in FLAKY NEVER NORETURN NOHOST; do
 done
 cat >>"$tmp/copying.expected" <<END
 0${tab}FLAKY.TXT${tab}
--${tab}NEVER.TXT${tab}no such file here
+-${tab}NEVER.TXT${tab}no host reached
 -${tab}NORETURN.TXT${tab}no .TIR came back
 -${tab}NOHOST.TXT${tab}no host reached
 END
 mkdir "$tmp/copying_remote_home"
 LOCAL_SSH_DROP=NOHOST.TXT run_recipe copying "$tmp/copying.md" \
-  '2/local_ssh thishost' "$tmp/copying_remote_home" "$tmp/faulty_bin:$tmp/bin"
+  '2/local_ssh thishost' 1 "$tmp/copying_remote_home" "$tmp/faulty_bin:$tmp/bin"
 [ -d "$tmp/flaky_refused" ] || fail "copying: the copy of FLAKY.TXT was never refused"
 printf 'John Smith\r\n' | cmp -s - "$tmp/copying/FLAKY.TIR" ||
   fail "copying: FLAKY.TXT was not converted on its second try"
@@ -209,11 +236,7 @@ printf 'John Smith\r\n' | cmp -s - "$tmp/copying/FLAKY.TIR" ||
 # A folder with no file for the recipe: no job, an empty status file.
 mkdir "$tmp/none" "$tmp/none_remote_home"
 printf 'X\r\n' >"$tmp/none/E.DAT"
-{
-  cat "$tmp/function"
-  sed -e "s|^hosts=.*|hosts='2/local_ssh thishost'|" \
-    -e "s|^cd /srv/lists\$|cd '$tmp/none'|" "$tmp/copying.md"
-} >"$tmp/none.sh"
+recipe_for none "$tmp/copying.md" '2/local_ssh thishost' 1 "$tmp/none"
 (cd "$tmp" && HOME=$tmp PATH=$tmp/bin:$PATH REMOTE_HOME=$tmp/none_remote_home \
   bash "$tmp/none.sh" >"$tmp/none.out" 2>&1) ||
   { cat "$tmp/none.out" >&2; fail "none: the recipe failed on a folder with no file for it"; }
@@ -221,9 +244,9 @@ printf 'X\r\n' >"$tmp/none/E.DAT"
 [ -f "$tmp/none/statuses.tsv" ] && [ ! -s "$tmp/none/statuses.tsv" ] ||
   fail "none: the recipe wrote status lines for no file"
 
-# This machine alone on the shared folder.
+# This machine alone on the shared folder, three files a job.
 make_folder "$tmp/shared" 2
 mkdir "$tmp/shared_remote_home"
-run_recipe shared "$tmp/shared.md" ':' "$tmp/shared_remote_home" "$tmp/bin"
+run_recipe shared "$tmp/shared.md" ':' 3 "$tmp/shared_remote_home" "$tmp/bin"
 
 echo "hosts_recipe_test: ok"

@@ -1,8 +1,8 @@
 # Sourced by the tests that need a real ssh server: openssh's sshd on a
 # loopback port, with its default limits, run as the current user with a
 # throwaway host key, user key and authorized-keys file, all in a directory
-# of the test's own, so that nothing of the user's own (~/.ssh, the system's
-# sshd and its keys) is read or touched.
+# of the test's own, so that nothing of the user's own (~/.ssh, the shell's
+# startup files, the system's sshd and its keys) is read or touched.
 #
 # loopback_sshd_start DIR HOST...: starts sshd with its files in DIR (which
 # must exist and be empty) and writes DIR/bin/ssh, which runs ssh with a
@@ -49,7 +49,9 @@ loopback_sshd_start() {
     lsd_try=$((lsd_try + 1))
     # Only what the test needs is set; every limit (MaxStartups,
     # MaxSessions) keeps its default. StrictModes is off because the
-    # files live under /tmp, which any user may write to.
+    # files live under /tmp, which any user may write to. HOME is set
+    # before the session's shell starts, so that the shell that sshd runs
+    # reads the throwaway home's startup files (none), not the user's own.
     cat >"$lsd_dir/sshd_config" <<END
 Port $lsd_port
 ListenAddress 127.0.0.1
@@ -64,7 +66,8 @@ PermitRootLogin prohibit-password
 UsePAM no
 StrictModes no
 PrintMotd no
-ForceCommand cd '$lsd_dir/home' && HOME='$lsd_dir/home' TMPDIR='$lsd_dir/host_tmp' PATH='$lsd_dir/host_bin':"\$PATH" && export HOME TMPDIR PATH && exec "\$SHELL" -c "\$SSH_ORIGINAL_COMMAND"
+SetEnv HOME=$lsd_dir/home TMPDIR=$lsd_dir/host_tmp
+ForceCommand cd '$lsd_dir/home' && PATH='$lsd_dir/host_bin':"\$PATH" && export PATH && exec "\$SHELL" -c "\$SSH_ORIGINAL_COMMAND"
 END
     "$lsd_sshd" -D -e -f "$lsd_dir/sshd_config" </dev/null \
       >"$lsd_dir/sshd.log" 2>&1 &

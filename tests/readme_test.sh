@@ -4,11 +4,12 @@
 # a folder of a few files, gives the statuses the README says, and nothing
 # on a folder with no file for it; and the recipes for a file of any name
 # and for tirmo as a filter convert, pass tirmo's status on and leave
-# nothing behind, for awkward names and for failures.
+# nothing behind, for awkward names and for failures; and the packages the
+# README names for the test command are the ones .ci/run installs.
 #
 #   tests/readme_test.sh TIRMO_BINARY
 #
-# Exits 0 when both hold, 1 on the first failure.
+# Exits 0 when all of it holds, 1 on the first failure.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,14 +45,17 @@ tr -d '\r' <"$tmp/example/ADDRESS.TIR" >"$tmp/real"
 cmp -s "$tmp/real" "$tmp/column3" ||
   { diff "$tmp/column3" "$tmp/real" >&2 || :; fail "the table's output column is not the real output"; }
 
-# 2. The batch recipe with its status function, on three files that
-# convert (one of them Unix text, one with its extension in small
+# 2. The batch recipe with its status and apart functions, on three files
+# that convert (one of them Unix text, one with its extension in small
 # letters), a name too long to open, an output name that is a directory,
-# and names with a blank and a line end in them, which still give one
-# status line each; a file of another extension is not taken.
+# names with a blank and a line end in them, which still give one status
+# line each, and two names that would share one output, neither of which
+# is converted; a file of another extension is not taken.
 . "$here/tests/readme_block.sh"
 readme_block "$readme" "status function" >"$tmp/function" ||
   fail "README has no status function"
+readme_block "$readme" "apart function" >>"$tmp/function" ||
+  fail "README has no apart function"
 readme_block "$readme" "batch recipe" >"$tmp/recipe" ||
   fail "README has no batch recipe"
 grep -q 'xargs' "$tmp/recipe" || fail "the batch recipe does not use xargs"
@@ -65,6 +69,8 @@ printf 'X\r\n' >"$folder/D.TXT"
 printf 'X\r\n' >"$folder/LONGNAME1.TXT"
 printf 'X\r\n' >"$folder/MY FILE.TXT"
 printf 'X\r\n' >"$folder/$(printf 'NEW\nLINE.TXT')"
+printf 'X\r\n' >"$folder/SAME.TXT"
+printf 'X\r\n' >"$folder/SAME.txt"
 ln -s "$tirmo" "$tmp/bin/tirmo"
 {
   cat "$tmp/function"
@@ -85,6 +91,8 @@ LC_ALL=C sort >"$tmp/expected" <<END
 0${tab}LONGNAME1.TXT${tab}$usage
 0${tab}MY\\ FILE.TXT${tab}$usage
 0${tab}\$'NEW\\nLINE.TXT'${tab}$usage
+-${tab}SAME.TXT${tab}shares SAME.TIR with SAME.txt
+-${tab}SAME.txt${tab}shares SAME.TIR with SAME.TXT
 END
 cmp -s "$tmp/expected" "$tmp/statuses" ||
   { diff "$tmp/expected" "$tmp/statuses" >&2 || :; fail "unexpected statuses.tsv"; }
@@ -106,6 +114,7 @@ printf 'Mary McDonald\r\n' | cmp -s - "$folder/B.TIR" ||
 [ -f "$folder/c.TIR" ] || fail "c.TIR was not written"
 [ ! -e "$folder/LONGNAME1.TIR" ] || fail "a file that was not opened got an output"
 [ ! -e "$folder/E.TIR" ] || fail "a file of another extension was converted"
+[ ! -e "$folder/SAME.TIR" ] || fail "a file that shares its output name was converted"
 
 # A folder with no file for the recipe: no run at all, an empty status
 # file and nothing listed.
@@ -241,5 +250,16 @@ grep -q 'Run time error number: 018' "$tmp/filter.err" ||
 printf 'JOHN SMITH\r\n' >"$tmp/filter.in"
 run_filter "$tmp/filter.in" /dev/full
 [ "$filter_status" -eq 1 ] || fail "tirmo_filter to a full disk: status $filter_status, not 1"
+
+# 5. The packages the README says the test command needs are the ones
+# .ci/run installs.
+readme_block "$readme" "test packages" >"$tmp/packages.md" ||
+  fail "README has no list of the test command's packages"
+sed 's/^sudo apt install//; s/\\$//' "$tmp/packages.md" | tr -s ' ' '\n' |
+  sed '/^$/d' | LC_ALL=C sort >"$tmp/readme_packages"
+grep -o 'missing+=([a-z0-9.+-]*)' "$here/.ci/run" | sed 's/^missing+=(//; s/)$//' |
+  LC_ALL=C sort >"$tmp/ci_packages"
+cmp -s "$tmp/readme_packages" "$tmp/ci_packages" ||
+  { diff "$tmp/readme_packages" "$tmp/ci_packages" >&2 || :; fail "the README's packages are not the ones .ci/run installs"; }
 
 echo "readme_test: ok"

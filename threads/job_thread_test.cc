@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "threads/process_threads_for_test.h"
 
 namespace tirmo::threads {
 namespace {
@@ -130,18 +137,40 @@ TEST(JobThreadTest, DroppedJobsAreNotDone) {
   EXPECT_EQ(log.order, numbers(1));
 }
 
-// Whatever is pending at the end, the thread is stopped and joined.
+// At the end the job the thread is doing is finished there, to its end;
+// every job not begun by then is dropped, done by nobody; and the thread
+// is joined. Job 0 holds the thread until the owner sleeps in the end,
+// which it does only once it has dropped the rest, waiting for job 0.
 TEST(JobThreadTest, EndsWithJobsPending) {
-  std::atomic<int> done{0};
-  {
-    JobThread jobs([&](uint64_t) {
-      ++done;
-      return 0;
-    });
-    ASSERT_TRUE(jobs.start());
-    for (int k = 0; k < 1000; ++k) jobs.post();
+  const pid_t owner = gettid();
+  std::atomic<bool> begun{false}, ending{false}, first_finished{false};
+  std::atomic<pid_t> worker{0};
+  JobLog log;
+  auto jobs = std::make_unique<JobThread>([&](uint64_t job) {
+    log.note(job);
+    if (job == 0) {
+      worker = gettid();
+      begun = true;
+      while (!ending.load() || thread_state(owner) != 'S') {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      first_finished = true;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(jobs->start());
+  jobs->post();
+  while (!begun.load()) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  EXPECT_LE(done.load(), 1000);
+  for (int k = 1; k < 1000; ++k) jobs->post();
+  ending = true;
+  jobs.reset();
+  EXPECT_TRUE(first_finished.load());
+  EXPECT_EQ(log.order, numbers(1));
+  EXPECT_FALSE(log.on_caller[0]);
+  EXPECT_NE(worker.load(), owner);
+  EXPECT_TRUE(gone_soon(worker.load()));
 }
 
 }  // namespace

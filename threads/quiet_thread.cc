@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "threads/load_average_for_test.h"
+
 namespace tirmo::threads {
 namespace {
 
@@ -56,18 +58,10 @@ int usable_processors() {
   return count > 0 ? count : 1;
 }
 
-int free_processors() {
-  const int usable = usable_processors();
-  // The fourth field of /proc/loadavg is running/total: the tasks running
-  // or ready to run right now, this one among them.
-  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return usable;
-  char text[128];
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (n <= 0) return usable;
-  text[n] = '\0';
-  const char* field = text;
+int free_processors_in(const char* load_average, int usable) {
+  // The fourth field is running/total: the tasks running or ready to run
+  // right now, this one among them.
+  const char* field = load_average;
   for (int spaces = 0; spaces < 3 && field != nullptr; ++spaces) {
     field = std::strchr(field, ' ');
     if (field != nullptr) ++field;
@@ -76,6 +70,18 @@ int free_processors() {
   const long running = std::strtol(field, nullptr, 10);
   if (running < 1) return usable;
   return static_cast<int>(std::clamp<long>(usable - (running - 1), 1, usable));
+}
+
+int free_processors() {
+  const int usable = usable_processors();
+  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return usable;
+  char text[128];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return usable;
+  text[n] = '\0';
+  return free_processors_in(text, usable);
 }
 
 }  // namespace tirmo::threads

@@ -1,7 +1,9 @@
-// Whether a file is worth threads of its own: the one place that decides.
+// How many threads a run has, and for which files: the one place that
+// decides.
 #ifndef TIRMO_THREADS_THREAD_POLICY_H_
 #define TIRMO_THREADS_THREAD_POLICY_H_
 
+#include <algorithm>
 #include <cstdint>
 
 #include "threads/quiet_thread.h"
@@ -13,21 +15,22 @@ namespace tirmo::threads {
 // processor is free for it. The processors free are counted once a
 // process, as the first thread would start, so that every thread of a run
 // decides alike and so that runs started together see one another running
-// by then.
+// by then. A file's reading ahead and storing behind take one thread each;
+// helpers that convert its lines beside the record loop come after those.
 class ThreadPolicy {
  public:
   // The least length of a file worth a thread, measured: reading ahead and
   // storing behind lose up to 4 MiB, break even at 8 and save a fifth from
   // 16; the helpers cost a 100 KB run 290 us.
   static constexpr uint64_t THREADS_FROM = 8 << 20;
-  // Counts the processors free, once a process.
-  static constexpr int COUNTED = -1;
+  // The most helpers that convert a file's lines beside the record loop.
+  static constexpr int MOST_HELPERS = 2;
+  // The threads of a run that want a processor of their own before any
+  // helper does: the record loop, the reading ahead and the storing behind.
+  static constexpr int THREADS_BEFORE_HELPERS = 3;
 
-  // For tests: `threads_from` instead of THREADS_FROM, and `free_processors`
-  // instead of counting them.
-  explicit ThreadPolicy(uint64_t threads_from = THREADS_FROM,
-                        int free_processors = COUNTED)
-      : threads_from_(threads_from), free_processors_(free_processors) {}
+  // The policy of a run: THREADS_FROM, and the processors counted.
+  ThreadPolicy() = default;
 
   // Whether a file of `length` bytes (for an output, the length expected)
   // is large enough for threads.
@@ -43,9 +46,28 @@ class ThreadPolicy {
   // Whether a processor is free for a thread besides the caller's.
   bool processor_free() const { return free_processors() > 1; }
 
+  // How many helpers convert the lines of an input of `length` bytes: none
+  // for a file that is not large enough, else one for each processor free
+  // beyond THREADS_BEFORE_HELPERS, at most MOST_HELPERS.
+  int helpers(uint64_t length) const {
+    if (!large_enough(length)) return 0;
+    return std::clamp(free_processors() - THREADS_BEFORE_HELPERS, 0,
+                      MOST_HELPERS);
+  }
+
  private:
-  const uint64_t threads_from_;
-  const int free_processors_;
+  // threads/thread_policy_for_test.h makes policies that do not look at
+  // the machine.
+  friend ThreadPolicy thread_policy_for_test(uint64_t threads_from,
+                                             int free_processors);
+  // Counts the processors free, once a process.
+  static constexpr int COUNTED = -1;
+
+  ThreadPolicy(uint64_t threads_from, int free_processors)
+      : threads_from_(threads_from), free_processors_(free_processors) {}
+
+  uint64_t threads_from_ = THREADS_FROM;
+  int free_processors_ = COUNTED;
 };
 
 }  // namespace tirmo::threads
