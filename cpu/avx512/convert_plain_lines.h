@@ -95,7 +95,7 @@ __attribute__((flatten)) PlainLines convert_plain_lines(const char* from,
     const S v2 = S::load(from + at + 2);
     const uint64_t lower =
         lowered_capitals<KeptCodes>(v, v1, v2, from + at, ~uint64_t{0}, &carry);
-    const __m512i converted = v.add_where(lower, LOWERING_SHIFT).part[0].v;
+    const __m512i converted = lower_capitals(v, lower).part[0].v;
     const plain_lines::Blanks blanks =
         plain_lines::blanks_of(v.part[0].v, CR_LF ? CR_CHAR : LF_CHAR);
     const uint64_t keep = ~blanks.trailing;

@@ -59,7 +59,7 @@ inline size_t convert_clean_lines_into(const char* from, size_t length,
     const S v2 = S::load(stride + 2);
     const uint64_t lower =
         lowered_capitals<KeptCodes>(v, v1, v2, stride, ~uint64_t{0}, &carry);
-    v.add_where(lower, LOWERING_SHIFT).store(out);
+    lower_capitals(v, lower).store(out);
     if constexpr (IN_PLACE) lowered_in[(at / STRIDE) % KEPT_STRIDES] = lower;
     const StrideMasks masks = line_masks<CR_LF>(v, v1);
     if (!tracker.take<CR_LF>(masks, at)) {
@@ -75,9 +75,7 @@ inline size_t convert_clean_lines_into(const char* from, size_t length,
     uint64_t lowered = lowered_in[(at / STRIDE) % KEPT_STRIDES];
     if (clean > at) lowered &= ~uint64_t{0} << (clean - at);
     if (lowered != 0) {
-      S::load(out)
-          .add_where(lowered, static_cast<char>(-LOWERING_SHIFT))
-          .store(out);
+      raise_capitals(S::load(out), lowered).store(out);
     }
   };
 

@@ -26,6 +26,18 @@ inline auto capitals(const S& v) {
   return at_most(v - 'A', 25);
 }
 
+// The stride `v` with the capitals `lower` has bits for made small
+// letters, and the same undone: the one lowering of the kernels built on
+// the strides, beside the one test of what a capital is.
+template <typename S>
+inline S lower_capitals(const S& v, uint64_t lower) {
+  return v.add_where(lower, LOWERING_SHIFT);
+}
+template <typename S>
+inline S raise_capitals(const S& v, uint64_t lowered) {
+  return v.add_where(lowered, static_cast<char>(-LOWERING_SHIFT));
+}
+
 // The capitals, III and MC of the stride `v`, with `v1` the stride one
 // byte on and `v2` two bytes on.
 template <typename S>
@@ -94,7 +106,7 @@ inline void convert_stride(const char* from, char* to, size_t offset,
   const S v2 = S::load(from + 2);
   const uint64_t lower = lowered_capitals<KeptCodes>(
       v, v1, v2, from, exceptions_allowed(offset, last_start), carry);
-  v.add_where(lower, LOWERING_SHIFT).store(to);
+  lower_capitals(v, lower).store(to);
 }
 
 // A SpanConversion of cpu/way.h. Flattened, so that the strides' vector
