@@ -302,7 +302,7 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
     panel.record_counted(count % 100000);
   }
   panel.run_finished();
-  panel.end_of_run();
+  panel.end_of_run({});
   // One write per record at most: the attributes stay the same after the
   // first record, so their write sends nothing.
   EXPECT_LE(writes - writes_before, records + 3);
@@ -334,10 +334,10 @@ TEST(ProgressPanelTest, ReportsAndThePromptGoBelowThePanel) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_NE(writes[0].find("T I R M O"), std::string::npos);
   writes.clear();
-  drawn.panel().end_of_run();
+  drawn.panel().end_of_run({});
   EXPECT_EQ(writes, std::vector<std::string>{"\033[13H\033[?25h\033[0m"});
   writes.clear();
-  drawn.panel().end_of_run();
+  drawn.panel().end_of_run({});
   EXPECT_TRUE(writes.empty());
 }
 
@@ -414,8 +414,8 @@ TEST(HeadlessViewTest, OnlyATerminalLeftAsFoundGetsALineEndAfterText) {
     {
       const Replaced output(STDOUT_FILENO, standard_output.fds[1]);
       headless.prepare_output(c.written_to);
-      headless.end_of_run();
-      headless.end_of_run();
+      headless.end_of_run({});
+      headless.end_of_run({});
     }
     EXPECT_EQ(drain(standard_output.fds[0]), c.after);
     EXPECT_EQ(drain(messages.fds[0]), "");
