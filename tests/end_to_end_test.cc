@@ -582,6 +582,64 @@ TEST_F(EndToEndTest, FailedReadIsWrittenThenReported) {
   EXPECT_EQ(get("DATA.TIR"), "One\r\nTwo\r\n");
 }
 
+// A bad byte in the input, which the system returns the bytes before and
+// then fails at (a preloaded pread, as over a bad sector): every whole
+// block before the one that holds it is converted, as the same bytes
+// alone would be, and the line the failure cut is written with what it
+// holds (an empty line when the failure came right after a line end);
+// then the run ends with error 24. In the first block, on either side of
+// the first slot's end, in a later slot, and in files of several slots,
+// the largest read ahead on a thread as on an idle machine.
+TEST_F(EndToEndTest, AFailedReadKeepsEveryBlockBeforeTheBadByte) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+#endif
+  auto lines_of = [](size_t length) {
+    std::string text;
+    for (int i = 0; text.size() < length; ++i) {
+      text += "JOHN SMITH III, " + std::to_string(i * 7) + " MAIN ST\r\n";
+    }
+    return text;
+  };
+  const std::string small = lines_of(300000);
+  const std::string middle = lines_of(2500000);
+  const std::string large = lines_of(9 << 20);
+  const struct {
+    const std::string* input;
+    uint64_t bad;
+  } cases[] = {
+      {&small, 100},     {&small, 1000},    {&small, 262143},
+      {&small, 262144},  {&small, 290000},  {&middle, 2000000},
+      {&large, 8500000}, {&large, 9000001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.input->size()) + " bytes, bad byte " +
+                 std::to_string(c.bad));
+    const std::string good = c.input->substr(0, c.bad / 512 * 512);
+    put("GOOD.TXT", good);
+    ASSERT_EQ(run({"GOOD.TXT"}).status, 0);
+    std::string expected = get("GOOD.TIR");
+    if (good.empty() || good.back() == '\n' || good.back() == '\r') {
+      expected += "\r\n";
+    }
+    put("DATA.TXT", *c.input);
+    std::remove(path("DATA.TIR").c_str());
+    Launch launched = launch({"DATA.TXT"});
+    launched.environment = {std::string("LD_PRELOAD=") + FAIL_PREAD_FOR_TEST +
+                                " " + IDLE_MACHINE_FOR_TEST,
+                            "FAIL_PREAD_AT=" + std::to_string(c.bad)};
+    const Outcome o = run_tirmo(tirmo, launched);
+    EXPECT_EQ(o.status, 32);
+    EXPECT_EQ(o.out, "\r\nRun time error number: 024");
+    EXPECT_EQ(o.err,
+              "tirmo: DATA.TXT: error 24: a failure of the system in opening, "
+              "reading or writing, such as an I/O error\n");
+    const std::string output = get("DATA.TIR");
+    EXPECT_EQ(output.size(), expected.size());
+    EXPECT_TRUE(output == expected);
+  }
+}
+
 TEST_F(EndToEndTest, FullDiskLeavesAPrefixOfTheOutput) {
   std::string input, full;
   for (int i = 0; i < 2000; ++i) {
