@@ -83,8 +83,7 @@ int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
   if (holding_) {
     const Slot& held = slot_of(held_);
     // A slot whose read failed ends where its bytes end.
-    if (held.failure != 0 && position >= held.start &&
-        position >= held.start + held.fill &&
+    if (held.failure != 0 && position >= held.start + held.fill &&
         position < held.start + held.capacity) {
       return held.failure;
     }
