@@ -56,4 +56,80 @@ std::string as_record_file(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+const char* shape_name(LineShape shape) {
+  switch (shape) {
+    case LineShape::CLEAN:
+      return "clean";
+    case LineShape::PROPER_CASE:
+      return "proper_case";
+    case LineShape::PADDED:
+      return "padded_to_80";
+    case LineShape::THREE_BLANKS:
+      return "three_blanks";
+    case LineShape::TABS:
+      return "tabs";
+    case LineShape::LONG:
+      return "long_lines";
+    case LineShape::CONTROL_BYTES:
+      return "control_bytes";
+  }
+  return "?";
+}
+
+namespace {
+
+// `line` as `shape` makes it; `i` is its number, `random` the text's.
+std::string shaped(LineShape shape, std::string line, int i,
+                   std::mt19937& random) {
+  switch (shape) {
+    case LineShape::CLEAN:
+      return line;
+    case LineShape::PROPER_CASE: {
+      bool after_letter = false;
+      for (char& c : line) {
+        const bool letter = c >= 'A' && c <= 'Z';
+        if (letter && after_letter) c = static_cast<char>(c + 32);
+        after_letter = letter;
+      }
+      return line;
+    }
+    case LineShape::PADDED:
+      return line.size() < 80 ? line + std::string(80 - line.size(), ' ')
+                              : line;
+    case LineShape::THREE_BLANKS:
+      return line + "   ";
+    case LineShape::TABS:
+      for (char& c : line) {
+        if (c == ' ') c = '\t';
+      }
+      return line;
+    case LineShape::LONG: {
+      std::uniform_int_distribution<size_t> length(600, 1400);
+      const size_t n = length(random);
+      std::string text;
+      while (text.size() < n) text += line + ' ';
+      text.resize(n);
+      return text;
+    }
+    case LineShape::CONTROL_BYTES:
+      return i % 2 == 0 ? line + "\f" : line + std::string("\0\x01", 2);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::string shaped_text(LineShape shape, size_t bytes, bool lf) {
+  std::mt19937 random(5);
+  const std::vector<std::string> lines = address_lines(4096);
+  const char* end = lf ? "\n" : "\r\n";
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) {
+    text +=
+        shaped(shape, lines[static_cast<size_t>(i) % lines.size()], i, random) +
+        end;
+  }
+  return text;
+}
+
 }  // namespace tirmo::bench

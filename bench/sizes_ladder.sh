@@ -7,16 +7,17 @@
 # medians, their ratio, and as its spread the quartiles of the ratios of
 # the runs side by side (tirmo's i-th run over dd's).
 #
-#   ladder    files of 1 KB, 100 KB, 1 MB and 10 MB of address lines (cut at
-#             a line end), ROUNDS x 100 runs of each tool on the small ones,
-#             fewer on the large;
+#   ladder    files of 1 KB, 100 KB, 128 KiB, 192 KiB, 256 KiB, 1 MB and
+#             10 MB of address lines (cut at a line end), ROUNDS x 100 runs
+#             of each tool on the small ones, fewer on the large (SIZES,
+#             words of BYTES:NAME:RUNS_PER_ROUND, gives other sizes);
 #   one core  both tools pinned to processor 0 (taskset -c 0) on 4,000,000
 #             lines (108.7 MB), the disk synced before each run;
 #   busy      fifteen 4M-line files converted at once against fifteen dd
 #             copies at once, the disk synced before each go; then the same
 #             with each run pinned to a processor of its own.
 #
-# usage: [TIRMO=path/to/tirmo] [PARTS="ladder one_core busy"]
+# usage: [TIRMO=path/to/tirmo] [PARTS="ladder one_core busy"] [SIZES=...]
 #        bench/sizes_ladder.sh [build-dir] [rounds]
 #   build-dir: a release build with the benchmarks (the program and the
 #             runner of whole runs)
@@ -90,7 +91,8 @@ compare() {
 
 echo "tirmo: $tirmo"
 if [[ " $parts " == *" ladder "* ]]; then
-  for size in 1000:1KB:100 100000:100KB:100 1000000:1MB:50 10000000:10MB:10; do
+  for size in ${SIZES:-1000:1KB:100 100000:100KB:100 131072:128KiB:100 \
+      196608:192KiB:100 262144:256KiB:100 1000000:1MB:50 10000000:10MB:10}; do
     IFS=: read -r bytes name per_round <<<"$size"
     prefix "$bytes" "$work/L$name.TXT"
     compare "$name ($(stat -c %s "$work/L$name.TXT") bytes)" "L$name.TXT" \

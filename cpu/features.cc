@@ -32,11 +32,13 @@ Features detect() {
   if (CPU_FEATURE_ACTIVE(SSE2)) found |= SSE2;
   if (CPU_FEATURE_ACTIVE(POPCNT)) found |= POPCNT;
   if (CPU_FEATURE_ACTIVE(BMI1)) found |= BMI1;
+  if (CPU_FEATURE_ACTIVE(BMI2)) found |= BMI2;
   if (CPU_FEATURE_ACTIVE(AVX2)) found |= AVX2;
   if (CPU_FEATURE_ACTIVE(AVX512F)) {
     found |= AVX512F;
     if (CPU_FEATURE_ACTIVE(AVX512BW)) found |= AVX512BW;
     if (CPU_FEATURE_ACTIVE(AVX512_VBMI)) found |= AVX512VBMI;
+    if (CPU_FEATURE_ACTIVE(AVX512_VBMI2)) found |= AVX512VBMI2;
   }
   return found;
 }
@@ -49,10 +51,12 @@ constexpr uint32_t LEAF1_ECX_POPCNT = 1u << 23;
 constexpr uint32_t LEAF1_ECX_OSXSAVE = 1u << 27;
 constexpr uint32_t LEAF1_ECX_AVX = 1u << 28;
 constexpr uint32_t LEAF7_EBX_BMI1 = 1u << 3;
+constexpr uint32_t LEAF7_EBX_BMI2 = 1u << 8;
 constexpr uint32_t LEAF7_EBX_AVX2 = 1u << 5;
 constexpr uint32_t LEAF7_EBX_AVX512F = 1u << 16;
 constexpr uint32_t LEAF7_EBX_AVX512BW = 1u << 30;
 constexpr uint32_t LEAF7_ECX_AVX512VBMI = 1u << 1;
+constexpr uint32_t LEAF7_ECX_AVX512VBMI2 = 1u << 6;
 
 // The register state the operating system saves, as bits of XCR0: the
 // XMM and YMM registers for AVX, and the opmask registers and both halves
@@ -88,11 +92,13 @@ Features detect() {
   if (top_leaf < 7) return found;
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
   if ((ebx & LEAF7_EBX_BMI1) != 0) found |= BMI1;
+  if ((ebx & LEAF7_EBX_BMI2) != 0) found |= BMI2;
   if (avx_saved && (ebx & LEAF7_EBX_AVX2) != 0) found |= AVX2;
   if (avx512_saved && (ebx & LEAF7_EBX_AVX512F) != 0) {
     found |= AVX512F;
     if ((ebx & LEAF7_EBX_AVX512BW) != 0) found |= AVX512BW;
     if ((ecx & LEAF7_ECX_AVX512VBMI) != 0) found |= AVX512VBMI;
+    if ((ecx & LEAF7_ECX_AVX512VBMI2) != 0) found |= AVX512VBMI2;
   }
   return found;
 }

@@ -18,6 +18,8 @@ enum Feature : uint32_t {
   AVX512F = 1u << 4,
   AVX512BW = 1u << 5,
   AVX512VBMI = 1u << 6,
+  AVX512VBMI2 = 1u << 7,
+  BMI2 = 1u << 8,
 };
 // A set of features: the Feature bits it holds, or'ed together.
 using Features = uint32_t;

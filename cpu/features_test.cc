@@ -39,10 +39,12 @@ TEST(MachineFeatures, AgreeWithTheKernelsFlags) {
       {SSE2, "sse2"},
       {AVX2, "avx2"},
       {BMI1, "bmi1"},
+      {BMI2, "bmi2"},
       {POPCNT, "popcnt"},
       {AVX512F, "avx512f"},
       {AVX512BW, "avx512bw"},
       {AVX512VBMI, "avx512vbmi"},
+      {AVX512VBMI2, "avx512_vbmi2"},
   };
   const Features found = machine_features();
   for (const auto& c : cases) {

@@ -68,6 +68,27 @@ using CleanLineScan = size_t (*)(const char* bytes, size_t length,
 using CleanLineConversion = size_t (*)(const char* from, size_t length,
                                        char* to, size_t* lines);
 
+// What a PlainLineConversion took and gave.
+struct PlainLines {
+  size_t taken;  // bytes of the input, line ends included
+  size_t put;    // bytes of the output, line ends included
+  size_t lines;  // how many lines
+};
+
+// The plain lines at the start of from[0] to from[length - 1], converted
+// and written without their trailing blanks into to[0] onwards: lines with
+// no byte below format::FIRST_DATA_BYTE but their line end, the scan's own
+// (CR LF, or LF alone), and at most LONGEST_CLEAN_LINE bytes before it,
+// blanks included. Each comes out as the record of its bytes, converted as
+// convert::convert_record leaves it, is written: its bytes up to its last
+// non-blank, then its line end. Takes at most `most` lines and only whole
+// lines whose written form fits in to[0] to to[room - 1]; it may stop
+// early at any line. Reads from[0] to from[length - 1] only and writes
+// to[0] to to[room - 1] only; past what it put, `to` holds any bytes. `to`
+// does not overlap `from`.
+using PlainLineConversion = PlainLines (*)(const char* from, size_t length,
+                                           char* to, size_t room, size_t most);
+
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -77,6 +98,8 @@ struct Way {
   CleanLineScan clean_lines_lf;     // lines ended by LF alone
   CleanLineConversion convert_clean_lines_cr_lf;
   CleanLineConversion convert_clean_lines_lf;
+  PlainLineConversion convert_plain_lines_cr_lf;
+  PlainLineConversion convert_plain_lines_lf;
 };
 
 // Every way this build has, the plainest first and each better than those

@@ -35,7 +35,8 @@ TEST(Ways, ThePlainestFirstNeedsNothingAndNamesAreDistinct) {
 #if defined(__x86_64__)
 TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
   const Features all = SSE2 | AVX2 | BMI1 | POPCNT;
-  const Features avx512 = all | AVX512F | AVX512BW | AVX512VBMI;
+  const Features avx512 =
+      all | BMI2 | AVX512F | AVX512BW | AVX512VBMI | AVX512VBMI2;
   const struct {
     const char* forced;
     Features features;
@@ -44,6 +45,8 @@ TEST(Ways, ChoiceByMachineAndByTirmoCpu) {
   } cases[] = {
       {nullptr, avx512, "avx512", ""},
       {nullptr, avx512 & ~AVX512VBMI, "avx2", ""},
+      {nullptr, avx512 & ~AVX512VBMI2, "avx2", ""},
+      {nullptr, avx512 & ~BMI2, "avx2", ""},
       {nullptr, avx512 & ~AVX512BW, "avx2", ""},
       {nullptr, avx512 & ~POPCNT, "sse2", ""},
       {nullptr, all, "avx2", ""},

@@ -1,5 +1,7 @@
 // The command line as the one text the program reads its name from.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "driver/driver.h"
 
@@ -15,15 +17,17 @@ std::string build_command_tail(int argc, const char* const* argv) {
   return tail;
 }
 
+std::string_view argument_text(const std::string& command_tail) {
+  std::string_view text = command_tail;
+  if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+  return text.substr(0, text.find('\0'));
+}
+
 void take_in_name(const std::string& command_tail, char* in_name) {
   std::memset(in_name, ' ', format::NAME_LENGTH);
-  size_t from = !command_tail.empty() && command_tail[0] == ' ' ? 1 : 0;
-  for (int i = 0; i < format::NAME_LENGTH && from + i < command_tail.size();
-       ++i) {
-    char c = command_tail[from + i];
-    if (c == '\0') break;
-    in_name[i] = c;
-  }
+  const std::string_view text = argument_text(command_tail);
+  std::memcpy(in_name, text.data(),
+              std::min(text.size(), static_cast<size_t>(format::NAME_LENGTH)));
 }
 
 }  // namespace tirmo::driver

@@ -480,6 +480,51 @@ TEST_F(BulkPathLinuxTest, SlotEdges) {
   std::signal(SIGXFSZ, old_handler);
 }
 
+// A bad byte in the input (storage/fail_pread_for_test.cc, linked in): the
+// system returns the bytes before it and then fails. Every whole block
+// before the one that holds it is read, and the run ends as the memory
+// file system's one-by-one reading of those blocks, its read of that block
+// failing, ends: the same records, the same output, error 24. Inside the
+// first block and the first slot, at the slot's edge, in a later slot,
+// and in files large enough for several slots (2.5 MB) and for reading
+// ahead on a thread (9 MB; an idle machine in the preloaded variants).
+TEST_F(BulkPathLinuxTest, AFailedReadKeepsEveryBlockBeforeTheBadByte) {
+  const std::string small = clean_lines(300000, "\r\n");
+  const std::string middle = clean_lines(2500000, "\n", 3);
+  const std::string large = clean_lines(9000000, "\r\n", 4);
+  const struct {
+    const std::string* input;
+    uint64_t bad;
+  } cases[] = {
+      {&small, 100},      {&small, 1000},    {&small, SLOT - 1},
+      {&small, SLOT},     {&small, 290000},  {&middle, 1300007},
+      {&middle, 2499999}, {&large, 8500000}, {&large, 3 * SLOT + 1},
+  };
+  for (const auto& c : cases) {
+    const std::string& input = *c.input;
+    SCOPED_TRACE(std::to_string(input.size()) + " bytes, bad byte " +
+                 std::to_string(c.bad));
+    const Faults faults = [&](MemoryFileSystem& fs) {
+      fs.fail_call(MemoryFileSystem::READ_SLOT,
+                   static_cast<int>(c.bad / format::BLOCK_SIZE) + 1, EIO);
+    };
+    const Result blocks = run_in_memory(input, true, 0, faults);
+    EXPECT_EQ(blocks.status, EXIT_FATAL);
+    EXPECT_EQ(blocks.reports, "\r\nRun time error number: 024");
+    // Every line ended in the good blocks, and the one the failure cut.
+    const std::string good = input.substr(0, c.bad / 512 * 512);
+    const char eol = input.find('\r') == std::string::npos ? '\n' : '\r';
+    EXPECT_EQ(
+        blocks.counts.size(),
+        static_cast<size_t>(std::count(good.begin(), good.end(), eol)) + 1);
+    ASSERT_EQ(setenv("FAIL_PREAD_AT", std::to_string(c.bad).c_str(), 1), 0);
+    for (const bool one_by_one : {false, true}) {
+      EXPECT_EQ(run_on_disk(input, one_by_one), blocks) << one_by_one;
+    }
+    ASSERT_EQ(unsetenv("FAIL_PREAD_AT"), 0);
+  }
+}
+
 // Large inputs with unusual lines here and there, so that the parts a
 // stretch is converted in end at clean and unclean lines alike.
 TEST_F(BulkPathLinuxTest, SameRunAsOneByOneOnLargeRandomInputs) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/reasons.h"
 #include "driver/record_count.h"
 #include "letters/letter_set.h"
 #include "panel/view.h"
@@ -34,9 +35,12 @@ constexpr int EXIT_NOT_80_COLUMNS = 1;
 // then argv[1..] joined by single blanks, cut at 127 characters.
 std::string build_command_tail(int argc, const char* const* argv);
 
+// The argument text of the command tail: one leading blank dropped, the
+// rest byte for byte up to a NUL.
+std::string_view argument_text(const std::string& command_tail);
+
 // Takes the argument text from the command tail into the 20-character
-// `in_name`: one leading blank dropped, the rest byte for byte up to a NUL,
-// cut at 20 characters, padded with blanks.
+// `in_name`: cut at 20 characters, padded with blanks.
 void take_in_name(const std::string& command_tail, char* in_name);
 
 // Derives the 20-character output name from the input name: ".TIR" written
@@ -102,6 +106,8 @@ struct Ending {
   // The ending is the output's own failure, which a failure to store what
   // the output holds cannot replace.
   bool of_output = false;
+  // The ending is a failure of the input's (its open, or a read).
+  bool of_input = false;
 };
 
 // The ending of a failure of the output, whose status `status` is: fatal,
@@ -118,23 +124,27 @@ Ending output_failure(recfile::FileStatus status);
 // report, when the ending has one, right after view->prepare_output(1);
 // then `output` and `input` (either may be null), when still open, are
 // closed, the output first, without reporting a failure of those closes,
-// so that what was written reaches the disk; then view->end_of_run().
+// so that what was written reaches the disk; then view->end_of_run() with
+// the run's `reasons` (may be null: none) and, for a fatal error, the
+// reason of that error after them, naming the file whose failure it is.
 // The memory reserve is given back first, and an allocation failing in a
 // step ends that step only (memory_failure_of). Returns the exit status.
 int end_program(Ending ending, RunEnvironment& environment,
                 recfile::RecordWriter* output = nullptr,
-                recfile::RecordReader* input = nullptr);
+                recfile::RecordReader* input = nullptr,
+                Reasons* reasons = nullptr);
 
 // Runs the whole conversion for `command_tail` and returns the process
 // exit status, through end_program, which every ending of the run goes
-// through once. The view is the file system's console wait from the start.
-// Every record is converted in the environment's letter set. The clean
-// lines at hand go from the input to the output in bulk
-// (recfile::move_records, converted by a bulk::CleanLineMover of that
-// set), each counted as the record it is. A failure of the output is fatal
-// (output_failure). An allocation that fails anywhere on the way ends the
-// run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a file
-// with no memory for its slots does.
+// through once. A bad argument, and an argument of more than one word,
+// leave their reasons (Reasons) for the ending to tell. The view is the file
+// system's console wait from the start. Every record is converted in the
+// environment's letter set. The clean lines at hand go from the input to
+// the output in bulk (recfile::move_records, converted by a
+// bulk::CleanLineMover of that set), each counted as the record it is. A
+// failure of the output is fatal (output_failure). An allocation that fails
+// anywhere on the way ends the run as the fatal error ERROR_NO_MEMORY
+// (memory_failure_of), as a file with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes the stop signals in *stop (stop::install_stop_handlers: the first

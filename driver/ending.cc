@@ -1,6 +1,8 @@
 // The orderly exit: one way out for every ending.
 #include <unistd.h>
 
+#include <string_view>
+
 #include "driver/driver.h"
 #include "driver/memory_failure.h"
 
@@ -22,8 +24,11 @@ Ending output_failure(recfile::FileStatus status) {
 }
 
 int end_program(Ending ending, RunEnvironment& environment,
-                recfile::RecordWriter* output, recfile::RecordReader* input) {
+                recfile::RecordWriter* output, recfile::RecordReader* input,
+                Reasons* reasons) {
   give_back_memory_reserve();
+  Reasons none;
+  if (reasons == nullptr) reasons = &none;
   // Whatever waits on the terminal or on standard output below, a process
   // killed meanwhile has lost no record. A disk that filled up before an
   // ending that is not already a failure ends the run as the fatal error it
@@ -39,6 +44,16 @@ int end_program(Ending ending, RunEnvironment& environment,
     if (environment.write_fatal_report) {
       exit_step([&] { environment.write_fatal_report(ending.error_number); });
     }
+    // Named by the file whose failure it is, as its open took the name.
+    std::string_view name;
+    recfile::Refusal refusal;
+    if (ending.of_output && output != nullptr) {
+      name = output->name();
+      refusal = output->refusal();
+    } else if (ending.of_input && input != nullptr) {
+      name = input->name();
+    }
+    reasons->fatal_error(name, ending.error_number, refusal);
   }
   // A failure to close is not reported: what was written reaches the disk
   // all the same, and the ending stays as it was decided.
@@ -48,7 +63,7 @@ int end_program(Ending ending, RunEnvironment& environment,
   if (input != nullptr && input->is_open()) {
     static_cast<void>(input->close());
   }
-  exit_step([&] { environment.view->end_of_run(); });
+  exit_step([&] { environment.view->end_of_run(reasons->text()); });
   return ending.status;
 }
 

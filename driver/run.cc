@@ -46,6 +46,8 @@ struct RunFields {
   recfile::OpenFileTable open_files;
   recfile::RecordReader input;
   recfile::RecordWriter output;
+  // What the ending is to tell on standard error besides its own failure.
+  Reasons reasons;
 };
 
 // The records of a bulk move, counted as every record read is: on the
@@ -101,8 +103,11 @@ Ending run_to_ending(const std::string& command_tail,
   auto stop = [&]() { return Ending{noted_stop.status()}; };
 
   take_in_name(command_tail, fields.in_name);
+  const std::string_view argument = argument_text(command_tail);
   if (all_blank(fields.in_name, format::NAME_LENGTH)) {
     view.bad_argument();
+    fields.reasons.bad_argument(argument, recfile::ERROR_ILLEGAL_NAME,
+                                recfile::Refusal{recfile::Refusal::NO_NAME});
     return Ending{EXIT_NORMAL};
   }
   const FileStatus opened = fields.input.open();
@@ -111,10 +116,15 @@ Ending run_to_ending(const std::string& command_tail,
   // wrong name: the run ends as the failure it is.
   if (opened.failed() &&
       recfile::error_number(opened) == recfile::ERROR_NO_MEMORY) {
-    return Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY};
+    return Ending{.status = EXIT_FATAL,
+                  .error_number = recfile::ERROR_NO_MEMORY,
+                  .of_input = true};
   }
+  fields.reasons.further_words(argument);
   if (!opened.ok()) {
     view.bad_argument();
+    fields.reasons.bad_argument(argument, recfile::error_number(opened),
+                                fields.input.refusal());
     return Ending{EXIT_NORMAL};
   }
   derive_out_name(fields.in_name, fields.out_name);
@@ -164,7 +174,9 @@ Ending run_to_ending(const std::string& command_tail,
     // A failed read still delivers what it read; then the run ends as
     // the failure it is rather than as a success.
     if (status.failed()) {
-      return Ending{EXIT_FATAL, recfile::error_number(status)};
+      return Ending{.status = EXIT_FATAL,
+                    .error_number = recfile::error_number(status),
+                    .of_input = true};
     }
   }
   // The panel may draw as the run finishes, and so wait on a terminal
@@ -200,7 +212,8 @@ int run_moving(const std::string& command_tail, RunEnvironment& environment,
       })) {
     ending = Ending{EXIT_FATAL, recfile::ERROR_NO_MEMORY};
   }
-  return end_program(ending, environment, &fields.output, &fields.input);
+  return end_program(ending, environment, &fields.output, &fields.input,
+                     &fields.reasons);
 }
 
 }  // namespace

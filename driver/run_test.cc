@@ -35,11 +35,16 @@ class EventLog : public panel::QuietView {
   void prepare_output(int fd) override {
     note("before output " + std::to_string(fd));
   }
-  void end_of_run() override { note("at ending"); }
+  void end_of_run(std::string_view text) override {
+    note("at ending");
+    reasons += text;
+  }
 
   std::vector<std::string> log;
   std::vector<std::string>* screen_log = nullptr;
   std::vector<uint32_t> counts;
+  // What the endings had for standard error.
+  std::string reasons;
   // The count whose showing fails, as an allocation of the panel's would;
   // none unless set (a count is at most 99,999).
   uint32_t out_of_memory_at = UINT32_MAX;
@@ -128,15 +133,44 @@ TEST_F(RunTest, EmptyInputGivesEmptyOutput) {
   EXPECT_TRUE(events.counts.empty());
 }
 
+// Each with the reason the ending tells.
 TEST_F(RunTest, BadArgumentEndings) {
   fs.put("DATA.TXT", "X\r\n");
-  for (const char* argument :
-       {"", " DATA.TXT", "                     DATA.TXT", "MISSING.TXT",
-        "C:\\MY.DIR\\F.TXT", "PRN", "NODIR\\X.TXT"}) {
-    EventLog log;
-    events = log;
-    EXPECT_EQ(run_with(argument), EXIT_NORMAL) << argument;
-    EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"}) << argument;
+  fs.add_directory("DIR");
+  const struct {
+    const char* argument;
+    const char* reasons;
+  } cases[] = {
+      {"", "tirmo: missing file name\n"},
+      {" DATA.TXT",
+       "tirmo:  DATA.TXT: not an 8.3 name: a blank before the name\n"},
+      {"                     DATA.TXT",
+       "tirmo:                      DATA.TXT: not an 8.3 name: a blank before "
+       "the name\n"},
+      {"MISSING.TXT", "tirmo: MISSING.TXT: no such file\n"},
+      {"C:\\MY.DIR\\F.TXT",
+       "tirmo: C:\\MY.DIR\\F.TXT: not an 8.3 name: a directory with an "
+       "extension\n"},
+      {"PRN", "tirmo: PRN: a device that can only be written\n"},
+      {"NODIR\\X.TXT", "tirmo: NODIR\\X.TXT: no such directory\n"},
+      {"DIR\\MISSING", "tirmo: DIR\\MISSING: no such file\n"},
+      {"D:DATA.TXT", "tirmo: D:DATA.TXT: a drive other than C:\n"},
+      {"A,B",
+       "tirmo: A,B: not an 8.3 name: a character not allowed in a name: "
+       ",\n"},
+      {"MISSING.TXT DATA.TXT",
+       "tirmo: DATA.TXT: further words ignored: tirmo converts one file a run\n"
+       "tirmo: MISSING.TXT: no such file\n"},
+      {"DIR\\LONGER.TXT\\FOR.TXT",
+       "tirmo: DIR\\LONGER.TXT\\FOR.TXT: longer than 20 characters, "
+       "directories included\n"},
+  };
+  for (const auto& c : cases) {
+    events = EventLog();
+    EXPECT_EQ(run_with(c.argument), EXIT_NORMAL) << c.argument;
+    EXPECT_EQ(events.log, std::vector<std::string>{"bad argument"})
+        << c.argument;
+    EXPECT_EQ(events.reasons, c.reasons) << c.argument;
   }
   EXPECT_FALSE(fs.exists("MISSING.TIR"));
   EXPECT_EQ(reports, "");
@@ -146,19 +180,27 @@ TEST_F(RunTest, FatalOutputErrorsAfterThePanel) {
   const struct {
     const char* argument;
     const char* report;
+    const char* reasons;
   } cases[] = {
-      {"DATA.TIR", "\r\nRun time error number: 012"},
-      {"FILE.C EXTRA", "\r\nRun time error number: 004"},
-      {"..\\DATA.TXT", "\r\nRun time error number: 004"},
+      {"DATA.TIR", "\r\nRun time error number: 012",
+       "tirmo: DATA.TIR: error 12: the output name is the input's\n"},
+      {"FILE.C EXTRA", "\r\nRun time error number: 004",
+       "tirmo: EXTRA: further words ignored: tirmo converts one file a run\n"
+       "tirmo: FILE.TIRXTRA: error 4: illegal file name: more than 3 "
+       "characters after the dot\n"},
+      {"..\\DATA.TXT", "\r\nRun time error number: 004",
+       "tirmo: .TIRATA.TXT: error 4: illegal file name: a part that begins "
+       "with a dot\n"},
   };
   fs.put("DATA.TIR", "KEEP ME\r\n");
   fs.put("FILE.C", "X\r\n");
   fs.put("../DATA.TXT", "X\r\n");
   for (const auto& c : cases) {
     reports.clear();
-    events.log.clear();
+    events = EventLog();
     EXPECT_EQ(run_with(c.argument), EXIT_FATAL) << c.argument;
     EXPECT_EQ(reports, c.report) << c.argument;
+    EXPECT_EQ(events.reasons, c.reasons) << c.argument;
     ASSERT_EQ(events.log.size(), 1u);
     EXPECT_EQ(events.log[0].substr(0, 7), "started");
   }
@@ -171,6 +213,9 @@ TEST_F(RunTest, SecondWordIsIgnoredForTheFiles) {
   EXPECT_EQ(events.log[0],
             "started [FILE.TXT EXTRA      ] [FILE.TIR EXTRA      ]");
   EXPECT_EQ(fs.get("FILE.TIR"), "Abc\r\n");
+  EXPECT_EQ(
+      events.reasons,
+      "tirmo: EXTRA: further words ignored: tirmo converts one file a run\n");
 }
 
 TEST_F(RunTest, FailedReadIsWrittenThenReported) {
@@ -179,6 +224,9 @@ TEST_F(RunTest, FailedReadIsWrittenThenReported) {
   EXPECT_EQ(fs.get("DATA.TIR"), "One\r\nTwo\r\n");
   EXPECT_EQ(reports, "\r\nRun time error number: 018");
   EXPECT_EQ(events.counts, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(events.reasons,
+            "tirmo: DATA.TXT: error 18: the input ends in a NUL, an escape "
+            "with nothing after it\n");
 }
 
 TEST_F(RunTest, DiskFullIsFatalAndKeepsWhatWasWritten) {
@@ -211,21 +259,32 @@ TEST_F(RunTest, EveryFailureOfTheOutputIsFatal) {
     int nth;  // the call of its kind that fails
     int result;
     const char* report;
-    bool finished;  // the run finished before the failure
+    bool finished;       // the run finished before the failure
+    const char* reason;  // after "tirmo: DATA.TIR: error "
   } cases[] = {
       {"its open", clean, MemoryFileSystem::OPEN_OUTPUT, 1, EACCES,
-       "\r\nRun time error number: 065", false},
+       "\r\nRun time error number: 065", false, "65: access denied"},
+      {"its open, held", clean, MemoryFileSystem::OPEN_OUTPUT, 1, EWOULDBLOCK,
+       "\r\nRun time error number: 065", false,
+       "65: access denied: held by another process"},
+      {"its open, a directory", clean, MemoryFileSystem::OPEN_OUTPUT, 1, EISDIR,
+       "\r\nRun time error number: 065", false,
+       "65: access denied: a directory"},
       {"a store of lines moved in bulk", clean, MemoryFileSystem::STORE_SLOT, 1,
-       ENOSPC, "\r\nRun time error number: 007", false},
+       ENOSPC, "\r\nRun time error number: 007", false, "7: the disk is full"},
       {"a store of a record written", tabs, MemoryFileSystem::STORE_SLOT, 1,
-       EIO, "\r\nRun time error number: 024", false},
+       EIO, "\r\nRun time error number: 024", false,
+       "24: a failure of the system in opening, reading or writing, such as "
+       "an I/O error"},
       {"the store before the run finishes", clean, MemoryFileSystem::FLUSH, 1,
-       ENOSPC, "\r\nRun time error number: 007", false},
+       ENOSPC, "\r\nRun time error number: 007", false, "7: the disk is full"},
       {"setting its length at the close", clean, MemoryFileSystem::SET_LENGTH,
-       1, EIO, "\r\nRun time error number: 023", true},
+       1, EIO, "\r\nRun time error number: 023", true,
+       "23: the system refused to set the output's length or to close it"},
       // The input is closed first.
       {"its close", clean, MemoryFileSystem::CLOSE, 2, EIO,
-       "\r\nRun time error number: 023", true},
+       "\r\nRun time error number: 023", true,
+       "23: the system refused to set the output's length or to close it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,6 +294,8 @@ TEST_F(RunTest, EveryFailureOfTheOutputIsFatal) {
     reports.clear();
     EXPECT_EQ(run_with("DATA.TXT"), EXIT_FATAL);
     EXPECT_EQ(reports, c.report);
+    EXPECT_EQ(events.reasons,
+              std::string("tirmo: DATA.TIR: error ") + c.reason + "\n");
     const std::vector<std::string> log =
         c.finished ? std::vector<std::string>{STARTED_DATA, "finished"}
                    : std::vector<std::string>{STARTED_DATA};

@@ -5,17 +5,22 @@
 // applied plainly, one position at a time. The input taken as a text of
 // lines converts in bulk as its lines do one by one, and every way of
 // converting this machine runs gives the same bytes; its clean lines are
-// found and converted as the rules say, in one pass and in two.
+// found and converted as the rules say, in one pass and in two; and its
+// records of every shape in bulk as the one-by-one path reads, converts
+// and writes them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "convert/plain_rules_for_test.h"
 #include "convert/proper_case.h"
 #include "convert/proper_case_for_test.h"
+#include "convert/records.h"
+#include "convert/records_for_test.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
 
@@ -166,12 +171,55 @@ void check_clean_lines(const uint8_t* data, size_t size) {
   }
 }
 
+// The input as the bytes of a record file of either kind: the records
+// that convert_records takes, through every way this machine runs, with
+// room for all and with the room and the count of records the input's
+// first bytes choose, are a whole number of those the one-by-one path
+// reads, taken and written as it takes and writes them.
+void check_records(const uint8_t* data, size_t size) {
+  using tirmo::convert::Moved;
+  using tirmo::convert::RecordByRecord;
+  using tirmo::format::LineEnd;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const size_t rooms[] = {2 * size + 64,
+                          size == 0 ? 0 : data[0] * size_t{7} % (size + 1)};
+  const size_t mosts[] = {SIZE_MAX, size < 2 ? SIZE_MAX : data[1] % 17};
+  std::unique_ptr<char[]> from(new char[size == 0 ? 1 : size]);
+  std::memcpy(from.get(), data, size);
+  for (const LineEnd kind : {LineEnd::CR_LF, LineEnd::LF}) {
+    const RecordByRecord model = tirmo::convert::records_one_by_one(text, kind);
+    for (const tirmo::cpu::Way* way : tirmo::cpu::ways()) {
+      if (!tirmo::cpu::runs_on(*way, tirmo::cpu::machine_features())) {
+        continue;
+      }
+      for (const size_t room : rooms) {
+        for (const size_t most : mosts) {
+          std::unique_ptr<char[]> to(new char[room == 0 ? 1 : room]);
+          const Moved moved = tirmo::convert::convert_records(
+              *way, from.get(), size, to.get(), room, kind, most);
+          const size_t k = moved.records;
+          check(k <= model.put.size() && k <= most);
+          if (k == 0) {
+            check(moved.taken == 0 && moved.put == 0);
+            continue;
+          }
+          check(moved.taken == model.taken[k - 1]);
+          check(moved.put == model.put[k - 1] && moved.put <= room);
+          check(moved.after_cr == model.after_cr[k - 1]);
+          check(std::memcmp(to.get(), model.written.data(), moved.put) == 0);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_in_bulk(data, size);
   check_ways_agree(data, size);
   check_clean_lines(data, size);
+  check_records(data, size);
 
   // The input cut or padded with blanks to one record, in heap allocations of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.

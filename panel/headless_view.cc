@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "panel/closing_text.h"
 #include "panel/usage_lines.h"
 #include "stop/console_wait.h"
 
@@ -49,15 +50,21 @@ void HeadlessView::wait_for_console_input() {
 }
 
 void HeadlessView::prepare_output(int fd) {
+  if (fd == STDOUT_FILENO) text_on_output_written_ = true;
   if (text_on_terminal_ == TextOnTerminal::LINE_END_AFTER && isatty(fd)) {
     text_on_terminal_written_ = true;
   }
 }
 
-void HeadlessView::end_of_run() {
-  if (!text_on_terminal_written_) return;
-  text_on_terminal_written_ = false;
-  stop::write_standard(STDOUT_FILENO, "\r\n", 2, stop_);
+void HeadlessView::end_of_run(std::string_view reasons) {
+  if (ended_) return;
+  ended_ = true;
+  bool line_open = text_on_output_written_;
+  if (text_on_terminal_written_) {
+    stop::write_standard(STDOUT_FILENO, "\r\n", 2, stop_);
+    line_open = false;
+  }
+  write_closing_text(message_fd_, reasons, line_open, stop_);
 }
 
 }  // namespace tirmo::panel

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "panel/view.h"
 #include "stop/stop.h"
@@ -12,10 +13,11 @@ namespace tirmo::panel {
 
 // Nothing is drawn and the cursor is never moved: bad_argument writes the
 // two usage lines to `message_fd` as text (each without its trailing
-// blanks, ended by a line feed), the other events do nothing at all, so
-// that a record costs no display work, and the console wait only waits.
-// A write that fails, or that waits once `stop` (outlives this) is noted,
-// is given up on silently.
+// blanks, ended by a line feed), and end_of_run the reasons there after
+// them; the other events do nothing at all, so that a record costs no
+// display work, and the console wait only waits. A write that fails, or
+// that waits once `stop` (outlives this) is noted, is given up on
+// silently.
 class HeadlessView : public View {
  public:
   // What follows, at the end of the run, text the run wrote to a terminal
@@ -40,7 +42,7 @@ class HeadlessView : public View {
   void bad_argument() override;
   void wait_for_console_input() override;
   void prepare_output(int fd) override;
-  void end_of_run() override;
+  void end_of_run(std::string_view reasons) override;
 
  private:
   int message_fd_;
@@ -48,6 +50,9 @@ class HeadlessView : public View {
   TextOnTerminal text_on_terminal_;
   // True once prepare_output was told of a terminal, until the end.
   bool text_on_terminal_written_ = false;
+  // True once prepare_output was told of standard output.
+  bool text_on_output_written_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace tirmo::panel

@@ -1,10 +1,13 @@
 #include "panel/panel.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstring>
 #include <string>
 
 #include "format/record_format.h"
+#include "panel/closing_text.h"
 #include "panel/usage_lines.h"
 #include "screen/console.h"
 
@@ -227,9 +230,20 @@ void ProgressPanel::wait_for_console_input() {
   screen::wait_for_console_input(*scan_out_, stop_);
 }
 
-void ProgressPanel::prepare_output(int fd) { scan_out_->prepare_output(fd); }
+void ProgressPanel::prepare_output(int fd) {
+  if (fd == STDOUT_FILENO) text_on_output_written_ = true;
+  scan_out_->prepare_output(fd);
+}
 
-void ProgressPanel::end_of_run() { scan_out_->end_of_run(); }
+void ProgressPanel::end_of_run(std::string_view reasons) {
+  if (ended_) return;
+  ended_ = true;
+  // On the terminal the reasons come with its last update, after the
+  // terminal is given back; elsewhere they are written as any text.
+  if (!scan_out_->end_of_run(STDERR_FILENO, reasons)) {
+    write_closing_text(STDERR_FILENO, reasons, text_on_output_written_, stop_);
+  }
+}
 
 void ProgressPanel::bad_argument() {
   screen_.clear_screen();

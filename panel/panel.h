@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "panel/view.h"
 #include "screen/grid.h"
@@ -39,9 +40,10 @@ constexpr int COUNT_LENGTH = 7;
 void edit_count(uint32_t count, char field[COUNT_LENGTH]);
 
 // The view of a run drawn on a terminal: the events rendered through the
-// four screen operations and nothing else (the panel writes to no file
-// descriptor), and the view's moments through the screen's scan-out, with
-// reports and the shell's prompt below the panel. A run with nothing to
+// four screen operations and nothing else, and the view's moments through
+// the screen's scan-out, with reports, the reasons and the shell's prompt
+// below the panel. It writes to no file descriptor but standard error, for
+// reasons that do not go to its terminal. A run with nothing to
 // draw on uses HeadlessView instead, which skips the grid.
 class ProgressPanel : public View {
  public:
@@ -61,7 +63,7 @@ class ProgressPanel : public View {
   void bad_argument() override;
   void wait_for_console_input() override;
   void prepare_output(int fd) override;
-  void end_of_run() override;
+  void end_of_run(std::string_view reasons) override;
 
  private:
   // What record_counted does, for both kinds of call.
@@ -75,6 +77,10 @@ class ProgressPanel : public View {
   // the next count, one more, mostly differs in that digit alone.
   uint32_t edited_count_ = 0;
   uint64_t text_but_last_digit_;
+  // The run's own text went to standard output (prepare_output), where it
+  // ends within a line.
+  bool text_on_output_written_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace tirmo::panel

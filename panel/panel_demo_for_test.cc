@@ -97,17 +97,17 @@ int main(int argc, char** argv) {
     panel.run_started(name_field(argv[2]).c_str(), name_field(argv[3]).c_str());
     count_records(panel, std::atol(argv[4]));
     if (std::strcmp(argv[1], "stopped") == 0) {
-      panel.end_of_run();
+      panel.end_of_run({});
       return 150;
     }
     panel.prepare_output(STDOUT_FILENO);
     std::fputs("\r\nRun time error number: 012", stdout);
     std::fflush(stdout);
-    panel.end_of_run();
+    panel.end_of_run({});
     return 32;
   } else {
     return 2;
   }
-  panel.end_of_run();
+  panel.end_of_run({});
   return 0;
 }

@@ -302,25 +302,29 @@ TEST(ProgressPanelTest, CountingSendsFewBytesPerRecord) {
     panel.record_counted(count % 100000);
   }
   panel.run_finished();
-  panel.end_of_run();
+  panel.end_of_run({});
   // One write per record at most: the attributes stay the same after the
   // first record, so their write sends nothing.
   EXPECT_LE(writes - writes_before, records + 3);
   EXPECT_LE(static_cast<double>(bytes) / records, 4.0) << bytes;
 }
 
-// Keeps every write.
+// Keeps every write; a terminal that descriptor `terminal_fd` (-1: none)
+// is one of.
 class RecordingOutput : public screen::QuietOutput {
  public:
-  explicit RecordingOutput(std::vector<std::string>* writes)
-      : writes_(writes) {}
+  explicit RecordingOutput(std::vector<std::string>* writes,
+                           int terminal_fd = -1)
+      : writes_(writes), terminal_fd_(terminal_fd) {}
   bool write(const char* bytes, size_t length, screen::Patience) override {
     writes_->emplace_back(bytes, length);
     return true;
   }
+  bool same_terminal(int fd) const override { return fd == terminal_fd_; }
 
  private:
   std::vector<std::string>* writes_;
+  int terminal_fd_;
 };
 
 // The view's moments are the terminal's: up to date before text of the
@@ -334,11 +338,26 @@ TEST(ProgressPanelTest, ReportsAndThePromptGoBelowThePanel) {
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_NE(writes[0].find("T I R M O"), std::string::npos);
   writes.clear();
-  drawn.panel().end_of_run();
+  drawn.panel().end_of_run({});
   EXPECT_EQ(writes, std::vector<std::string>{"\033[13H\033[?25h\033[0m"});
   writes.clear();
-  drawn.panel().end_of_run();
+  drawn.panel().end_of_run({});
   EXPECT_TRUE(writes.empty());
+}
+
+// Standard error on the panel's terminal: the reasons go with the last
+// update, after the terminal is given back, once.
+TEST(ProgressPanelTest, ReasonsOnItsTerminalComeAfterItIsGivenBack) {
+  std::vector<std::string> writes;
+  DrawnPanel drawn(std::make_unique<RecordingOutput>(&writes, STDERR_FILENO));
+  drawn.panel().bad_argument();
+  drawn.panel().end_of_run("tirmo: A: b\n");
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_NE(writes[0].find("FILE NAME MISSING OR WRONG!"), std::string::npos);
+  EXPECT_EQ(writes[1], "\033[13H\033[0m");  // the cursor was never hidden
+  EXPECT_EQ(writes[2], "tirmo: A: b\n");
+  drawn.panel().end_of_run("tirmo: A: b\n");
+  EXPECT_EQ(writes.size(), 3u);
 }
 
 // A non-blocking pipe, closed with the object.
@@ -414,14 +433,45 @@ TEST(HeadlessViewTest, OnlyATerminalLeftAsFoundGetsALineEndAfterText) {
     {
       const Replaced output(STDOUT_FILENO, standard_output.fds[1]);
       headless.prepare_output(c.written_to);
-      headless.end_of_run();
-      headless.end_of_run();
+      headless.end_of_run({});
+      headless.end_of_run({});
     }
     EXPECT_EQ(drain(standard_output.fds[0]), c.after);
     EXPECT_EQ(drain(messages.fds[0]), "");
   }
   close(other_end);
   close(terminal);
+}
+
+// The reasons are the last text, once: on a line of their own after a
+// report that left its line open on the same file, as text otherwise.
+TEST(HeadlessViewTest, ReasonsComeLastOnALineOfTheirOwn) {
+  const struct {
+    const char* name;
+    bool same_file;  // standard output is the messages' file
+    bool report;     // text went to standard output first
+    const char* messages;
+  } cases[] = {
+      {"after a report on the same file", true, true, "\ntirmo: A: b\n"},
+      {"no report, the same file", true, false, "tirmo: A: b\n"},
+      {"a report elsewhere", false, true, "tirmo: A: b\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe messages, standard_output;
+    stop::Stop stop;
+    HeadlessView headless(messages.fds[1], stop);
+    {
+      const Replaced output(STDOUT_FILENO, c.same_file
+                                               ? messages.fds[1]
+                                               : standard_output.fds[1]);
+      if (c.report) headless.prepare_output(STDOUT_FILENO);
+      headless.end_of_run("tirmo: A: b\n");
+      headless.end_of_run("tirmo: A: b\n");
+    }
+    EXPECT_EQ(drain(messages.fds[0]), c.messages);
+    EXPECT_EQ(drain(standard_output.fds[0]), "");
+  }
 }
 
 // The console wait returns at once when input is there, and at a noted

@@ -4,6 +4,7 @@
 #define TIRMO_PANEL_QUIET_VIEW_FOR_TEST_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "panel/view.h"
 
@@ -19,7 +20,7 @@ class QuietView : public View {
   void bad_argument() override {}
   void wait_for_console_input() override {}
   void prepare_output(int) override {}
-  void end_of_run() override {}
+  void end_of_run(std::string_view) override {}
 };
 
 }  // namespace tirmo::panel

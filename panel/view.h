@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "stop/console_wait.h"
 #include "stop/stop.h"
@@ -53,9 +54,11 @@ class View : public stop::ConsoleWait {
   virtual void prepare_output(int fd) = 0;
   // The last update at every ending, after the files are closed and before
   // the process exits: the terminal up to date and given back as found,
-  // the prompt at column 0 below the panel. Once is enough; later calls do
-  // nothing.
-  virtual void end_of_run() = 0;
+  // the prompt at column 0 below the panel; then the run's `reasons`
+  // (lines for standard error; may be empty) on standard error, on the
+  // terminal below everything drawn, in their order behind whatever of the
+  // update reaches it later. Once is enough; later calls do nothing.
+  virtual void end_of_run(std::string_view reasons) = 0;
 };
 
 }  // namespace tirmo::panel

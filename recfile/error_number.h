@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "recfile/refusal.h"
+
 namespace tirmo::recfile {
 
 // The number of a failure: the second byte of a failure status, and the
@@ -48,6 +50,16 @@ enum class FileCall : uint8_t {
 // The error number a failure `result` (an errno value, not 0) of a call of
 // kind `call` stands for.
 ErrorNumber error_number_for(FileCall call, int result);
+
+// What the file system found when it refused an open with `result` (an
+// errno value, not 0), for the user to be told: a directory, a file held
+// by another process; NONE when the error number says it all.
+Refusal::Kind refusal_for(int result);
+
+// What error `number` means, in the words of the man page's list of error
+// numbers ("the disk is full"); "an unknown failure" for a number not in
+// the list.
+const char* error_meaning(ErrorNumber number);
 
 }  // namespace tirmo::recfile
 

@@ -65,5 +65,28 @@ TEST(ErrorNumberFor, EveryRowOfTheTable) {
   }
 }
 
+// Of a refused open, what the user is told beyond the number: only these
+// causes say more than it.
+TEST(RefusalFor, TheCausesThatSayMore) {
+  const struct {
+    int result;
+    Refusal::Kind refusal;
+  } rows[] = {
+      {ENOENT, Refusal::NO_SUCH_FILE},
+      {ENOTDIR, Refusal::NO_SUCH_DIRECTORY},
+      {EISDIR, Refusal::DIRECTORY},
+      {EWOULDBLOCK, Refusal::HELD},
+      {ENAMETOOLONG, Refusal::NAME_TOO_LONG_FOR_SYSTEM},
+      {EACCES, Refusal::NONE},
+      {ENXIO, Refusal::NONE},
+      {EMFILE, Refusal::NONE},
+      {EIO, Refusal::NONE},
+      {EINVAL, Refusal::NONE},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(refusal_for(row.result), row.refusal) << "errno " << row.result;
+  }
+}
+
 }  // namespace
 }  // namespace tirmo::recfile

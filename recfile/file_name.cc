@@ -67,55 +67,72 @@ const DeviceName* find_device(std::string_view name) {
   return nullptr;
 }
 
-// Checks one component of a path; `last` is the file's own name.
-bool component_is_legal(std::string_view component, bool last) {
-  if (component.empty()) return false;  // two separators, or a trailing one
-  if (!last && (component == "." || component == "..")) return true;
-  if (component[0] == '.') return false;
+// Checks one component of a path; `last` is the file's own name. Returns
+// the first rule it breaks, NONE when it keeps them all.
+Refusal component_refusal(std::string_view component, bool last) {
+  if (component.empty()) {
+    return Refusal{last ? Refusal::NO_FILE_PART : Refusal::TWO_SEPARATORS};
+  }
+  if (!last && (component == "." || component == "..")) return Refusal{};
+  if (component[0] == '.') return Refusal{Refusal::DOT_AT_START};
   size_t dot = std::string_view::npos;
   for (size_t i = 0; i < component.size(); ++i) {
     unsigned char c = component[i];
     if (c == '.') {
-      if (dot != std::string_view::npos || !last) return false;
+      if (!last) return Refusal{Refusal::DIRECTORY_WITH_EXTENSION};
+      if (dot != std::string_view::npos) return Refusal{Refusal::SECOND_DOT};
       dot = i;
+    } else if (c >= 0x80) {
+      return Refusal{Refusal::BEYOND_ASCII, c};
     } else if (!is_name_character(c)) {
-      return false;
+      return Refusal{Refusal::CHARACTER, c};
     }
   }
-  if (!last) return true;
-  size_t base = dot == std::string_view::npos ? component.size() : dot;
-  size_t extension =
-      dot == std::string_view::npos ? 0 : component.size() - dot - 1;
-  return base >= 1 && base <= 8 && extension <= 3;
+  if (!last) return Refusal{};
+  if (dot == std::string_view::npos) {
+    return Refusal{component.size() > 8 ? Refusal::LONG_NAME : Refusal::NONE};
+  }
+  if (dot > 8) return Refusal{Refusal::LONG_BASE};
+  if (component.size() - dot - 1 > 3) return Refusal{Refusal::LONG_EXTENSION};
+  return Refusal{};
 }
 
-bool path_is_legal(std::string_view path) {
-  if (path.empty()) return false;
+Refusal path_refusal(std::string_view path) {
+  if (path.empty()) return Refusal{Refusal::NO_FILE_PART};
   size_t start = is_separator(path[0]) ? 1 : 0;
   while (true) {
     size_t end = start;
     while (end < path.size() && !is_separator(path[end])) ++end;
     bool last = end == path.size();
-    if (!component_is_legal(path.substr(start, end - start), last)) {
-      return false;
-    }
-    if (last) return true;
+    const Refusal refusal =
+        component_refusal(path.substr(start, end - start), last);
+    if (refusal.kind != Refusal::NONE || last) return refusal;
     start = end + 1;
   }
 }
 
 }  // namespace
 
-ErrorNumber parse_file_name(const char* name_field, char current_drive,
-                            FileName* name) {
+std::string_view name_in_field(const char* name_field) {
   size_t length = 0;
   while (length < format::NAME_LENGTH && name_field[length] != ' ' &&
          name_field[length] != '\0') {
     ++length;
   }
-  std::string_view text(name_field, length);
+  return {name_field, length};
+}
+
+ErrorNumber parse_file_name(const char* name_field, char current_drive,
+                            FileName* name, Refusal* refusal) {
+  Refusal ignored;
+  if (refusal == nullptr) refusal = &ignored;
+  *refusal = Refusal{};
+  const std::string_view text = name_in_field(name_field);
   *name = FileName();
-  if (text.empty()) return ERROR_ILLEGAL_NAME;
+  if (text.empty()) {
+    *refusal = Refusal{Refusal::NO_NAME};
+    return ERROR_ILLEGAL_NAME;
+  }
 
   if (const DeviceName* device = find_device(text)) {
     name->device = device->device;
@@ -127,11 +144,15 @@ ErrorNumber parse_file_name(const char* name_field, char current_drive,
   char drive = current_drive;
   if (text.size() >= 2 && text[1] == ':') {
     char letter = to_capital(text[0]);
-    if (letter < 'A' || letter > 'Z') return ERROR_ILLEGAL_NAME;
+    if (letter < 'A' || letter > 'Z') {
+      *refusal = Refusal{Refusal::DRIVE_NOT_A_LETTER};
+      return ERROR_ILLEGAL_NAME;
+    }
     drive = letter;
     path = text.substr(2);
   }
-  if (!path_is_legal(path)) return ERROR_ILLEGAL_NAME;
+  *refusal = path_refusal(path);
+  if (refusal->kind != Refusal::NONE) return ERROR_ILLEGAL_NAME;
 
   name->drive = drive;
   name->canonical.assign(1, drive);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "recfile/error_number.h"
+#include "recfile/refusal.h"
 
 namespace tirmo::recfile {
 
@@ -31,12 +33,17 @@ struct FileName {
   std::string path;
 };
 
+// The name a 20-character name field holds: its bytes up to the first
+// blank or NUL.
+std::string_view name_in_field(const char* name_field);
+
 // Takes the 20-character name field apart: the name is its bytes up to the
 // first blank or NUL. Returns ERROR_NONE, or ERROR_ILLEGAL_NAME for an empty
-// name or one that breaks the path rules. `current_drive` fills in a missing
-// drive.
+// name or one that breaks the path rules, with the first rule it breaks
+// (from the left) in *refusal when that is not null. `current_drive` fills
+// in a missing drive.
 ErrorNumber parse_file_name(const char* name_field, char current_drive,
-                            FileName* name);
+                            FileName* name, Refusal* refusal = nullptr);
 
 }  // namespace tirmo::recfile
 

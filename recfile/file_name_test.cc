@@ -42,42 +42,54 @@ TEST(ParseFileName, AcceptedNamesAndTheirCanonicalForm) {
   };
   for (const auto& c : cases) {
     FileName name;
-    ASSERT_EQ(parse_file_name(field(c.name).data(), 'C', &name), 0) << c.name;
+    Refusal refusal{Refusal::NO_NAME};
+    ASSERT_EQ(parse_file_name(field(c.name).data(), 'C', &name, &refusal), 0)
+        << c.name;
+    EXPECT_EQ(refusal, Refusal{}) << c.name;
     EXPECT_EQ(name.device, Device::NONE) << c.name;
     EXPECT_EQ(name.canonical, c.canonical) << c.name;
     EXPECT_EQ(name.path, c.path) << c.name;
   }
 }
 
+// Each refused name with the first rule it breaks, from the left.
 TEST(ParseFileName, RefusedNames) {
-  const char* cases[] = {
-      "ABCDEFGHI",          // nine characters before the dot
-      "A.TEXT",             // four after it
-      "A.B.C",              // two dots
-      "C:\\MY.DIR\\F.TXT",  // a directory with an extension
-      ".TIRATA.TXT",        // a component beginning with "."
-      "A//B",               // two separators in a row
-      "A\\\\B",
-      "1:X",         // not a drive letter
-      " DATA.TXT",   // a field that begins with a blank
-      "\tDATA.TXT",  // a TAB is part of the name, and not allowed
-      "",            // nothing at all
-      "C:",          // a drive and no file
-      "DIR\\",       // no file after the directory
-      "DIR\\.",      // "." only as a directory
-      "DIR\\..",
-      "...\\X",
-      "A*B",
-      "A+B",
-      "A,B",
-      "A\"B",
-      "M\232LLER",  // bytes 128 and above (9A hex)
-      ".",
+  const struct {
+    const char* name;
+    Refusal refusal;
+  } cases[] = {
+      {"ABCDEFGHI", {Refusal::LONG_NAME}},  // nine characters, no dot
+      {"ABCDEFGHI.TXT", {Refusal::LONG_BASE}},
+      {"A.TEXT", {Refusal::LONG_EXTENSION}},
+      {"A.B.C", {Refusal::SECOND_DOT}},
+      {"C:\\MY.DIR\\F.TXT", {Refusal::DIRECTORY_WITH_EXTENSION}},
+      {".TIRATA.TXT", {Refusal::DOT_AT_START}},
+      {"A//B", {Refusal::TWO_SEPARATORS}},
+      {"A\\\\B", {Refusal::TWO_SEPARATORS}},
+      {"1:X", {Refusal::DRIVE_NOT_A_LETTER}},
+      {" DATA.TXT", {Refusal::NO_NAME}},  // a field that begins with a blank
+      {"\tDATA.TXT", {Refusal::CHARACTER, '\t'}},  // a TAB is not a blank
+      {"", {Refusal::NO_NAME}},
+      {"C:", {Refusal::NO_FILE_PART}},
+      {"DIR\\", {Refusal::NO_FILE_PART}},
+      {"DIR\\.", {Refusal::DOT_AT_START}},  // "." only as a directory
+      {"DIR\\..", {Refusal::DOT_AT_START}},
+      {"...\\X", {Refusal::DOT_AT_START}},
+      {"A*B", {Refusal::CHARACTER, '*'}},
+      {"A+B", {Refusal::CHARACTER, '+'}},
+      {"A,B", {Refusal::CHARACTER, ','}},
+      {"A\"B", {Refusal::CHARACTER, '"'}},
+      {"M\232LLER", {Refusal::BEYOND_ASCII, 0x9A}},  // bytes 128 and above
+      {".", {Refusal::DOT_AT_START}},
+      {"LONG.DIR.NAME\\A+B.TOOLONG", {Refusal::DIRECTORY_WITH_EXTENSION}},
   };
-  for (const char* c : cases) {
+  for (const auto& c : cases) {
     FileName name;
-    EXPECT_EQ(parse_file_name(field(c).data(), 'C', &name), ERROR_ILLEGAL_NAME)
-        << c;
+    Refusal refusal;
+    EXPECT_EQ(parse_file_name(field(c.name).data(), 'C', &name, &refusal),
+              ERROR_ILLEGAL_NAME)
+        << c.name;
+    EXPECT_EQ(refusal, c.refusal) << c.name;
   }
 }
 

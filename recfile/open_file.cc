@@ -40,19 +40,27 @@ OpenFile::OpenFile(storage::FileSystem& file_system, OpenFileTable& open_files,
       name_field_(name_field),
       status_item_(status_item) {}
 
+std::string_view OpenFile::name() const { return name_in_field(name_field_); }
+
 ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
                            uint64_t expected_length) {
   if (open_) return ERROR_ALREADY_OPEN;
+  refusal_ = Refusal{};
   const bool for_input = direction == Direction::INPUT;
 
   FileName name;
-  if (ErrorNumber error = parse_file_name(name_field_, CURRENT_DRIVE, &name)) {
+  if (ErrorNumber error =
+          parse_file_name(name_field_, CURRENT_DRIVE, &name, &refusal_)) {
     return error;
   }
   if (name.device != Device::NONE) {
     bool allowed =
         for_input ? name.device != Device::WRITE_ONLY : name.device_writable;
-    if (!allowed) return ERROR_DEVICE_DIRECTION;
+    if (!allowed) {
+      refusal_ = Refusal{for_input ? Refusal::WRITE_ONLY_DEVICE
+                                   : Refusal::READ_ONLY_DEVICE};
+      return ERROR_DEVICE_DIRECTION;
+    }
     device_ = name.device;
     open_ = true;
     return ERROR_NONE;
@@ -64,14 +72,20 @@ ErrorNumber OpenFile::open(Direction direction, uint32_t permissions,
   int entry_index = free_entry(open_files_);
   if (entry_index < 0) return ERROR_TOO_MANY_FILES;
   // Only drive C is known: it stands for the whole Linux file system.
-  if (name.drive != CURRENT_DRIVE) return ERROR_PATH_NOT_FOUND;
+  if (name.drive != CURRENT_DRIVE) {
+    refusal_ = Refusal{Refusal::OTHER_DRIVE};
+    return ERROR_PATH_NOT_FOUND;
+  }
 
   storage::FileHandle handle = -1;
   const int result = for_input
                          ? file_system_.open_input(name.path, &handle)
                          : file_system_.open_output(name.path, permissions,
                                                     expected_length, &handle);
-  if (result) return error_number_for(FileCall::OPEN, result);
+  if (result) {
+    refusal_ = Refusal{refusal_for(result)};
+    return error_number_for(FileCall::OPEN, result);
+  }
 
   OpenFileTable::Entry& entry = open_files_.entries[entry_index];
   entry.in_use = true;

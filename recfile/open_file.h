@@ -5,11 +5,13 @@
 #define TIRMO_RECFILE_OPEN_FILE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "format/record_format.h"
 #include "recfile/file_name.h"
 #include "recfile/file_status.h"
 #include "recfile/open_file_table.h"
+#include "recfile/refusal.h"
 #include "storage/file_system.h"
 
 namespace tirmo::recfile {
@@ -48,7 +50,8 @@ class OpenFile {
   // ERROR_NONE with the file open and, for a disk file, in the table; or
   // the error number with the file as it was, for the caller to fail() with
   // (ERROR_NO_MEMORY when the file system has no memory for the file's
-  // slots). Leaves no status itself. The name's texts, and the file
+  // slots), and what refused it in refusal(). Leaves no status itself. The
+  // name's texts, and the file
   // system's own work before it has the file open, take a few bytes that
   // may run out too: std::bad_alloc then passes through to the caller,
   // with the file as it was.
@@ -66,6 +69,12 @@ class OpenFile {
   FileStatus close(ErrorNumber earlier_failure = ERROR_NONE);
 
   bool is_open() const { return open_; }
+  // The name as an open takes it from the name field: its bytes up to the
+  // first blank or NUL.
+  std::string_view name() const;
+  // Why the last open() failed, beyond its error number; NONE after one
+  // that succeeded, and before the first.
+  Refusal refusal() const { return refusal_; }
   // The device the open file is bound to; Device::NONE for a disk file.
   Device device() const { return device_; }
   // The open disk file's handle.
@@ -82,6 +91,7 @@ class OpenFile {
   FileStatus* status_item_;
 
   bool open_ = false;
+  Refusal refusal_;
   Device device_ = Device::NONE;
   storage::FileHandle handle_ = -1;
   int table_entry_ = -1;  // its entry in the open-file table, or -1

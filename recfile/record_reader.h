@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "format/line_end.h"
 #include "format/record_format.h"
@@ -14,6 +15,7 @@
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
+#include "recfile/refusal.h"
 #include "storage/file_system.h"
 
 namespace tirmo::recfile {
@@ -62,6 +64,10 @@ class RecordReader {
   void keep_utf8_sequences_whole(bool utf8) { utf8_ = utf8; }
 
   bool is_open() const { return file_.is_open(); }
+  // The name the open takes from the name field, up to its first blank.
+  std::string_view name() const { return file_.name(); }
+  // Why the last open failed, beyond its error number (OpenFile::refusal).
+  Refusal refusal() const { return file_.refusal(); }
   // The length of the open disk file's data, as measured at the open; 0
   // for a device.
   uint64_t length() const { return data_length_; }

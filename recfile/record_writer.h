@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "format/line_end.h"
 #include "format/record_format.h"
@@ -12,6 +13,7 @@
 #include "recfile/open_file.h"
 #include "recfile/open_file_table.h"
 #include "recfile/record_area.h"
+#include "recfile/refusal.h"
 #include "storage/file_system.h"
 
 namespace tirmo::recfile {
@@ -69,6 +71,10 @@ class RecordWriter {
   FileStatus close();
 
   bool is_open() const { return file_.is_open(); }
+  // The name the open takes from the name field, up to its first blank.
+  std::string_view name() const { return file_.name(); }
+  // Why the last open failed, beyond its error number (OpenFile::refusal).
+  Refusal refusal() const { return file_.refusal(); }
   // How the records written end.
   format::LineEnd line_end() const { return line_end_; }
 

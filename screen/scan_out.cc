@@ -188,21 +188,28 @@ void ScanOut::prepare_output(int fd) {
   if (catch_up_at_ending(Patience::A_MOMENT)) terminal_.prepare_output(fd);
 }
 
-void ScanOut::end_of_run() {
-  if (ended_) return;
+bool ScanOut::end_of_run(int text_fd, std::string_view text) {
+  if (ended_) return false;
   // No frame comes after this one: the frame clock's thread is joined
   // before the last writes, which may leave a process behind.
   ticker_.reset();
   act_on_signals();
+  bool taken = false;
   if (catch_up_at_ending(Patience::AT_THE_END)) {
     terminal_.give_back(Patience::AT_THE_END);
     if (modes_taken_) output_->give_back_modes();
+    if (!text.empty() && output_->same_terminal(text_fd)) {
+      static_cast<void>(
+          output_->write(text.data(), text.size(), Patience::AT_THE_END));
+      taken = true;
+    }
   } else if (modes_taken_) {
     output_->give_back_modes_if_unchanged();
   }
   modes_taken_ = false;
   ended_ = true;
   output_->finish();
+  return taken;
 }
 
 }  // namespace tirmo::screen

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "screen/frame_ticker.h"
 #include "screen/screen.h"
@@ -73,8 +74,13 @@ class ScanOut {
   // suspended (Ctrl-S) or held up did not take within the moment reaches
   // it once it takes output again, before the shell's prompt, from a
   // process of its own (TerminalOutput::finish). The terminal is left
-  // alone after it.
-  void end_of_run();
+  // alone after it. `text`, lines the process has for `text_fd` (standard
+  // error) at its end, goes with that last update, after it, when
+  // `text_fd` is this screen's terminal and the terminal is still the
+  // job's to give back: below everything drawn, and behind whatever of the
+  // update is sent later. Returns true when it took `text` so; false when
+  // the caller is to write it itself.
+  bool end_of_run(int text_fd = -1, std::string_view text = {});
 
  private:
   friend class Screen;

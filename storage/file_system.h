@@ -46,7 +46,8 @@ class FileSystem {
 
   // Opens the existing regular file at `path` for reading, holding it so
   // that no other process writes it while it is open. ENOENT: no such file
-  // in an existing directory; ENOTDIR: no such directory.
+  // in an existing directory; ENOTDIR: no such directory; EISDIR: a
+  // directory; EWOULDBLOCK: another process holds it.
   virtual int open_input(const std::string& path, FileHandle* handle) = 0;
 
   // Opens the regular file at `path` for writing, creating it if needed

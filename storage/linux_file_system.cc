@@ -252,7 +252,9 @@ class LinuxFileSystem : public FileSystem {
   int hold(int fd, int lock) {
     struct stat st;
     if (fstat(fd, &st) != 0) return give_up(fd, errno);
-    // Anything but a regular file is refused as access denied.
+    // Anything but a regular file is refused as access denied; a directory
+    // says what it is, as the kernel says for one opened for writing.
+    if (S_ISDIR(st.st_mode)) return give_up(fd, EISDIR);
     if (!S_ISREG(st.st_mode)) return give_up(fd, EACCES);
     for (const std::unique_ptr<LinuxFile>& open : open_files_) {
       if (open && open->identity.device == st.st_dev &&

@@ -34,10 +34,9 @@ TEST_F(LinuxFileSystemTest, OpenErrors) {
   ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address),
             0);
 
-  // A missing directory is told from a missing file; anything but a
-  // regular file is refused as access denied (EACCES), or by the kernel
-  // in a way that means the same (a directory opened for writing, a
-  // socket).
+  // A missing directory is told from a missing file, and a directory from
+  // the rest; anything else but a regular file is refused as access denied
+  // (EACCES), or by the kernel in a way that means the same (a socket).
   const struct {
     std::string path;
     bool output;
@@ -47,7 +46,7 @@ TEST_F(LinuxFileSystemTest, OpenErrors) {
       {path("NODIR/MISSING.TXT"), false, ENOTDIR},
       {path("NODIR/NEW.TIR"), true, ENOTDIR},
       {path("FILE.TXT/X"), false, ENOTDIR},
-      {path("SUB"), false, EACCES},
+      {path("SUB"), false, EISDIR},
       {path("SUB"), true, EISDIR},
       {path("PIPE"), false, EACCES},
       {path("PIPE"), true, EACCES},

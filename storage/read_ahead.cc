@@ -32,13 +32,23 @@ int ReadAhead::fill(uint64_t job) {
   Slot& slot = slot_of(job);
   slot.start = start_of(job);
   slot.fill = 0;
+  slot.failure = 0;
+  slot.job = job;
   while (slot.fill < slot.capacity) {
     const ssize_t n =
         pread(fd_, slot.bytes.get() + slot.fill, slot.capacity - slot.fill,
               static_cast<off_t>(slot.start + slot.fill));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      // The file is made of blocks: only the one that holds the byte the
+      // read stopped at is lost.
+      const uint64_t good_end =
+          (slot.start + slot.fill) / format::BLOCK_SIZE * format::BLOCK_SIZE;
+      slot.fill = good_end > slot.start
+                      ? static_cast<size_t>(good_end - slot.start)
+                      : 0;
+      slot.failure = errno;
+      return slot.failure;
     }
     if (n == 0) break;
     const size_t asked = slot.capacity - slot.fill;
@@ -72,6 +82,11 @@ void ReadAhead::begin_reading_ahead() {
 int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
   if (holding_) {
     const Slot& held = slot_of(held_);
+    // A slot whose read failed ends where its bytes end.
+    if (held.failure != 0 && position >= held.start + held.fill &&
+        position < held.start + held.capacity) {
+      return held.failure;
+    }
     // Served from the slot in hand while a block's worth is left in it, or
     // the rest of the file when it holds the end.
     if (position >= held.start && position < held.start + held.fill &&
@@ -97,7 +112,19 @@ int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
     job = reader_.post();
   }
   holding_ = false;
-  if (const int error = reader_.finish(job)) return error;
+  if (const int error = reader_.finish(job)) {
+    // The blocks read before the failure are the slot's bytes: the next
+    // read from their end meets the failure again (above).
+    const Slot& failed = slot_of(job);
+    if (failed.job != job || failed.failure != error ||
+        position >= failed.start + failed.fill) {
+      return error;
+    }
+    holding_ = true;
+    held_ = job;
+    hand_out(failed, position, bytes, got);
+    return 0;
+  }
   holding_ = true;
   held_ = job;
   const Slot& slot = slot_of(job);

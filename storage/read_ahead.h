@@ -39,7 +39,11 @@ class ReadAhead {
   // valid until the next call. Sequential calls (each asking for the
   // position right after the bytes last handed out) are served from the
   // slots read ahead; any other position starts the reading over from
-  // there. Returns 0 or the errno of the failed read.
+  // there. Returns 0 or the errno of the failed read. A read that fails
+  // after the system has returned some bytes of the slot keeps the whole
+  // blocks among them, up to the block that holds the first byte it did
+  // not get, and hands them out as the slot's bytes; asking on from the end
+  // of them returns the failure, without reading again.
   int read(uint64_t position, const uint8_t** bytes, size_t* got);
 
  private:
@@ -48,9 +52,14 @@ class ReadAhead {
     size_t capacity = 0;  // the bytes it holds at most
     uint64_t start = 0;   // the file position of its first byte
     size_t fill = 0;      // the bytes read into it
+    // The errno that ended its read after `fill` bytes (0: none), and the
+    // job that read it.
+    int failure = 0;
+    uint64_t job = 0;
   };
 
-  // The job that reads slot `job` % ring size: 0 or the errno.
+  // The job that reads slot `job` % ring size: 0 or the errno, with the
+  // whole blocks read before the failure kept in the slot.
   int fill(uint64_t job);
   // The slot job `job` reads into.
   Slot& slot_of(uint64_t job) {

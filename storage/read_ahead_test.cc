@@ -128,6 +128,56 @@ TEST_F(ReadAheadTest, AFailedReadIsItsErrno) {
   close(pipe_ends[1]);
 }
 
+// A bad byte (storage/fail_pread_for_test.cc, linked in) that the system
+// returns the bytes before and then fails at: read in order, the file's
+// bytes come up to the block that holds it, whoever reads the slot it lies
+// in, and from there on its failure, again and again.
+TEST_F(ReadAheadTest, AFailingReadKeepsTheWholeBlocksBeforeTheBadByte) {
+  make_file(40 * SLOT + 300);
+  const uint64_t bad_bytes[] = {
+      0,
+      100,
+      511,
+      512,
+      1000,
+      SLOT - 1,
+      SLOT,
+      SLOT + 513,
+      5 * SLOT + 700,
+      // In slots the thread reads ahead, and in the file's last block.
+      9 * SLOT,
+      20 * SLOT + 1,
+      40 * SLOT + 299,
+  };
+  for (const bool read_ahead : {false, true}) {
+    for (const uint64_t bad : bad_bytes) {
+      SCOPED_TRACE(std::to_string(bad) + (read_ahead ? ", read ahead" : ""));
+      ASSERT_EQ(setenv("FAIL_PREAD_AT", std::to_string(bad).c_str(), 1), 0);
+      {
+        ReadAhead reader(fd, bytes.size(), SLOT, 4, SLACK,
+                         read_ahead ? &THREADS : nullptr);
+        ASSERT_TRUE(reader.usable());
+        uint64_t position = 0;
+        const uint8_t* got_bytes = nullptr;
+        size_t got = 0;
+        int error = 0;
+        while ((error = reader.read(position, &got_bytes, &got)) == 0) {
+          ASSERT_GT(got, 0u) << position;
+          ASSERT_EQ(got % 512, 0u) << position;
+          ASSERT_EQ(std::string(reinterpret_cast<const char*>(got_bytes), got),
+                    bytes.substr(position, got))
+              << position;
+          position += got;
+        }
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(position, bad / 512 * 512);
+        EXPECT_EQ(reader.read(position, &got_bytes, &got), EIO);
+      }
+      ASSERT_EQ(unsetenv("FAIL_PREAD_AT"), 0);
+    }
+  }
+}
+
 // Reading ahead stops wherever the caller leaves off: the thread is joined
 // with reads pending.
 TEST_F(ReadAheadTest, EndsWithReadsPending) {

@@ -40,7 +40,9 @@ size_t first_slot_size(uint64_t length, size_t slot_size) {
 
 SlotMemory slot_memory(size_t size, size_t slot_size, size_t slack,
                        SlotPool* pool) {
-  if (size == slot_size && pool != nullptr) return pool->take();
+  if (pool != nullptr && size >= POOLED_SLOT && size <= slot_size) {
+    return pool->take(size);
+  }
   return allocate_slot(size, slack);
 }
 
@@ -55,7 +57,8 @@ SlotPool::~SlotPool() {
   if (mapping_ != nullptr) munmap(mapping_, mapped_);
 }
 
-SlotMemory SlotPool::take() {
+SlotMemory SlotPool::take(size_t size) {
+  if (size > slot_size_) return allocate_slot(size, slack_);
   if (!tried_) {
     tried_ = true;
     // Twice the region, so that a part of it lies on a boundary of its own
@@ -85,11 +88,11 @@ SlotMemory SlotPool::take() {
       if (taken_[k]) continue;
       taken_[k] = true;
       uint8_t* bytes = region_ + static_cast<size_t>(k) * piece_size_;
-      std::memset(bytes + slot_size_, 0, slack_);
+      std::memset(bytes + size, 0, slack_);
       return SlotMemory(bytes, FreeSlotMemory{this});
     }
   }
-  return allocate_slot(slot_size_, slack_);
+  return allocate_slot(size, slack_);
 }
 
 void SlotPool::give_back(const uint8_t* bytes) {

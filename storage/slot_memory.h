@@ -30,11 +30,12 @@ using SlotMemory = std::unique_ptr<uint8_t[], FreeSlotMemory>;
 // system as they are first filled, so that a small file costs few.
 SlotMemory allocate_slot(size_t size, size_t slack);
 
-// Slots of one size, the file system's full slots, carved from a region of
-// REGION_SIZE that the kernel is asked to back with one huge page: in this
-// machine's kind of virtual machine a small page costs about 1.5 us the
-// first time it is touched, so two files' rings of 256 KiB slots cost
-// 800 us of a run, where a huge page of the same bytes costs 50 to 100.
+// Slots of up to one size, the file system's full slots and the first
+// slots of files nearly as large, carved from a region of REGION_SIZE that
+// the kernel is asked to back with one huge page: in this machine's kind
+// of virtual machine a small page costs about 1.5 us the first time it is
+// touched, so two files' rings of 256 KiB slots cost 800 us of a run,
+// where a huge page of the same bytes costs 50 to 100.
 // The region holds seven slots of 256 KiB with their slack; slots beyond
 // that, or all of them where the region cannot be had, come from the heap.
 // The pool outlives every slot taken.
@@ -49,10 +50,11 @@ class SlotPool {
   SlotPool(const SlotPool&) = delete;
   SlotPool& operator=(const SlotPool&) = delete;
 
-  // A slot, its slack cleared; null when there is no memory for it. The
-  // region is made at the first call.
-  SlotMemory take();
-  // Takes back a slot that take() gave from the region.
+  // A slot of `size` bytes, the slack after them cleared, from the region
+  // when `size` is at most the pool's slot size; null when there is no
+  // memory for it. The region is made at the first call.
+  SlotMemory take(size_t size);
+  // Takes back a slot that take gave from the region.
   void give_back(const uint8_t* bytes);
 
  private:
@@ -77,9 +79,14 @@ class SlotPool {
 // a whole slot when the length is unknown.
 size_t first_slot_size(uint64_t length, size_t slot_size);
 
-// The memory of a slot of `size` bytes and `slack` more: a whole slot
-// (`size` == `slot_size`) from `pool` when there is one, any other from the
-// heap; null when there is no memory for it.
+// A slot of at least this many bytes comes from the pool: its small pages
+// would cost more the first time they are touched than the region's huge
+// page, which a smaller file's run would pay for alone.
+constexpr size_t POOLED_SLOT = 96 * 1024;
+
+// The memory of a slot of `size` bytes and `slack` more: from `pool` when
+// there is one and the slot is from POOLED_SLOT up to `slot_size` bytes,
+// any other from the heap; null when there is no memory for it.
 SlotMemory slot_memory(size_t size, size_t slot_size, size_t slack,
                        SlotPool* pool);
 

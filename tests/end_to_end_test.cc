@@ -146,7 +146,8 @@ TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
   };
   auto told_missing = [&](rlim_t kib) {
     const Outcome o = run_under(kib, PLAIN, "MISSING.TXT");
-    return o.status == 0 && o.err == HEADLESS_USAGE_LINES;
+    return o.status == 0 && o.err == std::string(HEADLESS_USAGE_LINES) +
+                                         "tirmo: MISSING.TXT: no such file\n";
   };
   rlim_t low = 1024, high = 65536;  // KiB: the first never starts
   ASSERT_FALSE(told_missing(low));
@@ -185,8 +186,8 @@ TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
     const Outcome o = run_under(base + c.above_base_kib, c.way, c.name);
     const std::string output_name = std::string(c.name).substr(0, 3) + ".TIR";
     const std::string output = get(output_name);
-    EXPECT_EQ(o.err, "");
     if (c.converts) {
+      EXPECT_EQ(o.err, "");
       EXPECT_EQ(o.status, 0);
       EXPECT_EQ(o.out, "");
       EXPECT_TRUE(output == (c.name == std::string("ONE.TXT") ? "John Smith\r\n"
@@ -194,6 +195,12 @@ TEST_F(EndToEndTest, TightAddressSpaceConvertsOrEndsAsNoMemory) {
     } else {
       EXPECT_EQ(o.status, 32);
       EXPECT_EQ(o.out, "\r\nRun time error number: 001");
+      // Named by the file it lacked memory for, or by none.
+      EXPECT_TRUE(o.err == "tirmo: error 1: no memory\n" ||
+                  o.err == "tirmo: " + std::string(c.name) +
+                               ": error 1: no memory\n" ||
+                  o.err == "tirmo: " + output_name + ": error 1: no memory\n")
+          << o.err;
       EXPECT_EQ(output, "");
     }
   }
@@ -224,12 +231,14 @@ TEST_F(EndToEndTest, TooManyOpenFilesRaisesTheLimitOnceThenIsError14) {
     launched.open_files_hard_limit = hard;
     const Outcome o = run_tirmo(tirmo, launched);
     const bool written = fsys::exists(path("DATA.TIR"));
-    if (o.status == 0 && o.out.empty() && o.err == HEADLESS_USAGE_LINES &&
+    if (o.status == 0 && o.out.empty() &&
+        o.err == std::string(HEADLESS_USAGE_LINES) +
+                     "tirmo: DATA.TXT: too many open files\n" &&
         !written) {
       return USAGE;
     }
     if (o.status == 32 && o.out == "\r\nRun time error number: 014" &&
-        o.err.empty()) {
+        o.err == "tirmo: DATA.TIR: error 14: too many open files\n") {
       return ERROR_14;
     }
     if (o.status == 0 && o.out.empty() && o.err.empty() &&
@@ -301,11 +310,19 @@ TEST_F(EndToEndTest, NamesAsTyped) {
   EXPECT_EQ(get("WORK/F.TIR"), "Of\r\n");
 }
 
-// An argument and the name its case is shown under.
+// An argument, the name its case is shown under, and the reasons it ends
+// with on standard error.
 struct ArgumentCase {
   const char* name;
   std::vector<std::string> args;
+  std::string reasons;
 };
+
+// The line of an argument whose `word` and those after it are ignored.
+std::string further_words(const std::string& word) {
+  return "tirmo: " + word +
+         ": further words ignored: tirmo converts one file a run\n";
+}
 
 void PrintTo(const ArgumentCase& c, std::ostream* out) {
   *out << c.name << " " << shown_words(c.args);
@@ -321,33 +338,101 @@ TEST_P(BadArgumentTest, ShowsTheUsageAndCreatesNothing) {
   Outcome o = run(args);
   EXPECT_EQ(o.status, 0) << (args.empty() ? "(none)" : args[0]);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, HEADLESS_USAGE_LINES);
+  EXPECT_EQ(o.err, HEADLESS_USAGE_LINES + GetParam().reasons);
   EXPECT_EQ(files(), (std::vector<std::string>{"DATA.TXT", "SUB.DIR"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, BadArgumentTest,
-    testing::Values(ArgumentCase{"NoArgument", {}},
-                    ArgumentCase{"EmptyWord", {""}},
-                    ArgumentCase{"BlankBeforeTheName", {" DATA.TXT"}},
-                    ArgumentCase{"MissingFile", {"MISSING.TXT"}},
-                    ArgumentCase{"MissingDirectory", {"NODIR\\X"}},
-                    ArgumentCase{"NineCharacterName", {"ABCDEFGHI"}},
-                    ArgumentCase{"WriteOnlyDevice", {"PRN"}},
-                    ArgumentCase{"OtherDrive", {"D:DATA.TXT"}},
-                    ArgumentCase{"Directory", {"SUB.DIR"}},
-                    ArgumentCase{"TwoDots", {"A.B.C"}},
-                    ArgumentCase{"HelpWithASecondWord", {"--help", "EXTRA"}},
-                    ArgumentCase{"HelpAfterABlank", {" --help"}},
-                    ArgumentCase{"VersionInCapitals", {"--VERSION"}},
-                    ArgumentCase{"BothOptions", {"--version", "--help"}}),
+    testing::Values(
+        ArgumentCase{"NoArgument", {}, "tirmo: missing file name\n"},
+        ArgumentCase{"EmptyWord", {""}, "tirmo: missing file name\n"},
+        ArgumentCase{"BlankBeforeTheName",
+                     {" DATA.TXT"},
+                     "tirmo:  DATA.TXT: not an 8.3 name: a blank before the "
+                     "name\n"},
+        ArgumentCase{"MissingFile",
+                     {"MISSING.TXT"},
+                     "tirmo: MISSING.TXT: no such file\n"},
+        ArgumentCase{"MissingDirectory",
+                     {"NODIR\\X"},
+                     "tirmo: NODIR\\X: no such directory\n"},
+        ArgumentCase{"NineCharacterName",
+                     {"ABCDEFGHI"},
+                     "tirmo: ABCDEFGHI: not an 8.3 name: more than 8 "
+                     "characters\n"},
+        ArgumentCase{"LongExtension",
+                     {"DATA.TEXT"},
+                     "tirmo: DATA.TEXT: not an 8.3 name: more than 3 "
+                     "characters after the dot\n"},
+        ArgumentCase{"LongerThan20",
+                     {"LONGDIRECTORY/DATA.TXT"},
+                     "tirmo: LONGDIRECTORY/DATA.TXT: longer than 20 "
+                     "characters, directories included\n"},
+        ArgumentCase{"CharacterNotAllowed",
+                     {"A+B.TXT"},
+                     "tirmo: A+B.TXT: not an 8.3 name: a character not "
+                     "allowed in a name: +\n"},
+        ArgumentCase{"ControlCharacterShownEscaped",
+                     {"NEW\nLINE.TXT"},
+                     "tirmo: NEW\\nLINE.TXT: not an 8.3 name: a character "
+                     "not allowed in a name: \\n\n"},
+        ArgumentCase{"AccentedLetter",
+                     {"M\303\234LLER.TXT"},
+                     "tirmo: M\303\234LLER.TXT: not an 8.3 name: a byte above "
+                     "127 (an accented letter, or any UTF-8 character)\n"},
+        ArgumentCase{
+            "QuotedNameWithABlank",
+            {"June orders.txt"},
+            further_words("orders.txt") + "tirmo: June: no such file\n"},
+        ArgumentCase{"WriteOnlyDevice",
+                     {"PRN"},
+                     "tirmo: PRN: a device that can only be written\n"},
+        ArgumentCase{"OtherDrive",
+                     {"D:DATA.TXT"},
+                     "tirmo: D:DATA.TXT: a drive other than C:\n"},
+        ArgumentCase{"Directory", {"SUB.DIR"}, "tirmo: SUB.DIR: a directory\n"},
+        ArgumentCase{"TwoDots",
+                     {"A.B.C"},
+                     "tirmo: A.B.C: not an 8.3 name: more than one dot\n"},
+        ArgumentCase{"HelpWithASecondWord",
+                     {"--help", "EXTRA"},
+                     further_words("EXTRA") + "tirmo: --help: no such file\n"},
+        ArgumentCase{"HelpAfterABlank",
+                     {" --help"},
+                     "tirmo:  --help: not an 8.3 name: a blank before the "
+                     "name\n"},
+        ArgumentCase{"VersionInCapitals",
+                     {"--VERSION"},
+                     "tirmo: --VERSION: not an 8.3 name: more than 8 "
+                     "characters\n"},
+        ArgumentCase{"BothOptions",
+                     {"--version", "--help"},
+                     further_words("--help") +
+                         "tirmo: --version: not an 8.3 name: more than 8 "
+                         "characters\n"}),
     NameOfCase());
 
-// An argument, the error number it ends with and the name of its case.
+// The name converted is the argument's first word; the rest is said to be
+// ignored.
+TEST_F(EndToEndTest, FurtherWordsAreIgnoredAndSaidToBe) {
+  put("A.TXT", "JANE DOE\r\n");
+  put("B.TXT", "X\r\n");
+  const Outcome o = run({"A.TXT", "B.TXT", "C.TXT"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, further_words("B.TXT"));
+  EXPECT_EQ(get("A.TIR"), "Jane Doe\r\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"A.TIR", "A.TXT", "B.TXT"}));
+}
+
+// An argument, the error number it ends with and the name of its case,
+// and the reasons it ends with on standard error.
 struct FatalCase {
   const char* name;
   std::vector<std::string> args;
   const char* number;
+  std::string reasons;
 };
 
 void PrintTo(const FatalCase& c, std::ostream* out) {
@@ -367,7 +452,7 @@ TEST_P(FatalErrorTest, ReportsOnStandardOutput) {
   Outcome o = run(c.args);
   EXPECT_EQ(o.status, 32) << c.args[0];
   EXPECT_EQ(o.out, std::string("\r\nRun time error number: ") + c.number);
-  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.err, c.reasons);
   EXPECT_EQ(get("DATA.TIR"), "KEEP\r\n");
   EXPECT_EQ(get("data.tir"), "keep\r\n");
   EXPECT_FALSE(fsys::exists(path("FILE.TIRXTRA")));
@@ -376,10 +461,26 @@ TEST_P(FatalErrorTest, ReportsOnStandardOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, FatalErrorTest,
     testing::Values(
-        FatalCase{"OutputIsTheInput", {"DATA.TIR"}, "012"},
-        FatalCase{"OutputIsTheInputInSmallLetters", {"data.tir"}, "012"},
-        FatalCase{"SecondWordAfterAShortExtension", {"FILE.C", "EXTRA"}, "004"},
-        FatalCase{"OutputIsADirectory", {"OUT.TXT"}, "065"}),
+        FatalCase{"OutputIsTheInput",
+                  {"DATA.TIR"},
+                  "012",
+                  "tirmo: DATA.TIR: error 12: the output name is the "
+                  "input's\n"},
+        FatalCase{"OutputIsTheInputInSmallLetters",
+                  {"data.tir"},
+                  "012",
+                  "tirmo: data.TIR: error 12: the output name is the "
+                  "input's\n"},
+        FatalCase{"SecondWordAfterAShortExtension",
+                  {"FILE.C", "EXTRA"},
+                  "004",
+                  further_words("EXTRA") +
+                      "tirmo: FILE.TIRXTRA: error 4: illegal file name: more "
+                      "than 3 characters after the dot\n"},
+        FatalCase{"OutputIsADirectory",
+                  {"OUT.TXT"},
+                  "065",
+                  "tirmo: OUT.TIR: error 65: access denied: a directory\n"}),
     NameOfCase());
 
 // The two options answer on standard output, open nothing and draw nothing.
@@ -475,7 +576,68 @@ TEST_F(EndToEndTest, FailedReadIsWrittenThenReported) {
   Outcome o = run({"DATA.TXT"});
   EXPECT_EQ(o.status, 32);
   EXPECT_EQ(o.out, "\r\nRun time error number: 018");
+  EXPECT_EQ(o.err,
+            "tirmo: DATA.TXT: error 18: the input ends in a NUL, an escape "
+            "with nothing after it\n");
   EXPECT_EQ(get("DATA.TIR"), "One\r\nTwo\r\n");
+}
+
+// A bad byte in the input, which the system returns the bytes before and
+// then fails at (a preloaded pread, as over a bad sector): every whole
+// block before the one that holds it is converted, as the same bytes
+// alone would be, and the line the failure cut is written with what it
+// holds (an empty line when the failure came right after a line end);
+// then the run ends with error 24. In the first block, on either side of
+// the first slot's end, in a later slot, and in files of several slots,
+// the largest read ahead on a thread as on an idle machine.
+TEST_F(EndToEndTest, AFailedReadKeepsEveryBlockBeforeTheBadByte) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+#endif
+  auto lines_of = [](size_t length) {
+    std::string text;
+    for (int i = 0; text.size() < length; ++i) {
+      text += "JOHN SMITH III, " + std::to_string(i * 7) + " MAIN ST\r\n";
+    }
+    return text;
+  };
+  const std::string small = lines_of(300000);
+  const std::string middle = lines_of(2500000);
+  const std::string large = lines_of(9 << 20);
+  const struct {
+    const std::string* input;
+    uint64_t bad;
+  } cases[] = {
+      {&small, 100},     {&small, 1000},    {&small, 262143},
+      {&small, 262144},  {&small, 290000},  {&middle, 2000000},
+      {&large, 8500000}, {&large, 9000001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.input->size()) + " bytes, bad byte " +
+                 std::to_string(c.bad));
+    const std::string good = c.input->substr(0, c.bad / 512 * 512);
+    put("GOOD.TXT", good);
+    ASSERT_EQ(run({"GOOD.TXT"}).status, 0);
+    std::string expected = get("GOOD.TIR");
+    if (good.empty() || good.back() == '\n' || good.back() == '\r') {
+      expected += "\r\n";
+    }
+    put("DATA.TXT", *c.input);
+    std::remove(path("DATA.TIR").c_str());
+    Launch launched = launch({"DATA.TXT"});
+    launched.environment = {std::string("LD_PRELOAD=") + FAIL_PREAD_FOR_TEST +
+                                " " + IDLE_MACHINE_FOR_TEST,
+                            "FAIL_PREAD_AT=" + std::to_string(c.bad)};
+    const Outcome o = run_tirmo(tirmo, launched);
+    EXPECT_EQ(o.status, 32);
+    EXPECT_EQ(o.out, "\r\nRun time error number: 024");
+    EXPECT_EQ(o.err,
+              "tirmo: DATA.TXT: error 24: a failure of the system in opening, "
+              "reading or writing, such as an I/O error\n");
+    const std::string output = get("DATA.TIR");
+    EXPECT_EQ(output.size(), expected.size());
+    EXPECT_TRUE(output == expected);
+  }
 }
 
 TEST_F(EndToEndTest, FullDiskLeavesAPrefixOfTheOutput) {

@@ -149,28 +149,35 @@ TEST_F(EndingTmuxTest, StoppedTerminalAtTheEndOfTheConversionKeepsEveryRecord) {
 
 // A signal that ends a run while the user has stopped its terminal (Ctrl-S)
 // ends it at once all the same; what it had still to send, its last
-// drawing and the terminal given back, reaches the terminal once output
-// resumes (Ctrl-Q), before the shell's next line, which then starts below
-// the panel in the terminal's own colours with the cursor shown.
+// drawing, the terminal given back and the reasons on standard error there,
+// reaches the terminal once output resumes (Ctrl-Q), before the shell's
+// next line, which then starts below the panel in the terminal's own
+// colours with the cursor shown.
 TEST_F(EndingTmuxTest, StoppedTerminalIsGivenBackOnceOutputResumes) {
   const struct {
     const char* locale;
     int signal_number;
     const char* status;
+    std::string argument;
+    std::string reason;  // on row 12, with the prompt after it
   } cases[] = {
-      {"C.UTF-8", SIGTERM, "143\n"},
-      {"C", SIGHUP, "129\n"},
+      {"C.UTF-8", SIGTERM, "143\n", "CON", ""},
+      {"C", SIGHUP, "129\n", "CON", ""},
+      {"C.UTF-8", SIGTERM, "143\n", "CON X",
+       "tirmo: X: further words ignored: tirmo converts one file a run"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.locale);
+    SCOPED_TRACE(std::string(c.locale) + " " + c.argument);
+    // The shell's own standard error goes elsewhere, the run's to the pane.
     TmuxPane pane(80, 25,
                   std::string("LC_ALL=") + c.locale +
                       "; export LC_ALL; "
                       "while [ ! -e go ]; do sleep 0.05; done; "
                       "{ (while :; do echo JOHN SMITH; sleep 0.01; done) | " +
-                      tirmo_ +
-                      " CON & echo $! > pid.txt; wait $!; "
-                      "echo $? > status.txt; } 2> shell.txt; printf PROMPT");
+                      tirmo_ + " " + c.argument +
+                      " 2>&3 & echo $! > pid.txt; wait $!; "
+                      "echo $? > status.txt; } 3>&2 2> shell.txt; "
+                      "printf PROMPT");
     ASSERT_TRUE(pane.started());
     const std::string dir = pane.directory();
     std::ofstream(dir + "/go").put('\n');
@@ -192,13 +199,18 @@ TEST_F(EndingTmuxTest, StoppedTerminalIsGivenBackOnceOutputResumes) {
     ASSERT_EQ(pane.wait_for_exit(10000), 0);
     const auto cells = pane.capture();
     EXPECT_EQ(TmuxPane::text(cells, 4, 35, 9), "T I R M O");
-    EXPECT_EQ(TmuxPane::text(cells, 12, 0, 7), "PROMPT ");
+    const int prompt_row = c.reason.empty() ? 12 : 13;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(TmuxPane::text(cells, 12, 0, 80),
+                c.reason + std::string(80 - c.reason.size(), ' '));
+    }
+    EXPECT_EQ(TmuxPane::text(cells, prompt_row, 0, 7), "PROMPT ");
     for (int column = 0; column < 6; ++column) {
-      EXPECT_EQ(cells[12][column].foreground, 0) << column;
-      EXPECT_EQ(cells[12][column].background, 0) << column;
+      EXPECT_EQ(cells[prompt_row][column].foreground, 0) << column;
+      EXPECT_EQ(cells[prompt_row][column].background, 0) << column;
     }
     EXPECT_EQ(pane.cursor(),
-              (PaneCursor{.column = 6, .row = 12, .visible = true}));
+              (PaneCursor{.column = 6, .row = prompt_row, .visible = true}));
   }
 }
 
@@ -233,14 +245,20 @@ TEST_F(EndingTmuxTest, BreakTypedAtAStoppedTerminalLeavesTheReportInSight) {
 // drawn, the cursor not moved; a report that went to the terminal itself is
 // followed only by the line end that puts the prompt at column 0.
 TEST_F(EndingTmuxTest, NarrowTerminalIsLeftAsItWasFound) {
+  const std::string reason =
+      "tirmo: error 197: the terminal is narrower than 80 columns";
   const struct {
     const char* name;
     const char* redirect;
     int cursor_row;
-    const char* row_17;
+    std::string row_16;
+    std::string row_17;
+    std::string row_18;
   } cases[] = {
-      {"report elsewhere", " > /dev/null", 16, ""},
-      {"report on the terminal", "", 18, "Run time error number: 197"},
+      {"report elsewhere", " > /dev/null", 17, reason, "", ""},
+      {"report on the terminal", "", 19, "", "Run time error number: 197",
+       reason},
+      {"report and reason elsewhere", " > /dev/null 2>&1", 16, "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,9 +276,12 @@ TEST_F(EndingTmuxTest, NarrowTerminalIsLeftAsItWasFound) {
                 number + std::string(70 - number.size(), ' '))
           << row;
     }
-    EXPECT_EQ(TmuxPane::text(cells, 16, 0, 70), std::string(70, ' '));
-    EXPECT_EQ(TmuxPane::text(cells, 17, 0, 70),
-              c.row_17 + std::string(70 - std::string(c.row_17).size(), ' '));
+    for (const auto& [row, text] :
+         {std::pair{16, c.row_16}, {17, c.row_17}, {18, c.row_18}}) {
+      EXPECT_EQ(TmuxPane::text(cells, row, 0, 70),
+                text + std::string(70 - text.size(), ' '))
+          << row;
+    }
     const PaneCursor cursor = pane.cursor();
     EXPECT_EQ(cursor.row, c.cursor_row);
     EXPECT_EQ(cursor.column, 0);
@@ -349,7 +370,11 @@ TEST_F(EndingTmuxTest, NoMemoryAtAnyAllocationEndsInOrderOrGoesOn) {
           "elif [ $status -eq 32 ] && cmp -s out.txt no_memory.txt; then "
           "echo $n >> ended.txt; "
           "else echo \"$n: status $status, $(cat out.txt)\" >> wrong.txt; fi; "
-          "[ -s err.txt ] && echo \"$n: $(cat err.txt)\" >> wrong.txt; "
+          // Standard error holds only the reason of an error 001.
+          "[ -s err.txt ] && ! { [ $status -eq 32 ] && "
+          "! grep -vqx 'tirmo: \\([^:]*: \\)\\{0,1\\}error 1: no memory' "
+          "err.txt; "
+          "} && echo \"$n: $(cat err.txt)\" >> wrong.txt; "
           "n=$((n + 1)); done; echo $last > swept.txt");
   ASSERT_TRUE(pane.started());
   const std::string& dir = pane.directory();

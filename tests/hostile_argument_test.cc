@@ -67,6 +67,20 @@ Names names_of(const std::vector<std::string>& words) {
   return Names{disk_path(in_name), disk_path(out_name)};
 }
 
+// The lines of `err`, each with its line feed; false when it does not end
+// in one.
+bool split_lines(const std::string& err, std::vector<std::string>* lines) {
+  lines->clear();
+  size_t from = 0;
+  while (from < err.size()) {
+    const size_t end = err.find('\n', from);
+    if (end == std::string::npos) return false;
+    lines->push_back(err.substr(from, end + 1 - from));
+    from = end + 1;
+  }
+  return true;
+}
+
 class HostileArgumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,20 +232,39 @@ TEST_F(HostileArgumentTest, NeverCrashesHangsOrWritesAStrayFile) {
     ASSERT_TRUE(outcome.finished) << "hung";
     ASSERT_TRUE(outcome.status == 0 || outcome.status == 32)
         << "status " << outcome.status;
-    // Headless, a bad argument writes the two usage lines and nothing
-    // else; any other ending writes nothing to standard error.
+    // Headless, a bad argument writes the two usage lines, then its
+    // reasons; any other ending only reasons: a fatal error its own, last,
+    // and an argument of more words the line saying so. Every reason is
+    // one line of its own, whatever bytes the name holds.
+    const bool usage = outcome.err.starts_with(HEADLESS_USAGE_LINES);
+    std::vector<std::string> reasons;
+    ASSERT_TRUE(split_lines(
+        outcome.err.substr(usage ? sizeof HEADLESS_USAGE_LINES - 1 : 0),
+        &reasons))
+        << outcome.err;
+    for (const std::string& line : reasons) {
+      EXPECT_TRUE(line.starts_with("tirmo: ")) << line;
+    }
+    const bool further =
+        !reasons.empty() &&
+        reasons[0].find(": further words ignored: ") != std::string::npos;
     if (outcome.status == 0) {
       EXPECT_EQ(outcome.out, "");
-      EXPECT_TRUE(outcome.err.empty() || outcome.err == HEADLESS_USAGE_LINES)
+      EXPECT_EQ(reasons.size(), (usage ? 1u : 0u) + (further ? 1u : 0u))
           << outcome.err;
     } else {
       ++fatal;
       const std::string report = "\r\nRun time error number: ";
       ASSERT_EQ(outcome.out.size(), report.size() + 3) << outcome.out;
       EXPECT_EQ(outcome.out.substr(0, report.size()), report);
-      EXPECT_EQ(outcome.err, "");
+      EXPECT_FALSE(usage);
+      ASSERT_EQ(reasons.size(), further ? 2u : 1u) << outcome.err;
+      const int number = std::stoi(outcome.out.substr(report.size()));
+      EXPECT_NE(reasons.back().find(": error " + std::to_string(number) + ": "),
+                std::string::npos)
+          << reasons.back();
     }
-    if (outcome.err.empty()) ++opened;
+    if (!usage) ++opened;
 
     // Only the file the output name names may be new or changed, and never
     // when it is the input.

@@ -77,7 +77,6 @@ readme_block "$readme" "shared store recipe" >"$tmp/shared.md" ||
 mkdir "$tmp/bin"
 ln -s "$tirmo" "$tmp/bin/tirmo"
 tab=$(printf '\t')
-usage='FILE NAME MISSING OR WRONG! RUN PROGRAM AS:   TIRMO filename'
 
 # make_folder FOLDER COUNT: the files of every run, and COUNT more that
 # convert, F1.TXT and on; writes the status lines they must give, sorted,
@@ -94,9 +93,9 @@ make_folder() {
   printf 'X\r\n' >"$1/E.DAT"
   {
     printf '0\tA.TXT\t\n0\tb.txt\t\n'
-    printf '32\tD.TXT\tRun time error number: 018\n'
-    printf '0\tLONGNAME1.TXT\t%s\n' "$usage"
-    printf "0\t\$'NEW\\\\nLINE.TXT'\t%s\n" "$usage"
+    printf '32\tD.TXT\tD.TXT: error 18: the input ends in a NUL, an escape with nothing after it\n'
+    printf '0\tLONGNAME1.TXT\tLONGNAME1.TXT: not an 8.3 name: more than 8 characters before the dot\n'
+    printf "0\t\$'NEW\\\\nLINE.TXT'\tNEW\\\\nLINE.TXT: not an 8.3 name: a character not allowed in a name: \\\\n\n"
     printf -- '-\tSAME.txt\tshares SAME.TIR with SAME.TXT\n'
     printf -- '-\tSAME.TXT\tshares SAME.TIR with SAME.txt\n'
   } >"$1.expected"

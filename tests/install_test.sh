@@ -47,12 +47,13 @@ printf '%s\n' ./bin/tirmo ./share/man/man1/tirmo.1 | cmp -s - "$tmp/installed" |
   { cat "$tmp/installed" >&2; fail "cmake --install installs more than the program and its manual"; }
 
 # The installed binary runs on its own: headless and with no argument it
-# ends with status 0 and writes the usage lines to standard error.
+# ends with status 0 and writes the usage lines to standard error, and
+# why.
 status=0
 (cd "$tmp" && TERM=dumb "$bin" </dev/null >"$tmp/out" 2>"$tmp/err") ||
   status=$?
 [ "$status" -eq 0 ] || fail "installed tirmo with no argument: status $status"
-printf 'FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n' |
+printf 'FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\ntirmo: missing file name\n' |
   cmp -s - "$tmp/err" || fail "installed tirmo: unexpected usage text"
 version=$("$bin" --version) || fail "installed tirmo --version failed"
 # Its first line; the copyright and licence follow.

@@ -123,22 +123,30 @@ TEST_F(LetterSetTest, NoSuchSetEndsWithTheMessageAndStatusOne) {
 }
 
 // A set without a file is a missing argument: the usage, status 0, nothing
-// created. After FILE the option is part of the argument, as any further
-// word is, and the run converts FILE as without it.
+// created, as with no argument at all. After FILE the option is part of
+// the argument, as any further word is, and the run converts FILE as
+// without it.
 TEST_F(LetterSetTest, TheOptionWithoutAFileOrAfterIt) {
   dir.put("N.TXT", "\u00C9MILE\r\n");
+  const Outcome none = run({});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err.substr(0, std::string(HEADLESS_USAGE_LINES).size()),
+            HEADLESS_USAGE_LINES);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--letters=utf-8"},
         std::vector<std::string>{"--letters", "utf-8"}}) {
     const Outcome o = run(args);
     EXPECT_EQ(o.status, 0) << shown_words(args);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, HEADLESS_USAGE_LINES);
+    EXPECT_EQ(o.err, none.err);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"N.TXT"});
   }
   const Outcome o = run({"N.TXT", "--letters=utf-8"}, "N.TIR");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(dir.get("N.TIR"), "\u00C9Mile\r\n");
+  EXPECT_NE(o.err.find("--letters=utf-8: further words ignored"),
+            std::string::npos)
+      << o.err;
 }
 
 // UTF-8 capitals of two, three and four bytes, and their small letters.

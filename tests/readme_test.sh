@@ -98,16 +98,16 @@ grep -q "^cd '$folder'\$" "$tmp/recipe.sh" || fail "the recipe no longer starts 
   { cat "$tmp/recipe.err" >&2; fail "the recipe failed"; }
 [ ! -s "$tmp/recipe.err" ] || { cat "$tmp/recipe.err" >&2; fail "the recipe wrote to standard error"; }
 LC_ALL=C sort "$folder/statuses.tsv" >"$tmp/statuses"
-usage='FILE NAME MISSING OR WRONG! RUN PROGRAM AS:   TIRMO filename'
+further='further words ignored: tirmo converts one file a run'
 tab=$(printf '\t')
 LC_ALL=C sort >"$tmp/expected" <<END
 0${tab}A.TXT${tab}
 0${tab}B.TXT${tab}
 0${tab}c.txt${tab}
-32${tab}D.TXT${tab}Run time error number: 065
-0${tab}LONGNAME1.TXT${tab}$usage
-0${tab}MY\\ FILE.TXT${tab}$usage
-0${tab}\$'NEW\\nLINE.TXT'${tab}$usage
+32${tab}D.TXT${tab}D.TIR: error 65: access denied: a directory
+0${tab}LONGNAME1.TXT${tab}LONGNAME1.TXT: not an 8.3 name: more than 8 characters before the dot
+0${tab}MY\\ FILE.TXT${tab}FILE.TXT: $further; MY: no such file
+0${tab}\$'NEW\\nLINE.TXT'${tab}NEW\\nLINE.TXT: not an 8.3 name: a character not allowed in a name: \\n
 -${tab}SAME.TXT${tab}shares SAME.TIR with SAME.txt
 -${tab}SAME.txt${tab}shares SAME.TIR with SAME.TXT
 END

@@ -110,17 +110,37 @@ TEST_F(TirmoTmuxTest, PanelIsDrawnWhenStandardOutputIsRedirected) {
   EXPECT_EQ(read_file(pane.directory() + "/log.txt"), "");
 }
 
+// The reason comes on standard error once the terminal is given back:
+// below everything drawn, and the prompt below it; elsewhere when standard
+// error is elsewhere.
 TEST_F(TirmoTmuxTest, BadArgumentShowsUsageAndThePromptBelowIt) {
-  for (const std::string argument : {"", " NOSUCH.TXT"}) {
-    TmuxPane pane(80, 25, "printf 'ab\\r\\ncd'; " + tirmo_ + argument);
+  const struct {
+    std::string argument;
+    std::string reason;  // on row 12
+  } cases[] = {
+      {"", "tirmo: missing file name"},
+      {" NOSUCH.TXT", "tirmo: NOSUCH.TXT: no such file"},
+      {" NOSUCH.TXT 2> err.txt", ""},
+  };
+  for (const auto& c : cases) {
+    TmuxPane pane(80, 25, "printf 'ab\\r\\ncd'; " + tirmo_ + c.argument);
     ASSERT_TRUE(pane.started());
-    ASSERT_EQ(pane.wait_for_exit(), 0) << argument;
-    SCOPED_TRACE(argument);
-    expect_usage_screen(pane.capture());
+    ASSERT_EQ(pane.wait_for_exit(), 0) << c.argument;
+    SCOPED_TRACE(c.argument);
+    const PaneCells cells = pane.capture();
+    expect_usage_screen(cells);
+    EXPECT_EQ(TmuxPane::text(cells, 12, 0, 80),
+              c.reason + std::string(80 - c.reason.size(), ' '));
     const PaneCursor cursor = pane.cursor();
-    // The prompt starts below everything drawn.
-    EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 12, .visible = true}));
+    // The prompt starts below everything written.
+    EXPECT_EQ(cursor, (PaneCursor{.column = 0,
+                                  .row = c.reason.empty() ? 12 : 13,
+                                  .visible = true}));
     EXPECT_FALSE(exists(pane.directory() + "/NOSUCH.TIR"));
+    if (c.reason.empty()) {
+      EXPECT_EQ(read_file(pane.directory() + "/err.txt"),
+                "tirmo: NOSUCH.TXT: no such file\n");
+    }
   }
 }
 
@@ -131,10 +151,16 @@ TEST_F(TirmoTmuxTest, FatalReportShowsJustBelowThePanel) {
   ASSERT_EQ(pane.wait_for_exit(), 32);
   auto cells = pane.capture();
   EXPECT_EQ(TmuxPane::text(cells, 13, 0, 27), "Run time error number: 012 ");
+  const std::string reason =
+      "tirmo: DATA.TIR: error 12: the output name is the input's";
+  EXPECT_EQ(TmuxPane::text(cells, 14, 0, 80),
+            reason + std::string(80 - reason.size(), ' '));
   const PaneCursor cursor = pane.cursor();
-  // The prompt starts on the line after the report.
-  EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 14, .visible = true}));
-  for (screen::PaneCell& cell : cells[13]) cell = screen::PaneCell{};
+  // The reason starts on the line after the report, the prompt after it.
+  EXPECT_EQ(cursor, (PaneCursor{.column = 0, .row = 15, .visible = true}));
+  for (const int row : {13, 14}) {
+    for (screen::PaneCell& cell : cells[row]) cell = screen::PaneCell{};
+  }
   expect_panel(cells, "DATA.TIR", "DATA.TIR", "       ");
   EXPECT_EQ(read_file(pane.directory() + "/DATA.TIR"), "X\r\n");
 }
@@ -148,7 +174,8 @@ TEST_F(TirmoTmuxTest, WithoutATerminalUsageGoesToStandardError) {
   }
   EXPECT_EQ(read_file(pane.directory() + "/out.txt"), "");
   EXPECT_EQ(read_file(pane.directory() + "/err.txt"),
-            "FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n");
+            "FILE NAME MISSING OR WRONG!\nRUN PROGRAM AS:   TIRMO filename\n"
+            "tirmo: missing file name\n");
 }
 
 TEST_F(TirmoTmuxTest, NarrowTerminalIsRefusedWithReport197) {
@@ -158,13 +185,18 @@ TEST_F(TirmoTmuxTest, NarrowTerminalIsRefusedWithReport197) {
   const auto cells = pane.capture();
   EXPECT_EQ(TmuxPane::text(cells, 0, 0, 3), "ab ");
   EXPECT_EQ(TmuxPane::text(cells, 1, 0, 27), "Run time error number: 197 ");
-  for (int row = 2; row < 25; ++row) {
+  const std::string reason =
+      "tirmo: error 197: the terminal is narrower than 80 columns";
+  EXPECT_EQ(TmuxPane::text(cells, 2, 0, 60),
+            reason + std::string(60 - reason.size(), ' '));
+  for (int row = 3; row < 25; ++row) {
     EXPECT_EQ(TmuxPane::text(cells, row, 0, 60), std::string(60, ' ')) << row;
   }
   EXPECT_FALSE(exists(pane.directory() + "/DATA.TIR"));
-  // What comes next starts on the line after the report.
+  // The reason starts on the line after the report, what comes next after
+  // it.
   const PaneCursor cursor = pane.cursor();
-  EXPECT_EQ(cursor.row, 2);
+  EXPECT_EQ(cursor.row, 3);
   EXPECT_EQ(cursor.column, 0);
 }
 

@@ -21,6 +21,7 @@
 #include "cpu/avx2/bytes.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/plain_lines.h"
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
@@ -162,6 +163,10 @@ extern const Way AVX2_WAY = {
     avx2::scan_clean_lines<avx2::Bytes, avx2::PopcountCounter, false>,
     avx2::convert_clean_lines<true>,
     avx2::convert_clean_lines<false>,
+    avx2::convert_plain_lines<true,
+                              avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
+    avx2::convert_plain_lines<false,
+                              avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
 };
 
 }  // namespace tirmo::cpu

@@ -1,11 +1,12 @@
-// The AVX-512 way, for the x86-64 machines that have AVX-512 BW and VBMI
-// (and AVX2, BMI1 and POPCNT, which all of them have): a stride is one
-// register, its masks come straight out of the comparisons into opmask
-// registers, and the capitals are lowered by one masked add. The kept
-// codes of a stride are looked up for every pair at once with one
+// The AVX-512 way, for the x86-64 machines that have AVX-512 BW, VBMI and
+// VBMI2 (and AVX2, BMI1, BMI2 and POPCNT, which all of them have): a
+// stride is one register, its masks come straight out of the comparisons
+// into opmask registers, and the capitals are lowered by one masked add.
+// The kept codes of a stride are looked up for every pair at once with one
 // two-table byte permute (VBMI) of 128 entries, a byte for each second
 // letter and group of eight first letters; the LFs of clean strides are
-// counted with POPCNT.
+// counted with POPCNT; the bytes of a stride that a line keeps are packed
+// by one compress (VBMI2).
 //
 // This file is built for those instructions; it runs only where the
 // chooser finds them. It includes no header whose inline functions would
@@ -21,6 +22,7 @@
 #include <cstdint>
 
 #include "cpu/avx512/bytes.h"
+#include "cpu/avx512/convert_plain_lines.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
@@ -32,15 +34,18 @@ namespace {
 
 using S = Stride<Bytes>;
 
-// First letters are taken in groups of 8, a bit each in a byte.
+// First letters are taken by their byte value modulo 32 (1 to 26 for A
+// to Z) in groups of 8, a bit each in a byte.
 constexpr int GROUP = 8;
-// The groups of the 26 letters.
+// The groups of the values 0 to 31.
 constexpr int GROUPS = 4;
 
-// KEEP_UPPER_CODES as a table of 128 bytes: the byte at second * GROUPS +
-// first / GROUP (the letters as offsets from 'A') has bit first % GROUP
-// set when the two letters are a code. Two halves of 64 bytes, as the
-// permute takes its two tables.
+// KEEP_UPPER_CODES as a table of 128 bytes, indexed by the letters' own
+// byte values, so that the index costs no subtraction: the byte at
+// (second % 32) * GROUPS + (first % 32) / GROUP has bit first % GROUP set
+// when the two letters are a code (first % 32 is 1 to 26, so that first %
+// 8 is first % 32 % GROUP). Two halves of 64 bytes, as the permute takes
+// its two tables, which look at the low seven bits of an index.
 struct alignas(64) CodeTable {
   uint8_t bytes[128];
 };
@@ -48,8 +53,8 @@ struct alignas(64) CodeTable {
 constexpr CodeTable make_code_table() {
   CodeTable table{};
   for (const char* code : KEEP_UPPER_CODES) {
-    const int first = code[0] - 'A';
-    const int second = code[1] - 'A';
+    const int first = code[0] % 32;
+    const int second = code[1] % 32;
     table.bytes[second * GROUPS + first / GROUP] |=
         static_cast<uint8_t>(1 << (first % GROUP));
   }
@@ -74,33 +79,33 @@ constexpr OwnBits make_own_bits() {
 constexpr OwnBits OWN_BITS = make_own_bits();
 
 struct KeptCodes {
-  // Of the positions `pairs` has bits for, those where the stride `v` and
-  // the stride one byte on `v1` hold a kept code.
-  static uint64_t find(const char*, const S& v, const S& v1, uint64_t pairs) {
-    const __m512i first = (v - 'A').part[0].v;
-    const __m512i second = (v1 - 'A').part[0].v;
-    // The table's index: second * 4 + first / 8 for letters (bytes that are
-    // not letters get any index, and any answer).
-    const __m512i second4 = _mm512_add_epi8(_mm512_add_epi8(second, second),
-                                            _mm512_add_epi8(second, second));
-    const __m512i group = _mm512_and_si512(_mm512_srli_epi16(first, 3),
-                                           _mm512_set1_epi8(GROUPS - 1));
-    const __m512i index = _mm512_or_si512(second4, group);
+  // The positions where the stride `v` and the stride one byte on `v1`
+  // hold a kept code and the stride two bytes on `v2` no capital: looked up
+  // at every position at once, without waiting for the run starts.
+  static uint64_t code_pairs(const S& v, const S& v1, const S& v2) {
+    const __m512i first = v.part[0].v;
+    const __m512i second = v1.part[0].v;
+    // The table's index in its low seven bits: second % 32 * 4 from the
+    // second letter shifted left by two (the low two bits, which the shift
+    // fills from the byte below, are replaced), first % 32 / 8 from the
+    // first letter shifted right by three (bits 3 and 4 of each byte stay
+    // its own).
+    const __m512i index = _mm512_ternarylogic_epi32(
+        _mm512_set1_epi8(3), _mm512_srli_epi16(first, 3),
+        _mm512_slli_epi16(second, 2),
+        0xCA);  // the mask's bits from the first, the rest from the second
     const __m512i firsts =
         _mm512_permutex2var_epi8(_mm512_load_si512(CODE_TABLE.bytes), index,
                                  _mm512_load_si512(CODE_TABLE.bytes + 64));
     // The first letter's own bit in its group: the shuffle takes the
-    // letter's offset from 'A' modulo 16 in each 16-byte lane.
+    // letter's value modulo 16 in each 16-byte lane (a byte from 80 hex up
+    // gives 0, and no code).
     const __m512i own_bit =
         _mm512_shuffle_epi8(_mm512_load_si512(OWN_BITS.bytes), first);
-    // Tested at every position and only then narrowed to `pairs`, in a
-    // general register: the lookup then waits on nothing but the stride's
-    // bytes, where a test masked by `pairs` would wait for the run starts
-    // and pass them to and fro between the kinds of register. The empty
-    // asm keeps the compiler from folding the `&` back into the test.
-    uint64_t codes = _cvtmask64_u64(_mm512_test_epi8_mask(firsts, own_bit));
-    __asm__("" : "+r"(codes));
-    return codes & pairs;
+    // Exactly two capitals: a capital one byte on and none two bytes on.
+    const __mmask64 pair =
+        _kandn_mask64(capitals(v2).bits(), capitals(v1).bits());
+    return _cvtmask64_u64(_mm512_mask_test_epi8_mask(pair, firsts, own_bit));
   }
 };
 
@@ -109,7 +114,8 @@ struct KeptCodes {
 
 extern const Way AVX512_WAY = {
     "avx512",
-    SSE2 | AVX2 | BMI1 | POPCNT | AVX512F | AVX512BW | AVX512VBMI,
+    SSE2 | AVX2 | BMI1 | BMI2 | POPCNT | AVX512F | AVX512BW | AVX512VBMI |
+        AVX512VBMI2,
     avx512::convert_span<avx512::Bytes, avx512::KeptCodes>,
     avx512::scan_clean_lines<avx512::Bytes, avx512::PopcountCounter, true>,
     avx512::scan_clean_lines<avx512::Bytes, avx512::PopcountCounter, false>,
@@ -117,6 +123,8 @@ extern const Way AVX512_WAY = {
                                 avx512::PopcountCounter, true>,
     avx512::convert_clean_lines<avx512::Bytes, avx512::KeptCodes,
                                 avx512::PopcountCounter, false>,
+    avx512::convert_plain_lines<avx512::KeptCodes, true>,
+    avx512::convert_plain_lines<avx512::KeptCodes, false>,
 };
 
 }  // namespace tirmo::cpu

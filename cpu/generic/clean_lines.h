@@ -66,24 +66,31 @@ class LineTracker {
   bool take(const StrideMasks& bits, size_t at) {
     if (at < ordinary_until_ && ordinary<CR_LF>(bits)) {
       // Without a branch: strides with and without LFs alternate as the
-      // lines' lengths do.
-      const size_t after_lf =
-          at + STRIDE - static_cast<size_t>(__builtin_clzll(bits.lf | 1));
-      line_start_ = bits.lf != 0 ? after_lf : line_start_;
-      ordinary_until_ = line_start_ + ORDINARY_REACH<CR_LF>;
+      // lines' lengths do. The line after the stride's last LF begins
+      // after the stride's start, which bounds how far it may reach; where
+      // exactly it begins is worked out only when it is asked for.
+      const bool ends_lines = bits.lf != 0;
+      last_lf_at_ = ends_lines ? at : last_lf_at_;
+      last_lfs_ = ends_lines ? bits.lf : last_lfs_;
+      ordinary_until_ =
+          ends_lines ? at + 1 + ORDINARY_REACH<CR_LF> : ordinary_until_;
       return true;
     }
+    settle();
     return take_exactly<CR_LF>(bits, at);
   }
 
   // The length of the clean lines so far.
-  size_t length() const { return line_start_; }
+  size_t length() {
+    settle();
+    return line_start_;
+  }
 
   // The length of the clean lines so far; *lines gets their number, with
   // `counted` lines the caller counted.
-  size_t result(size_t counted, size_t* lines) const {
+  size_t result(size_t counted, size_t* lines) {
     *lines = lines_ + counted;
-    return line_start_;
+    return length();
   }
 
  private:
@@ -103,6 +110,16 @@ class LineTracker {
               (bits.cr ^ bits.lf_next)) == 0;
     } else {
       return (bits.unusual & ~bits.lf) == 0;
+    }
+  }
+
+  // line_start_ made exact after ordinary strides with LFs: it follows the
+  // last of those LFs.
+  void settle() {
+    if (last_lfs_ != 0) {
+      line_start_ = last_lf_at_ + STRIDE -
+                    static_cast<size_t>(__builtin_clzll(last_lfs_));
+      last_lfs_ = 0;
     }
   }
 
@@ -160,8 +177,13 @@ class LineTracker {
     return true;
   }
 
-  size_t line_start_ = 0;  // where the line after the last clean one begins
-  size_t lines_ = 0;       // the clean lines of the stride they end in
+  // Where the line after the last clean one begins, unless the ordinary
+  // strides since have LFs: then after the last of last_lfs_, the LFs of
+  // the ordinary stride at last_lf_at_.
+  size_t line_start_ = 0;
+  size_t last_lf_at_ = 0;
+  uint64_t last_lfs_ = 0;
+  size_t lines_ = 0;  // the clean lines of the stride they end in
   // Strides from here on are taken exactly; the first is, for the LF that
   // may begin it with nothing before.
   size_t ordinary_until_ = 0;

@@ -35,22 +35,22 @@ namespace tirmo::cpu::TIRMO_WAY {
 constexpr size_t KEPT_STRIDES = 16;
 static_assert(KEPT_STRIDES * STRIDE > LONGEST_CLEAN_LINE + 2 + 2 * STRIDE);
 
-// A CleanLineConversion of cpu/way.h for lines ended as CR_LF says, with
-// the `KeptCodes` of convert_span and the `Counter` of scan_clean_lines.
-// Each stride is converted whole, so that the head of a line that turns
-// out not to be clean is converted too; at the end its capitals are given
-// back, so that past the clean lines `to` holds the bytes of `from` (and
-// `from` converted in place stays as it was there).
-template <typename Bytes, typename KeptCodes, typename Counter, bool CR_LF>
-__attribute__((flatten)) size_t convert_clean_lines(const char* from,
-                                                    size_t length, char* to,
-                                                    size_t* lines) {
+// The clean lines at the start of from[0] to from[length - 1] converted
+// into `to`, which is `from` when IN_PLACE and does not overlap it
+// otherwise. Each stride is converted whole, so that the head of a line
+// that turns out not to be clean is converted too; at the end it is given
+// back: copied from `from` again, or, in place, its lowered capitals raised
+// again, for which the strides' lowered capitals are kept.
+template <typename Bytes, typename KeptCodes, typename Counter, bool CR_LF,
+          bool IN_PLACE>
+inline size_t convert_clean_lines_into(const char* from, size_t length,
+                                       char* to, size_t* lines) {
   using namespace clean_lines;
   using S = Stride<Bytes>;
   LineTracker tracker;
   Carry carry;
   Counter counter;
-  uint64_t lowered_in[KEPT_STRIDES] = {};  // by stride number
+  uint64_t lowered_in[KEPT_STRIDES] = {};  // by stride number, in place
   // Converts the stride at stride[0] to stride[STRIDE + LOOKAHEAD - 1], at
   // `at`, into out[0] to out[STRIDE - 1]; false where the clean lines end.
   const auto take = [&](const char* stride, char* out, size_t at) {
@@ -59,8 +59,8 @@ __attribute__((flatten)) size_t convert_clean_lines(const char* from,
     const S v2 = S::load(stride + 2);
     const uint64_t lower =
         lowered_capitals<KeptCodes>(v, v1, v2, stride, ~uint64_t{0}, &carry);
-    v.add_where(lower, LOWERING_SHIFT).store(out);
-    lowered_in[(at / STRIDE) % KEPT_STRIDES] = lower;
+    lower_capitals(v, lower).store(out);
+    if constexpr (IN_PLACE) lowered_in[(at / STRIDE) % KEPT_STRIDES] = lower;
     const StrideMasks masks = line_masks<CR_LF>(v, v1);
     if (!tracker.take<CR_LF>(masks, at)) {
       return false;
@@ -75,9 +75,7 @@ __attribute__((flatten)) size_t convert_clean_lines(const char* from,
     uint64_t lowered = lowered_in[(at / STRIDE) % KEPT_STRIDES];
     if (clean > at) lowered &= ~uint64_t{0} << (clean - at);
     if (lowered != 0) {
-      S::load(out)
-          .add_where(lowered, static_cast<char>(-LOWERING_SHIFT))
-          .store(out);
+      raise_capitals(S::load(out), lowered).store(out);
     }
   };
 
@@ -92,6 +90,7 @@ __attribute__((flatten)) size_t convert_clean_lines(const char* from,
   }
   const size_t whole = at;  // converted in place in `to`
   size_t clean = tracker.length();
+  size_t converted = whole;  // to[0] to to[converted - 1] are converted
   if (!ended && at < length) {
     // The last bytes, fewer than a stride and its lookahead, converted in
     // a copy.
@@ -101,15 +100,38 @@ __attribute__((flatten)) size_t convert_clean_lines(const char* from,
       t += STRIDE;
     }
     clean = tracker.length();
-    for (size_t k = 0; k <= t && at + k < length; k += STRIDE) {
-      give_back(tail.bytes + k, at + k, clean);
+    if constexpr (IN_PLACE) {
+      for (size_t k = 0; k <= t && at + k < length; k += STRIDE) {
+        give_back(tail.bytes + k, at + k, clean);
+      }
     }
     std::memcpy(to + at, tail.bytes, length - at);
+    converted = length;
   }
-  for (size_t k = clean - clean % STRIDE; k < whole; k += STRIDE) {
-    give_back(to + k, k, clean);
+  if constexpr (IN_PLACE) {
+    for (size_t k = clean - clean % STRIDE; k < whole; k += STRIDE) {
+      give_back(to + k, k, clean);
+    }
+  } else if (converted > clean) {
+    std::memcpy(to + clean, from + clean, converted - clean);
   }
   return tracker.result(counter.total(), lines);
+}
+
+// A CleanLineConversion of cpu/way.h for lines ended as CR_LF says, with
+// the `KeptCodes` of convert_span and the `Counter` of scan_clean_lines.
+// Past the clean lines `to` holds the bytes of `from` (and `from`
+// converted in place stays as it was there).
+template <typename Bytes, typename KeptCodes, typename Counter, bool CR_LF>
+__attribute__((flatten)) size_t convert_clean_lines(const char* from,
+                                                    size_t length, char* to,
+                                                    size_t* lines) {
+  if (to == from) {
+    return convert_clean_lines_into<Bytes, KeptCodes, Counter, CR_LF, true>(
+        from, length, to, lines);
+  }
+  return convert_clean_lines_into<Bytes, KeptCodes, Counter, CR_LF, false>(
+      from, length, to, lines);
 }
 
 }  // namespace tirmo::cpu::TIRMO_WAY

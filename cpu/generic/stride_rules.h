@@ -29,9 +29,6 @@ struct StrideBits {
   uint64_t capital;
   uint64_t roman_three;  // an I followed by two more
   uint64_t mc;           // an M followed by a C
-  // Capitals one and two bytes on: bit i for byte i + 1, and i + 2.
-  uint64_t capital_next;
-  uint64_t capital_second;
 };
 
 // What one stride hands on to the next: bits for positions 64 and on,
@@ -58,9 +55,9 @@ inline uint64_t exceptions_allowed(size_t offset, size_t last_start) {
 }
 
 // The capitals of the stride that become small letters. Exceptions may only
-// begin where `allowed` has a bit. `kept_codes(pairs)` is given the first
-// capitals of the runs of exactly two capitals and returns those of them
-// whose two capitals form a kept code.
+// begin where `allowed` has a bit. `kept_codes(firsts)` is given the first
+// capitals of runs where an exception may begin and returns those of them
+// that begin a run of exactly two capitals forming a kept code.
 template <typename KeptCodes>
 inline uint64_t lowered(const StrideBits& bits, uint64_t allowed, Carry* carry,
                         KeptCodes kept_codes) {
@@ -91,8 +88,7 @@ inline uint64_t lowered(const StrideBits& bits, uint64_t allowed, Carry* carry,
   carry->starts = ((starts & mc) >> 62) | ((starts & roman_three) >> 61);
   carry->kept = (three >> 63) | (three >> 62);
   // Runs of exactly two capitals keep their second when they are a code.
-  const uint64_t codes =
-      kept_codes(starts & bits.capital_next & ~bits.capital_second & allowed);
+  const uint64_t codes = kept_codes(starts & allowed);
   carry->kept |= codes >> 63;
   return lower & ~(codes << 1);
 }

@@ -49,6 +49,24 @@ inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   std::memcpy(to, from, length);
 }
 
+// control_mask (cpu/baseline.h), a byte at a time.
+inline uint64_t control_mask(const uint8_t* bytes, uint64_t* tabs) {
+  uint64_t controls = 0;
+  uint64_t tab_bits = 0;
+  for (size_t i = 0; i < 64; ++i) {
+    controls |= uint64_t{bytes[i] < format::FIRST_DATA_BYTE} << i;
+    tab_bits |= uint64_t{bytes[i] == format::TAB} << i;
+  }
+  *tabs = tab_bits;
+  return controls;
+}
+
+// copy_16 (cpu/baseline.h), a byte at a time.
+inline size_t copy_16(char* to, const uint8_t* from) {
+  std::memcpy(to, from, 16);
+  return data_run(from, 16);
+}
+
 }  // namespace tirmo::cpu::portable
 
 #endif  // TIRMO_CPU_PORTABLE_RECORD_HELPERS_H_

@@ -1,12 +1,15 @@
 // The portable way, for every machine: the conversion one run of capitals
 // at a time, the clean-line scan a byte at a time. It is the plainest of
 // the ways, and their reference.
+#define TIRMO_WAY portable
+
 #include "cpu/way.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "cpu/generic/plain_lines.h"
 #include "cpu/kept_codes.h"
 #include "format/record_format.h"
 
@@ -115,6 +118,8 @@ extern const Way PORTABLE_WAY = {
     portable::scan_clean_lines<false>,
     portable::convert_clean_lines<true>,
     portable::convert_clean_lines<false>,
+    portable::convert_plain_lines<true, portable::convert_span>,
+    portable::convert_plain_lines<false, portable::convert_span>,
 };
 
 }  // namespace tirmo::cpu

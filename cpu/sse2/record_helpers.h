@@ -128,6 +128,29 @@ inline void copy_line(uint8_t* to, const uint8_t* from, size_t length) {
   }
 }
 
+// control_mask (cpu/baseline.h), 16 bytes at a time.
+inline uint64_t control_mask(const uint8_t* bytes, uint64_t* tabs) {
+  const __m128i tab = _mm_set1_epi8(static_cast<char>(format::TAB));
+  uint64_t controls = 0;
+  uint64_t tab_bits = 0;
+  for (size_t i = 0; i < 64; i += 16) {
+    const __m128i v = load16(bytes + i);
+    controls |= uint64_t{control_bits(v)} << i;
+    tab_bits |= uint64_t{static_cast<uint16_t>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)))}
+                << i;
+  }
+  *tabs = tab_bits;
+  return controls;
+}
+
+// copy_16 (cpu/baseline.h): one load, one store.
+inline size_t copy_16(char* to, const uint8_t* from) {
+  const __m128i v = load16(from);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+  return static_cast<size_t>(__builtin_ctz(control_bits(v) | 0x10000u));
+}
+
 }  // namespace tirmo::cpu::sse2
 
 #endif  // TIRMO_CPU_SSE2_RECORD_HELPERS_H_

@@ -15,6 +15,7 @@
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/plain_lines.h"
 #include "cpu/kept_codes.h"
 #include "cpu/sse2/bytes.h"
 
@@ -110,6 +111,10 @@ extern const Way SSE2_WAY = {
                               true>,
     sse2::convert_clean_lines<sse2::Bytes, sse2::KeptCodes, sse2::LaneCounter,
                               false>,
+    sse2::convert_plain_lines<true,
+                              sse2::convert_span<sse2::Bytes, sse2::KeptCodes>>,
+    sse2::convert_plain_lines<false,
+                              sse2::convert_span<sse2::Bytes, sse2::KeptCodes>>,
 };
 
 }  // namespace tirmo::cpu
