@@ -36,9 +36,6 @@ struct RunFields {
   char in_name[format::NAME_LENGTH];
   char out_name[format::NAME_LENGTH];
   recfile::RecordArea record;
-  // Where a record of UTF-8 text converted to another length is written
-  // from, the slack after it for the writer's reads.
-  char converted[convert::CONVERTED_RECORD_CAPACITY + storage::SPAN_SLACK];
   // The input's status item, which every operation on the input leaves
   // its status in; the output has none.
   FileStatus in_status = recfile::STATUS_OK;
@@ -48,6 +45,11 @@ struct RunFields {
   recfile::RecordWriter output;
   // What the ending is to tell on standard error besides its own failure.
   Reasons reasons;
+  // Where a record of UTF-8 text converted to another length is written
+  // from, the slack after it for the writer's reads. Last: between the
+  // record area and the files it made every record read one by one slower
+  // by a tenth (bench/NOTES.md, The letter sets).
+  char converted[convert::CONVERTED_RECORD_CAPACITY + storage::SPAN_SLACK];
 };
 
 // The records of a bulk move, counted as every record read is: on the

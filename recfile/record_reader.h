@@ -152,14 +152,19 @@ class RecordReader {
   // The bytes of one record, from the slot in hand on, into the area, by
   // what each byte does.
   Assembly assemble();
-  // UTF-8 text, the record full: takes the continuation bytes that follow
-  // it, LONGEST_SEQUENCE - 1 at most, into the carry, and when a
-  // well-formed sequence begun in the record goes on into them, ends the
-  // record before that sequence, whose bytes then begin the carry; *stored
-  // is then the positions the record keeps. ERROR_NONE, or the failure of
-  // getting the bytes, with the record full as it was.
-  ErrorNumber keep_sequence_whole(const uint8_t*& at, const uint8_t*& end,
-                                  int* stored);
+  // Where a full record of UTF-8 text ends.
+  struct SequenceEnd {
+    ErrorNumber error;  // the failure of getting the bytes after it
+    int kept;           // the positions the record keeps
+  };
+  // UTF-8 text, the record full and the slot's bytes from offset_ on next:
+  // takes the continuation bytes that follow it, LONGEST_SEQUENCE - 1 at
+  // most, into the carry, and when a well-formed sequence begun in the
+  // record goes on into them, ends the record before that sequence, whose
+  // bytes then begin the carry. On a failure the record stays full as it
+  // was. Works on the members alone, so that the caller's copies of the
+  // slot's place stay in registers.
+  SequenceEnd keep_sequence_whole();
   // Ends a read that stored `stored` positions.
   void end_record(int stored, bool plain);
   // The status a read that came to `assembly` leaves, the area ended to

@@ -169,11 +169,16 @@ RecordReader::Assembly RecordReader::assemble() {
       // that goes on after it; the bytes taken to find out then follow it,
       // and no line end does.
       if (utf8_) {
-        error = keep_sequence_whole(at, end, &p);
-        if (error != ERROR_NONE) {
+        offset_ = static_cast<size_t>(at - slot_);
+        const SequenceEnd cut = keep_sequence_whole();
+        at = slot_ + offset_;
+        end = slot_ + slot_end_;
+        if (cut.error != ERROR_NONE) {
+          error = cut.error;
           outcome = Outcome::FAILED;
           break;
         }
+        p = cut.kept;
         if (carried_ > 0) {
           outcome = Outcome::LINE;
           break;
@@ -267,34 +272,34 @@ RecordReader::Assembly RecordReader::assemble() {
   return Assembly{outcome, error, p, all_data};
 }
 
-ErrorNumber RecordReader::keep_sequence_whole(const uint8_t*& at,
-                                              const uint8_t*& end,
-                                              int* stored) {
+RecordReader::SequenceEnd RecordReader::keep_sequence_whole() {
   constexpr size_t RECORD = format::RECORD_LENGTH;
   constexpr size_t MOST_AFTER = letters::LONGEST_SEQUENCE - 1;
+  constexpr SequenceEnd FULL = {ERROR_NONE, format::RECORD_LENGTH};
   char* record = area_.text;
   // Every byte of a sequence but its first is beyond ASCII.
-  if (static_cast<uint8_t>(record[RECORD - 1]) < 0x80) return ERROR_NONE;
+  if (static_cast<uint8_t>(record[RECORD - 1]) < 0x80) return FULL;
   // The record's bytes, and the continuation bytes after it.
   char line[RECORD + MOST_AFTER];
   size_t taken = 0;
   while (taken < MOST_AFTER) {
-    if (at == end) {
-      if (ErrorNumber error = next_bytes(at, end)) return error;
-      if (at == end) break;  // the data ends
+    if (offset_ == slot_end_) {
+      if (ErrorNumber error = refill()) return {error, FULL.kept};
+      if (offset_ == slot_end_) break;  // the data ends
     }
-    if ((*at & 0xC0) != 0x80) break;
-    line[RECORD + taken++] = static_cast<char>(*at++);
+    const uint8_t b = slot_[offset_];
+    if ((b & 0xC0) != 0x80) break;
+    line[RECORD + taken++] = static_cast<char>(b);
+    ++offset_;
   }
-  if (taken == 0) return ERROR_NONE;
+  if (taken == 0) return FULL;
   after_cr_ = false;
   std::memcpy(line, record, RECORD);
   const size_t kept = letters::utf8_record_length(line, RECORD + taken);
   carried_ = static_cast<int>(RECORD + taken - kept);
   std::memcpy(carry_, line + kept, static_cast<size_t>(carried_));
   std::memset(record + kept, ' ', RECORD - kept);
-  *stored = static_cast<int>(kept);
-  return ERROR_NONE;
+  return {ERROR_NONE, static_cast<int>(kept)};
 }
 
 FileStatus RecordReader::leave_read(const Assembly& assembly) {
