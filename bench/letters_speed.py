@@ -12,8 +12,10 @@ the output removed and the disk synced before each run:
   - tirmo headless on the list without --letters, and with --letters= each
     set (BUILD_DIR/driver/tirmo);
   - on the European list in UTF-8, python3 writing line.title() for every
-    line.
-Prints the medians and each run's ratio to the run without the option.
+    line;
+and the conversion alone, in memory, in each set, the sets taking turns
+(tirmo_letter_lines time). Prints the medians and each run's ratio to the
+run without the option.
 Then the peak resident memory (GNU time's %M) of a run in each set on a
 file of 1 KB and on the European list in UTF-8.
 """
@@ -99,6 +101,12 @@ def main():
                 utf8 = runs[1 + SETS.index("utf-8")]
                 print(f"  python3 line.title()    {runs[-1] * 1e3:8.1f} ms"
                       f"  {runs[-1] / utf8:.1f} times the utf-8 run")
+            timed = subprocess.run([lines_tool, "time", path, str(rounds)],
+                                   check=True, capture_output=True, text=True)
+            for line in timed.stdout.splitlines():
+                letter_set, seconds = line.split()
+                print(f"  in memory, {letter_set:7s}     "
+                      f"{float(seconds) * 1e3:8.1f} ms")
             if title:
                 european = list_name
             else:
