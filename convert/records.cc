@@ -143,6 +143,66 @@ Window take_window(const uint8_t* bytes, size_t* i, char* to, size_t* o,
   }
 }
 
+// A line of data bytes and TABs ended by the line end of its kind, whose
+// record holds at most cpu::LONGEST_CLEAN_LINE positions, within the WINDOW
+// bytes at bytes[in] on: written at to[out] on, its TABs as blanks and
+// without its trailing blanks, then its line end. Not taken (w->taken
+// false, nothing else set) when the bytes there are no such line; when it
+// is taken, *tabs_likely says whether it had a TAB. Needs
+// WINDOW_READS bytes to read and WINDOW_ROOM to write. Each run of data is
+// copied a piece at a time past its end and each TAB's blanks at once, the
+// controls of the window found at once, with no byte action.
+void take_tab_line(const uint8_t* bytes, size_t in, char* to, size_t out,
+                   bool lf_ends_lines, Written* w, bool* tabs_likely) {
+  uint64_t tabs;
+  const uint64_t controls = cpu::baseline::control_mask(bytes + in, &tabs);
+  const uint64_t others = controls & ~tabs;
+  if (others == 0) return;
+  const auto end = static_cast<size_t>(__builtin_ctzll(others));
+  const uint8_t line_end = bytes[in + end];
+  const size_t end_length = lf_ends_lines ? 1 : 2;
+  if (lf_ends_lines
+          ? line_end != format::LF
+          : line_end != format::CR || bytes[in + end + 1] != format::LF) {
+    return;
+  }
+  uint64_t before_end = tabs & ((uint64_t{1} << end) - 1);
+  size_t p = 0;  // record positions stored
+  size_t o = out;
+  size_t start = 0;  // of the run after the last TAB, in the window
+  while (true) {
+    const size_t next = before_end == 0
+                            ? end
+                            : static_cast<size_t>(__builtin_ctzll(before_end));
+    const size_t run = next - start;
+    for (size_t k = 0; k < run; k += PIECE) {
+      std::memcpy(to + o + k, bytes + in + start + k, PIECE);
+    }
+    o += run;
+    p += run;
+    if (before_end == 0) break;
+    const size_t blanks = TAB - p % TAB;
+    std::memcpy(to + o, TAB_BLANKS, TAB);
+    o += blanks;
+    p += blanks;
+    start = next + 1;
+    before_end &= before_end - 1;
+  }
+  if (p > cpu::LONGEST_CLEAN_LINE) return;
+  const size_t data_end = drop_trailing_blanks(to, out, o);
+  w->extent = p - (o - data_end);
+  o = data_end;
+  if (!lf_ends_lines) to[o++] = static_cast<char>(format::CR);
+  to[o++] = static_cast<char>(format::LF);
+  w->taken = true;
+  w->next = in + end + end_length;
+  w->end = o;
+  // A line without a TAB is one of data and blanks: the next may be worth
+  // the plain lines' pass.
+  w->ordinary = (tabs & ((uint64_t{1} << end) - 1)) == 0;
+  *tabs_likely = !w->ordinary;
+}
+
 // Reads the record at from[in] on by the record rules and writes its
 // written form, not yet converted, at to[out] on. Away from the ends of
 // the input and of the room, data bytes are copied PIECE at a time and a
@@ -161,6 +221,11 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
   size_t o = out;
   bool ended_by_cr = false;
   bool tabbed = false;
+  if (*tabs_likely && length - in >= WINDOW_READS &&
+      room - out >= WINDOW_ROOM) {
+    take_tab_line(bytes, in, to, out, lf_ends_lines, &w, tabs_likely);
+    if (w.taken) return w;
+  }
   while (true) {
     if (p == RECORD) {
       // Full: a CR right after it belongs to it, and so does an LF where

@@ -94,6 +94,39 @@ std::vector<Shape> shapes() {
     add("TABs at the record's end", lines(24, kind, [](int i) {
           return std::string(static_cast<size_t>(480 + i), 'C') + "\tNY";
         }));
+    add("TAB lines of 489 to 502 positions", lines(28, kind, [](int i) {
+          // Fields of 7 bytes and TABs fill 8 positions each; the last field
+          // ends the record at 489 + i % 14.
+          std::string s;
+          for (int f = 0; f < 60; ++f) s += "NY IIIx\t";
+          return s + std::string(static_cast<size_t>(9 + i % 14), 'Q');
+        }));
+    add("short lines of TABs of 464 to 505 positions",
+        lines(50, kind, [](int i) {
+          return std::string(static_cast<size_t>(58 + i % 5), '\t') +
+                 std::string(static_cast<size_t>(i / 5), 'A') + "NY";
+        }));
+    add("TABs and blanks at the line's end", lines(48, kind, [](int i) {
+          std::string s = words(i, 3 + i % 20) + "\t";
+          if (i % 2 == 0) s += std::string(static_cast<size_t>(i % 5), ' ');
+          if (i % 3 == 0) s += "\t";
+          return s + std::string(static_cast<size_t>(i % 4), ' ');
+        }));
+    add("TAB lines ending around 64 bytes on", lines(40, kind, [](int i) {
+          return "MC\tNY\t" +
+                 std::string(static_cast<size_t>(50 + i % 20), 'R');
+        }));
+    add("TAB lines among plain and clean ones", lines(90, kind, [](int i) {
+          switch (i % 5) {
+            case 0:
+            case 1:
+              return words(i, 20) + "\t" + words(i + 1, 10);
+            case 2:
+              return words(i, 30) + "  ";
+            default:
+              return words(i, 40);
+          }
+        }));
     add("long lines, split into records", lines(40, kind, [](int i) {
           std::string s = words(i, 600 + static_cast<size_t>(i) * 20);
           return s + std::string(static_cast<size_t>(i % 3), ' ');
@@ -240,13 +273,18 @@ std::string name_of(const Shape& shape, const cpu::Way& way) {
          (shape.kind == LineEnd::CR_LF ? ", CR LF)" : ", LF)");
 }
 
+// Room for every record: for every byte written as it is read, and each
+// behind a NUL, and for every TAB's blanks.
+size_t room_for_all(const Shape& shape, const RecordByRecord& model) {
+  return std::max(2 * shape.text.size(), model.written.size()) + 64;
+}
+
 TEST(ConvertRecords, TakesEveryShapeAsTheRecordPathDoes) {
   for (const Shape& shape : shapes()) {
     const RecordByRecord model = records_one_by_one(shape.text, shape.kind);
     for (const cpu::Way* way : ways_here()) {
       const std::string what = name_of(shape, *way);
-      // Room for every byte written as it is read, and each behind a NUL.
-      const size_t room = 2 * shape.text.size() + 64;
+      const size_t room = room_for_all(shape, model);
       const Converted r = run(*way, shape.text, shape.kind, room, SIZE_MAX);
       expect_records_of(model, r, room, SIZE_MAX, what);
       if (!declines_some(shape)) {
@@ -280,7 +318,7 @@ TEST(ConvertRecords, TakesNoMoreThanItIsAllowed) {
       for (size_t most = 0; most <= model.put.size() + 1;
            most += most < 80 ? 1 : 37) {
         const Converted r =
-            run(*way, shape.text, shape.kind, 2 * shape.text.size() + 64, most);
+            run(*way, shape.text, shape.kind, room_for_all(shape, model), most);
         const std::string what =
             name_of(shape, *way) + ", at most " + std::to_string(most);
         expect_records_of(model, r, SIZE_MAX, most, what);

@@ -88,19 +88,32 @@ Result one_pass(const Way& way, const std::string& text, LineEnd kind) {
   return r;
 }
 
+// About a kilobyte of lines in proper case, with no exception anywhere: a
+// text that begins so may be taken by other means than one of capitals.
+std::string proper_case_lines(LineEnd kind) {
+  std::string lines;
+  for (int i = 0; i < 36; ++i) {
+    lines += std::string("Qqq Zz Aaaa") + (i % 3 == 0 ? " Ny Po 12" : "") +
+             line_end(kind);
+  }
+  return lines;
+}
+
 class ConvertCleanLinesTest : public ::testing::TestWithParam<LineEnd> {
  protected:
   // Every way's one pass the same as its two passes and as the portable
-  // way's two passes.
+  // way's two passes; and the same after lines in proper case.
   void expect_all_alike(const std::string& text) {
     const LineEnd kind = GetParam();
-    const Result expected = two_passes(*ways().front(), text, kind);
-    for (const Way* way : ways()) {
-      if (!runs_on(*way, machine_features())) continue;
-      ASSERT_EQ(two_passes(*way, text, kind), expected)
-          << way->name << " scanning and converting: " << text;
-      ASSERT_EQ(one_pass(*way, text, kind), expected)
-          << way->name << " in one pass: " << text;
+    for (const std::string& t : {text, proper_case_lines(kind) + text}) {
+      const Result expected = two_passes(*ways().front(), t, kind);
+      for (const Way* way : ways()) {
+        if (!runs_on(*way, machine_features())) continue;
+        ASSERT_EQ(two_passes(*way, t, kind), expected)
+            << way->name << " scanning and converting: " << t;
+        ASSERT_EQ(one_pass(*way, t, kind), expected)
+            << way->name << " in one pass: " << t;
+      }
     }
   }
 };

@@ -83,8 +83,16 @@ struct KeptCodes {
   // hold a kept code and the stride two bytes on `v2` no capital: looked up
   // at every position at once, without waiting for the run starts.
   static uint64_t code_pairs(const S& v, const S& v1, const S& v2) {
-    const __m512i first = v.part[0].v;
-    const __m512i second = v1.part[0].v;
+    // Exactly two capitals: a capital one byte on and none two bytes on.
+    return codes_at(v, v1, capitals(v1).bits() & ~capitals(v2).bits());
+  }
+
+  // Of the positions `where` has bits for, those where the strides
+  // `first_letters` and `second_letters` hold a kept code.
+  static uint64_t codes_at(const S& first_letters, const S& second_letters,
+                           uint64_t where) {
+    const __m512i first = first_letters.part[0].v;
+    const __m512i second = second_letters.part[0].v;
     // The table's index in its low seven bits: second % 32 * 4 from the
     // second letter shifted left by two (the low two bits, which the shift
     // fills from the byte below, are replaced), first % 32 / 8 from the
@@ -102,10 +110,7 @@ struct KeptCodes {
     // gives 0, and no code).
     const __m512i own_bit =
         _mm512_shuffle_epi8(_mm512_load_si512(OWN_BITS.bytes), first);
-    // Exactly two capitals: a capital one byte on and none two bytes on.
-    const __mmask64 pair =
-        _kandn_mask64(capitals(v2).bits(), capitals(v1).bits());
-    return _cvtmask64_u64(_mm512_mask_test_epi8_mask(pair, firsts, own_bit));
+    return _cvtmask64_u64(_mm512_mask_test_epi8_mask(where, firsts, own_bit));
   }
 };
 

@@ -80,6 +80,25 @@ class LineTracker {
     return take_exactly<CR_LF>(bits, at);
   }
 
+  // A stride that begins before line_start_ + ORDINARY_REACH ends at the
+  // last place where the LF of the line begun at line_start_ may stand, or
+  // before it, so that no line it ends or holds is too long.
+  template <bool CR_LF>
+  static constexpr size_t ORDINARY_REACH = last_lf_offset(CR_LF) + 2 - STRIDE;
+
+  // The strides from here on, up to the first LF after it, are ordinary
+  // (take's first test) if their bytes are.
+  size_t ordinary_until() const { return ordinary_until_; }
+
+  // Takes ordinary strides taken elsewhere, the last of them with LFs at
+  // `at`, its LFs `lfs` (not 0): as take takes them, one after another.
+  template <bool CR_LF>
+  void take_ordinary(size_t at, uint64_t lfs) {
+    last_lf_at_ = at;
+    last_lfs_ = lfs;
+    ordinary_until_ = at + 1 + ORDINARY_REACH<CR_LF>;
+  }
+
   // The length of the clean lines so far.
   size_t length() {
     settle();
@@ -92,13 +111,6 @@ class LineTracker {
     *lines = lines_ + counted;
     return length();
   }
-
- private:
-  // A stride that begins before line_start_ + ORDINARY_REACH ends at the
-  // last place where the LF of the line begun at line_start_ may stand, or
-  // before it, so that no line it ends or holds is too long.
-  template <bool CR_LF>
-  static constexpr size_t ORDINARY_REACH = last_lf_offset(CR_LF) + 2 - STRIDE;
 
   // Whether the stride's only unusual bytes are line ends of the kind: LFs
   // alone, or CRs each followed by an LF and LFs each after a CR (an LF at
@@ -113,6 +125,7 @@ class LineTracker {
     }
   }
 
+ private:
   // line_start_ made exact after ordinary strides with LFs: it follows the
   // last of those LFs.
   void settle() {
