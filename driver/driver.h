@@ -124,8 +124,8 @@ int end_program(Ending ending, RunEnvironment& environment,
 // Runs the whole conversion for `command_tail` and returns the process
 // exit status, through end_program, which every ending of the run goes
 // through once. The view is the file system's console wait from the start.
-// The clean lines at hand go from the input to the output in bulk
-// (recfile::move_records, converted by a bulk::CleanLineMover), each
+// The records at hand go from the input to the output in bulk
+// (recfile::move_records, converted by a bulk::RecordMover), each
 // counted as the record it is. A failure of the output is fatal
 // (output_failure). An allocation that fails anywhere on the way ends the
 // run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a file

@@ -9,6 +9,26 @@ namespace {
 // job that is nearly done costs no sleep and wake.
 constexpr int LOOKS_BEFORE_SLEEPING = 1000;
 
+// The threads of every JobThread awake now.
+std::atomic<int> awake_threads{0};
+
+// Counts the calling thread as awake for its lifetime, except while it
+// sleeps (asleep()).
+class AwakeThread {
+ public:
+  AwakeThread() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
+  ~AwakeThread() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
+  AwakeThread(const AwakeThread&) = delete;
+  AwakeThread& operator=(const AwakeThread&) = delete;
+  // While the result lives, the thread sleeps.
+  struct Asleep {
+    Asleep() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
+    ~Asleep() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
+    Asleep(const Asleep&) = delete;
+    Asleep& operator=(const Asleep&) = delete;
+  };
+};
+
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -36,10 +56,10 @@ bool JobThread::start() {
   return thread_.start([this] { serve(); });
 }
 
-uint64_t JobThread::post() {
+uint64_t JobThread::post(bool wake) {
   const uint64_t job = posted_.load(std::memory_order_relaxed);
   posted_.store(job + 1);
-  if (sleepers_.load() > 0) {
+  if (wake && sleepers_.load() > 0) {
     { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();
   }
@@ -82,6 +102,7 @@ void JobThread::wait_while_busy(uint64_t done_before) {
 }
 
 void JobThread::serve() {
+  const AwakeThread awake;
   int looks = 0;
   while (true) {
     uint64_t job = 0;
@@ -97,6 +118,7 @@ void JobThread::serve() {
       continue;
     }
     looks = 0;
+    const AwakeThread::Asleep asleep;
     std::unique_lock<std::mutex> lock(mutex_);
     sleepers_.fetch_add(1);
     changed_.wait(lock, [&] {
@@ -131,6 +153,10 @@ void JobThread::drop_pending() {
   drop_below_.store(posted_.load());
   finish_all();
   failure_.store(0);
+}
+
+int awake_job_threads() {
+  return awake_threads.load(std::memory_order_relaxed);
 }
 
 }  // namespace tirmo::threads

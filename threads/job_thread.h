@@ -46,8 +46,10 @@ class JobThread {
   // Whether the thread runs.
   bool started() const { return thread_.running(); }
 
-  // Posts the next job; returns its number.
-  uint64_t post();
+  // Posts the next job; returns its number. With `wake` false a sleeping
+  // thread is left asleep, so that the job costs no wake-up when the caller
+  // is to do it itself (finish).
+  uint64_t post(bool wake = true);
   // How many jobs were posted; the next job's number.
   uint64_t posted() const { return posted_.load(std::memory_order_relaxed); }
 
@@ -93,6 +95,11 @@ class JobThread {
   std::atomic<int> sleepers_{0};
   QuietThread thread_;
 };
+
+// How many JobThreads' threads of this process are awake now, doing a job
+// or looking for one, rather than asleep: the processors the process's
+// own threads take beside its main thread.
+int awake_job_threads();
 
 }  // namespace tirmo::threads
 

@@ -1,0 +1,235 @@
+#include "bulk/record_mover.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "bulk/record_start.h"
+
+namespace tirmo::bulk {
+namespace {
+
+// A stretch this long or longer of a large input starts the helpers.
+constexpr size_t HELPERS_FROM = 64 * 1024;
+
+// The head of a stretch the caller converts before any part is handed
+// over, at first and after a stretch taken whole; doubled after each
+// stretch whose parts were not, up to LONGEST_HEAD.
+constexpr size_t HEAD_LENGTH = 4 * 1024;
+constexpr size_t LONGEST_HEAD = 256 * 1024;
+
+// How many times a helper looks for its next part before it sleeps: parts
+// come every few tens of microseconds, and waking a helper takes about as
+// long, which would cost it all it saves.
+constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
+
+// Of the room the head's records leave, the share the rest of a stretch is
+// cut to when its records are written longer than read, so that the last
+// part's records still fit when the lines vary a little.
+constexpr double ROOM_MARGIN = 0.94;
+
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds_between(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+recfile::BulkRecords as_bulk(const convert::Moved& moved) {
+  return {moved.records, moved.taken, moved.put, moved.after_cr};
+}
+
+}  // namespace
+
+RecordMover::RecordMover(threads::ThreadPolicy policy)
+    : policy_(policy), head_length_(HEAD_LENGTH) {}
+
+void RecordMover::do_part(Part& part) const {
+  if (part.copy_to != nullptr) {
+    std::memcpy(part.copy_to, part.to, part.moved.put);
+    return;
+  }
+  part.moved = convert::convert_records(part.from, part.length, part.to,
+                                        part.room, part.line_end, SIZE_MAX);
+}
+
+void RecordMover::start_helpers(uint64_t input_length) {
+  helpers_ = 0;
+  const int wanted = policy_.helpers(input_length);
+  for (int k = 0; k < wanted; ++k) {
+    Part& part = parts_[k];
+    helper_threads_[k] = std::make_unique<threads::JobThread>(
+        [this, &part](uint64_t) {
+          do_part(part);
+          return 0;
+        },
+        HELPER_LOOKS_BEFORE_SLEEPING);
+    if (!helper_threads_[k]->start()) {
+      helper_threads_[k].reset();
+      break;
+    }
+    ++helpers_;
+  }
+}
+
+char* RecordMover::own_place(int k, size_t room) {
+  if (room > place_capacity_) {
+    for (std::unique_ptr<char[]>& place : places_) place.reset();
+    place_capacity_ = room;
+  }
+  if (!places_[k]) places_[k].reset(new (std::nothrow) char[place_capacity_]);
+  return places_[k].get();
+}
+
+recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
+                                          size_t limit) {
+  const format::LineEnd kind = bytes.line_end;
+  auto at_once = [&](size_t most) {
+    return as_bulk(convert::convert_records(bytes.from, bytes.available,
+                                            bytes.to, bytes.room, kind, most));
+  };
+  // Fewer records than a stretch has, once in a while (a stop): converted
+  // here, without cutting.
+  if (limit != recfile::ALL_RECORDS) return at_once(limit);
+  if (helpers_ < 0 && bytes.available >= HELPERS_FROM) {
+    start_helpers(bytes.input_length);
+  }
+  const int helpers = policy_.helpers_going_on(helpers_);
+  if (helpers == 0) return at_once(recfile::ALL_RECORDS);
+
+  // The head first, here: when it stops short of its end at a record the
+  // bulk path does not take, the stretch ends there, and that record costs
+  // no hand-off to a helper.
+  const size_t head_length = next_record_start(
+      bytes.from, 0, std::min(head_length_, bytes.available), bytes.available,
+      kind);
+  if (head_length >= bytes.available) return at_once(recfile::ALL_RECORDS);
+  const Clock::time_point start = Clock::now();
+  const convert::Moved head = convert::convert_records(
+      bytes.from, head_length, bytes.to, bytes.room, kind, SIZE_MAX);
+  if (head.taken < head_length) return as_bulk(head);
+  if (nanoseconds_per_byte_ == 0) {
+    nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
+                            static_cast<double>(head_length);
+  }
+  return convert_in_parts(bytes, head_length, head, helpers);
+}
+
+recfile::BulkRecords RecordMover::convert_in_parts(
+    const recfile::BulkBytes& bytes, size_t head_length,
+    const convert::Moved& head, int helpers) {
+  const char* const from = bytes.from;
+  char* const to = bytes.to;
+  const format::LineEnd kind = bytes.line_end;
+  const size_t room_left = bytes.room - head.put;
+  // Records written as long as read go straight to their places in the
+  // room, each part within its own bytes' place; any others to a place of
+  // their own, copied into the room once the parts before them are placed.
+  bool in_place = same_length_ && head.put == head.taken;
+  for (int k = 0; k < helpers && !in_place; ++k) {
+    if (own_place(k, room_left) == nullptr) in_place = true;
+  }
+  // The rest of the stretch, cut short where its records would not fit in
+  // the room as the head's were written.
+  size_t rest = bytes.available - head_length;
+  if (in_place) {
+    rest = std::min(rest, bytes.room > head_length ? bytes.room - head_length
+                                                   : size_t{0});
+  } else if (head.put > head.taken) {
+    const double fits = static_cast<double>(room_left) *
+                        static_cast<double>(head.taken) /
+                        static_cast<double>(head.put) * ROOM_MARGIN;
+    rest = std::min(rest, static_cast<size_t>(fits));
+  }
+  const size_t end = head_length + rest;
+  const int parts = policy_.parts(
+      helpers,
+      static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_));
+  // Part k begins at the first record start from k / parts of the rest on;
+  // the first is the caller's, after the head.
+  size_t starts[MOST_HELPERS + 2];
+  int cut = 1;
+  starts[0] = head_length;
+  for (int k = 1; k < parts; ++k) {
+    const size_t near = head_length + rest / static_cast<size_t>(parts) *
+                                          static_cast<size_t>(k);
+    const size_t start =
+        next_record_start(from, starts[cut - 1], near, end, kind);
+    if (start >= end) break;
+    starts[cut++] = start;
+  }
+  starts[cut] = end;
+
+  uint64_t jobs[MOST_HELPERS] = {};
+  for (int k = 1; k < cut; ++k) {
+    Part& part = parts_[k - 1];
+    part.from = from + starts[k];
+    part.length = starts[k + 1] - starts[k];
+    part.to = in_place ? to + starts[k] : places_[k - 1].get();
+    part.room = in_place ? part.length : room_left;
+    part.line_end = kind;
+    part.copy_to = nullptr;
+    jobs[k - 1] = helper_threads_[k - 1]->post();
+  }
+  const Clock::time_point start = Clock::now();
+  const size_t own_length = starts[1] - head_length;
+  const convert::Moved own = convert::convert_records(
+      from + head_length, own_length, to + head.put,
+      in_place ? std::min(own_length, room_left) : room_left, kind, SIZE_MAX);
+  if (own_length > 0) {
+    nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
+                            static_cast<double>(own_length);
+  }
+
+  // The parts follow on from the head and from one another only while
+  // each took its bytes whole and its records fit in the room. A part
+  // short of its end before the last one is a record the bulk path stops
+  // at, or records that no longer fit their bytes' place.
+  recfile::BulkRecords stretch{head.records + own.records,
+                               head.taken + own.taken, head.put + own.put,
+                               own.records > 0 ? own.after_cr : head.after_cr};
+  bool whole = own.taken == own_length;
+  bool same_length = head.put == head.taken && own.put == own.taken;
+  bool stopped_early = !whole && cut > 1;
+  for (int k = 1; k < cut; ++k) {
+    helper_threads_[k - 1]->finish(jobs[k - 1]);
+    if (!whole) continue;
+    Part& part = parts_[k - 1];
+    const convert::Moved& made = part.moved;
+    if (stretch.put + made.put > bytes.room) {
+      whole = false;
+      continue;
+    }
+    char* const place = to + stretch.put;
+    if (place != part.to) {
+      if (in_place) {
+        // Only the parts before it reach into its bytes' place.
+        std::memmove(place, part.to, made.put);
+      } else {
+        part.copy_to = place;
+        jobs[k - 1] = helper_threads_[k - 1]->post();
+      }
+    }
+    stretch.records += made.records;
+    stretch.taken = starts[k] + made.taken;
+    stretch.put += made.put;
+    if (made.records > 0) stretch.after_cr = made.after_cr;
+    whole = made.taken == part.length;
+    same_length = same_length && made.put == made.taken;
+    stopped_early = !whole && k + 1 < cut;
+  }
+  for (int k = 1; k < cut; ++k) {
+    if (parts_[k - 1].copy_to != nullptr) {
+      helper_threads_[k - 1]->finish(jobs[k - 1]);
+    }
+  }
+  same_length_ = same_length && !stopped_early;
+  if (stopped_early) {
+    head_length_ = std::min(head_length_ * 2, LONGEST_HEAD);
+  } else if (whole) {
+    head_length_ = HEAD_LENGTH;
+  }
+  return stretch;
+}
+
+}  // namespace tirmo::bulk

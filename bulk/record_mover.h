@@ -1,0 +1,97 @@
+// Records of every shape moved in bulk: a stretch of them goes from an
+// input's bytes at hand into an output's room converted on the way
+// (convert::convert_records), as reading, converting and writing them one
+// by one would give, cut into parts for helper threads where that pays.
+#ifndef TIRMO_BULK_RECORD_MOVER_H_
+#define TIRMO_BULK_RECORD_MOVER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "convert/records.h"
+#include "format/line_end.h"
+#include "recfile/record_move.h"
+#include "threads/job_thread.h"
+#include "threads/thread_policy.h"
+
+namespace tirmo::bulk {
+
+// The conversion of recfile::move_records. For a large input on a machine
+// with processors to spare (as `policy` decides: whether helpers start, at
+// the first stretch worth cutting, and how many of them go on with each
+// stretch), the caller converts the head of a stretch itself, and when its
+// records are taken whole, the rest is cut at record starts into parts of
+// about equal length, as many as the work they hold pays for: the first
+// the caller's, written on in the room, the others converted at once on
+// helper threads into places of their own and then copied into the room
+// after the parts before them. A part a helper has not begun when the
+// caller needs it is the caller's too; a helper that cannot be started
+// leaves its parts to the caller. The helpers are joined when the mover
+// goes.
+class RecordMover : public recfile::BulkConversion {
+ public:
+  explicit RecordMover(threads::ThreadPolicy policy = {});
+  RecordMover(const RecordMover&) = delete;
+  RecordMover& operator=(const RecordMover&) = delete;
+
+  // The records at the head of the bytes at hand, as many as can be taken
+  // whole and fit in the room, and at most `limit` of them, converted into
+  // the room.
+  recfile::BulkRecords convert(const recfile::BulkBytes& bytes,
+                               size_t limit) override;
+
+ private:
+  static constexpr int MOST_HELPERS = threads::ThreadPolicy::MOST_HELPERS;
+
+  // A helper's part of a stretch: its bytes, the place its records go, and
+  // what it made; then, once the parts before it are placed, where in the
+  // room they are copied to (null until then).
+  struct Part {
+    const char* from = nullptr;
+    size_t length = 0;
+    char* to = nullptr;
+    size_t room = 0;
+    format::LineEnd line_end = format::LineEnd::CR_LF;
+    convert::Moved moved{0, 0, 0, false};
+    char* copy_to = nullptr;
+  };
+
+  // Decides, once, how many helpers the run has (an input of
+  // `input_length` bytes), and starts them.
+  void start_helpers(uint64_t input_length);
+  // Helper k's job: its part converted, or copied into the room.
+  void do_part(Part& part) const;
+  // A place of `room` bytes of its own for helper k's records; null when
+  // there is no memory for it.
+  char* own_place(int k, size_t room);
+  // The stretch cut at record starts after a head of `head` bytes whose
+  // records were taken whole, its parts converted, and the records of the
+  // parts that follow on from one another put in the room.
+  recfile::BulkRecords convert_in_parts(const recfile::BulkBytes& bytes,
+                                        size_t head_length,
+                                        const convert::Moved& head,
+                                        int helpers);
+
+  const threads::ThreadPolicy policy_;
+  Part parts_[MOST_HELPERS];
+  std::unique_ptr<char[]> places_[MOST_HELPERS];
+  size_t place_capacity_ = 0;
+  int helpers_ = -1;  // helpers running; -1 before they are started
+  // The head converted before any part is handed over: longer after a
+  // stretch whose parts were not taken whole, so that a shape the bulk
+  // path stops at often costs no hand-off for each stop.
+  size_t head_length_;
+  // The last stretch's records were as long written as read: the parts
+  // go straight to their places in the room.
+  bool same_length_ = true;
+  // How long a byte of the last stretch took to convert, as the caller
+  // measured its own share.
+  double nanoseconds_per_byte_ = 0;
+  // Declared last: their threads are joined before the parts go.
+  std::unique_ptr<threads::JobThread> helper_threads_[MOST_HELPERS];
+};
+
+}  // namespace tirmo::bulk
+
+#endif  // TIRMO_BULK_RECORD_MOVER_H_
