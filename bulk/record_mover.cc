@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bulk/record_start.h"
+#include "format/record_format.h"
 
 namespace tirmo::bulk {
 namespace {
@@ -14,20 +15,32 @@ namespace {
 constexpr size_t HELPERS_FROM = 64 * 1024;
 
 // The head of a stretch the caller converts before any part is handed
-// over, at first and after a stretch taken whole; doubled after each
-// stretch whose parts were not, up to LONGEST_HEAD.
+// over, at first and after a stretch whose parts stopped short at a
+// record the bulk path does not take, doubled after each such stretch up
+// to LONGEST_HEAD; after a stretch whose parts did not stop so, none.
 constexpr size_t HEAD_LENGTH = 4 * 1024;
 constexpr size_t LONGEST_HEAD = 256 * 1024;
 
-// How many times a helper looks for its next part before it sleeps: parts
-// come every few tens of microseconds, and waking a helper takes about as
-// long, which would cost it all it saves.
+// The most bytes a record's written form takes: each position behind a
+// NUL, and the line end. A part whose records were taken up to less than
+// this short of its room's end stopped for the room.
+constexpr size_t MOST_WRITTEN = 2 * format::RECORD_LENGTH + 2;
+
+// How many times a helper looks for its next part before it sleeps, and
+// the caller at a part being done: parts come and take every few tens of
+// microseconds, and waking a thread takes about as long, which would cost
+// it all it saves. (A look is about 23 ns here.)
 constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
+constexpr int CALLER_LOOKS_BEFORE_SLEEPING = 10000;
 
 // Of the room the head's records leave, the share the rest of a stretch is
 // cut to when its records are written longer than read, so that the last
 // part's records still fit when the lines vary a little.
-constexpr double ROOM_MARGIN = 0.94;
+constexpr double ROOM_MARGIN = 0.98;
+
+// The caller's part of a stretch cut into parts, as a share of a helper's:
+// the caller also hands the parts over and has them placed.
+constexpr double OWN_SHARE = 0.5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -43,6 +56,14 @@ recfile::BulkRecords as_bulk(const convert::Moved& moved) {
 
 RecordMover::RecordMover(threads::ThreadPolicy policy)
     : policy_(policy), head_length_(HEAD_LENGTH) {}
+
+namespace {
+
+// Whether records converted into a room of `room` bytes, `put` of them
+// written, stopped short of their bytes' end for the room.
+bool short_of_room(size_t room, size_t put) { return room - put < MOST_WRITTEN; }
+
+}  // namespace
 
 void RecordMover::do_part(Part& part) const {
   if (part.copy_to != nullptr) {
@@ -63,7 +84,7 @@ void RecordMover::start_helpers(uint64_t input_length) {
           do_part(part);
           return 0;
         },
-        HELPER_LOOKS_BEFORE_SLEEPING);
+        HELPER_LOOKS_BEFORE_SLEEPING, CALLER_LOOKS_BEFORE_SLEEPING);
     if (!helper_threads_[k]->start()) {
       helper_threads_[k].reset();
       break;
@@ -97,20 +118,29 @@ recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
   const int helpers = policy_.helpers_going_on(helpers_);
   if (helpers == 0) return at_once(recfile::ALL_RECORDS);
 
-  // The head first, here: when it stops short of its end at a record the
-  // bulk path does not take, the stretch ends there, and that record costs
-  // no hand-off to a helper.
-  const size_t head_length = next_record_start(
-      bytes.from, 0, std::min(head_length_, bytes.available), bytes.available,
-      kind);
-  if (head_length >= bytes.available) return at_once(recfile::ALL_RECORDS);
-  const Clock::time_point start = Clock::now();
-  const convert::Moved head = convert::convert_records(
-      bytes.from, head_length, bytes.to, bytes.room, kind, SIZE_MAX);
-  if (head.taken < head_length) return as_bulk(head);
-  if (nanoseconds_per_byte_ == 0) {
-    nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
-                            static_cast<double>(head_length);
+  // The head first, here, at first and after parts that stopped short:
+  // when it stops short of its end at a record the bulk path does not
+  // take, the stretch ends there, and that record costs no hand-off to a
+  // helper.
+  convert::Moved head{0, 0, 0, false};
+  size_t head_length = 0;
+  if (head_length_ > 0) {
+    head_length = next_record_start(bytes.from, 0,
+                                    std::min(head_length_, bytes.available),
+                                    bytes.available, kind);
+    if (head_length >= bytes.available) return at_once(recfile::ALL_RECORDS);
+    const Clock::time_point start = Clock::now();
+    head = convert::convert_records(bytes.from, head_length, bytes.to,
+                                    bytes.room, kind, SIZE_MAX);
+    if (head.taken < head_length) return as_bulk(head);
+    if (nanoseconds_per_byte_ == 0) {
+      nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
+                              static_cast<double>(head_length);
+    }
+    if (head.taken > 0) {
+      written_per_read_ = static_cast<double>(head.put) /
+                          static_cast<double>(head.taken);
+    }
   }
   return convert_in_parts(bytes, head_length, head, helpers);
 }
@@ -130,29 +160,31 @@ recfile::BulkRecords RecordMover::convert_in_parts(
     if (own_place(k, room_left) == nullptr) in_place = true;
   }
   // The rest of the stretch, cut short where its records would not fit in
-  // the room as the head's were written.
+  // the room as the last ones were written.
   size_t rest = bytes.available - head_length;
   if (in_place) {
     rest = std::min(rest, bytes.room > head_length ? bytes.room - head_length
                                                    : size_t{0});
-  } else if (head.put > head.taken) {
-    const double fits = static_cast<double>(room_left) *
-                        static_cast<double>(head.taken) /
-                        static_cast<double>(head.put) * ROOM_MARGIN;
+  } else {
+    const double fits =
+        static_cast<double>(room_left) / written_per_read_ * ROOM_MARGIN;
     rest = std::min(rest, static_cast<size_t>(fits));
   }
   const size_t end = head_length + rest;
   const int parts = policy_.parts(
       helpers,
       static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_));
-  // Part k begins at the first record start from k / parts of the rest on;
-  // the first is the caller's, after the head.
+  // The parts begin at record starts, the first the caller's, after the
+  // head: OWN_SHARE of a helper's share, then a share for each helper.
+  const double share =
+      static_cast<double>(rest) / (OWN_SHARE + static_cast<double>(parts - 1));
   size_t starts[MOST_HELPERS + 2];
   int cut = 1;
   starts[0] = head_length;
   for (int k = 1; k < parts; ++k) {
-    const size_t near = head_length + rest / static_cast<size_t>(parts) *
-                                          static_cast<size_t>(k);
+    const size_t near =
+        head_length +
+        static_cast<size_t>(share * (OWN_SHARE + static_cast<double>(k - 1)));
     const size_t start =
         next_record_start(from, starts[cut - 1], near, end, kind);
     if (start >= end) break;
@@ -173,9 +205,10 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   }
   const Clock::time_point start = Clock::now();
   const size_t own_length = starts[1] - head_length;
-  const convert::Moved own = convert::convert_records(
-      from + head_length, own_length, to + head.put,
-      in_place ? std::min(own_length, room_left) : room_left, kind, SIZE_MAX);
+  const size_t own_room = in_place ? std::min(own_length, room_left) : room_left;
+  const convert::Moved own =
+      convert::convert_records(from + head_length, own_length, to + head.put,
+                               own_room, kind, SIZE_MAX);
   if (own_length > 0) {
     nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
                             static_cast<double>(own_length);
@@ -190,7 +223,8 @@ recfile::BulkRecords RecordMover::convert_in_parts(
                                own.records > 0 ? own.after_cr : head.after_cr};
   bool whole = own.taken == own_length;
   bool same_length = head.put == head.taken && own.put == own.taken;
-  bool stopped_early = !whole && cut > 1;
+  bool stopped_early = !whole && cut > 1 && !short_of_room(own_room, own.put);
+  bool stopped_short = !whole && cut > 1;
   for (int k = 1; k < cut; ++k) {
     helper_threads_[k - 1]->finish(jobs[k - 1]);
     if (!whole) continue;
@@ -216,19 +250,26 @@ recfile::BulkRecords RecordMover::convert_in_parts(
     if (made.records > 0) stretch.after_cr = made.after_cr;
     whole = made.taken == part.length;
     same_length = same_length && made.put == made.taken;
-    stopped_early = !whole && k + 1 < cut;
+    stopped_early =
+        !whole && k + 1 < cut && !short_of_room(part.room, made.put);
+    stopped_short = stopped_short || (!whole && k + 1 < cut);
   }
   for (int k = 1; k < cut; ++k) {
     if (parts_[k - 1].copy_to != nullptr) {
       helper_threads_[k - 1]->finish(jobs[k - 1]);
     }
   }
-  same_length_ = same_length && !stopped_early;
-  if (stopped_early) {
-    head_length_ = std::min(head_length_ * 2, LONGEST_HEAD);
-  } else if (whole) {
-    head_length_ = HEAD_LENGTH;
+  // A part short of its end in its bytes' place may have been short of
+  // room for records written longer.
+  if (in_place && stopped_short) same_length = false;
+  if (stretch.records > 0) same_length_ = same_length && !stopped_early;
+  if (stretch.taken > 0) {
+    written_per_read_ = static_cast<double>(stretch.put) /
+                        static_cast<double>(stretch.taken);
   }
+  head_length_ = stopped_early
+                     ? std::clamp(head_length_ * 2, HEAD_LENGTH, LONGEST_HEAD)
+                     : 0;
   return stretch;
 }
 

@@ -78,10 +78,13 @@ class RecordMover : public recfile::BulkConversion {
   std::unique_ptr<char[]> places_[MOST_HELPERS];
   size_t place_capacity_ = 0;
   int helpers_ = -1;  // helpers running; -1 before they are started
-  // The head converted before any part is handed over: longer after a
-  // stretch whose parts were not taken whole, so that a shape the bulk
-  // path stops at often costs no hand-off for each stop.
+  // The head converted before any part is handed over, at first and
+  // after a stretch whose parts stopped short at a record the bulk path
+  // does not take (longer after each), so that a shape the bulk path stops
+  // at often costs no hand-off for each stop; 0 otherwise.
   size_t head_length_;
+  // How many bytes the last records took written for each byte read.
+  double written_per_read_ = 1;
   // The last stretch's records were as long written as read: the parts
   // go straight to their places in the room.
   bool same_length_ = true;

@@ -5,10 +5,6 @@
 namespace tirmo::threads {
 namespace {
 
-// How many times the owner looks at a job being done before it sleeps: a
-// job that is nearly done costs no sleep and wake.
-constexpr int LOOKS_BEFORE_SLEEPING = 1000;
-
 // The threads of every JobThread awake now.
 std::atomic<int> awake_threads{0};
 
@@ -38,8 +34,11 @@ void pause() {
 }  // namespace
 
 JobThread::JobThread(std::function<int(uint64_t job)> work,
-                     int looks_before_sleeping)
-    : work_(std::move(work)), looks_before_sleeping_(looks_before_sleeping) {}
+                     int looks_before_sleeping,
+                     int owner_looks_before_sleeping)
+    : work_(std::move(work)),
+      looks_before_sleeping_(looks_before_sleeping),
+      owner_looks_before_sleeping_(owner_looks_before_sleeping) {}
 
 JobThread::~JobThread() {
   drop_pending();
@@ -90,7 +89,7 @@ void JobThread::run(uint64_t job) {
 }
 
 void JobThread::wait_while_busy(uint64_t done_before) {
-  for (int i = 0; i < LOOKS_BEFORE_SLEEPING; ++i) {
+  for (int i = 0; i < owner_looks_before_sleeping_; ++i) {
     if (done_.load() != done_before) return;
     pause();
   }

@@ -25,7 +25,7 @@ class ThreadPolicy {
   // The most helpers that convert a file's records beside the record loop:
   // records whose conversion is slow (TABs, long lines) pay with this many
   // on an idle machine.
-  static constexpr int MOST_HELPERS = 6;
+  static constexpr int MOST_HELPERS = 10;
   // The threads of a run that want a processor of their own before any
   // helper does: the record loop, the reading ahead and the storing behind.
   static constexpr int THREADS_BEFORE_HELPERS = 3;
