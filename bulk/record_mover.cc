@@ -38,6 +38,10 @@ constexpr int CALLER_LOOKS_BEFORE_SLEEPING = 10000;
 // part's records still fit when the lines vary a little.
 constexpr double ROOM_MARGIN = 0.98;
 
+// How much slower than the last a stretch's conversion is taken to be at
+// most, so that one slow measure does not start helpers that would not pay.
+constexpr double SLOWER_AT_MOST = 1.5;
+
 // The caller's part of a stretch cut into parts, as a share of a helper's:
 // the caller also hands the parts over and has them placed.
 constexpr double OWN_SHARE = 0.5;
@@ -74,23 +78,24 @@ void RecordMover::do_part(Part& part) const {
                                         part.room, part.line_end, SIZE_MAX);
 }
 
-void RecordMover::start_helpers(uint64_t input_length) {
-  helpers_ = 0;
-  const int wanted = policy_.helpers(input_length);
-  for (int k = 0; k < wanted; ++k) {
-    Part& part = parts_[k];
-    helper_threads_[k] = std::make_unique<threads::JobThread>(
+int RecordMover::start_helpers(int wanted) {
+  while (helpers_ < std::min(wanted, most_helpers_)) {
+    Part& part = parts_[helpers_];
+    std::unique_ptr<threads::JobThread>& thread = helper_threads_[helpers_];
+    thread = std::make_unique<threads::JobThread>(
         [this, &part](uint64_t) {
           do_part(part);
           return 0;
         },
         HELPER_LOOKS_BEFORE_SLEEPING, CALLER_LOOKS_BEFORE_SLEEPING);
-    if (!helper_threads_[k]->start()) {
-      helper_threads_[k].reset();
+    if (!thread->start()) {
+      thread.reset();
+      most_helpers_ = helpers_;
       break;
     }
     ++helpers_;
   }
+  return helpers_;
 }
 
 char* RecordMover::own_place(int k, size_t room) {
@@ -112,10 +117,13 @@ recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
   // Fewer records than a stretch has, once in a while (a stop): converted
   // here, without cutting.
   if (limit != recfile::ALL_RECORDS) return at_once(limit);
-  if (helpers_ < 0 && bytes.available >= HELPERS_FROM) {
-    start_helpers(bytes.input_length);
+  if (bytes.available >= HELPERS_FROM) {
+    if (most_helpers_ < 0) most_helpers_ = policy_.helpers(bytes.input_length);
+    // A stretch worth cutting is one of the threads' jobs: the processors
+    // free are counted again now and then.
+    static_cast<void>(policy_.may_go_on());
   }
-  const int helpers = policy_.helpers_going_on(helpers_);
+  const int helpers = policy_.helpers_going_on(most_helpers_);
   if (helpers == 0) return at_once(recfile::ALL_RECORDS);
 
   // The head first, here, at first and after parts that stopped short:
@@ -155,10 +163,7 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   // Records written as long as read go straight to their places in the
   // room, each part within its own bytes' place; any others to a place of
   // their own, copied into the room once the parts before them are placed.
-  bool in_place = same_length_ && head.put == head.taken;
-  for (int k = 0; k < helpers && !in_place; ++k) {
-    if (own_place(k, room_left) == nullptr) in_place = true;
-  }
+  const bool in_place = same_length_ && head.put == head.taken;
   // The rest of the stretch, cut short where its records would not fit in
   // the room as the last ones were written.
   size_t rest = bytes.available - head_length;
@@ -171,9 +176,19 @@ recfile::BulkRecords RecordMover::convert_in_parts(
     rest = std::min(rest, static_cast<size_t>(fits));
   }
   const size_t end = head_length + rest;
-  const int parts = policy_.parts(
+  // As many parts as the work pays for, each helper's started when first
+  // wanted, one more a stretch, with a place of its own unless in place
+  // (none to be had: no parts).
+  int parts = policy_.parts(
       helpers,
       static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_));
+  const int worth = policy_.helpers_worth(static_cast<int64_t>(
+      static_cast<double>(bytes.input_length) * nanoseconds_per_byte_));
+  parts = std::min(
+      parts, start_helpers(std::min({parts - 1, helpers_ + 1, worth})) + 1);
+  for (int k = 0; k + 1 < parts && !in_place; ++k) {
+    if (own_place(k, room_left) == nullptr) parts = 1;
+  }
   // The parts begin at record starts, the first the caller's, after the
   // head: OWN_SHARE of a helper's share, then a share for each helper.
   const double share =
@@ -210,8 +225,12 @@ recfile::BulkRecords RecordMover::convert_in_parts(
       convert::convert_records(from + head_length, own_length, to + head.put,
                                own_room, kind, SIZE_MAX);
   if (own_length > 0) {
-    nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
+    // A part that took longer than the last (its output's pages touched
+    // for the first time, a processor taken away) counts for less.
+    const double measured = nanoseconds_between(start, Clock::now()) /
                             static_cast<double>(own_length);
+    nanoseconds_per_byte_ =
+        std::min(measured, nanoseconds_per_byte_ * SLOWER_AT_MOST);
   }
 
   // The parts follow on from the head and from one another only while

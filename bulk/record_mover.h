@@ -57,9 +57,9 @@ class RecordMover : public recfile::BulkConversion {
     char* copy_to = nullptr;
   };
 
-  // Decides, once, how many helpers the run has (an input of
-  // `input_length` bytes), and starts them.
-  void start_helpers(uint64_t input_length);
+  // Has `wanted` helpers running, as far as the run may have them and
+  // they can be started; returns how many run.
+  int start_helpers(int wanted);
   // Helper k's job: its part converted, or copied into the room.
   void do_part(Part& part) const;
   // A place of `room` bytes of its own for helper k's records; null when
@@ -77,7 +77,11 @@ class RecordMover : public recfile::BulkConversion {
   Part parts_[MOST_HELPERS];
   std::unique_ptr<char[]> places_[MOST_HELPERS];
   size_t place_capacity_ = 0;
-  int helpers_ = -1;  // helpers running; -1 before they are started
+  // The most helpers the run may have, decided at the first stretch worth
+  // cutting (-1 before it); and the helpers running, started as parts
+  // first want them.
+  int most_helpers_ = -1;
+  int helpers_ = 0;
   // The head converted before any part is handed over, at first and
   // after a stretch whose parts stopped short at a record the bulk path
   // does not take (longer after each), so that a shape the bulk path stops

@@ -46,15 +46,21 @@ int ThreadPolicy::helpers(uint64_t length) const {
                     MOST_HELPERS);
 }
 
-int ThreadPolicy::helpers_going_on(int started) const {
-  if (started <= 0 || !may_go_on()) return 0;
-  return std::clamp(free_processors() - THREADS_BEFORE_HELPERS, 0, started);
+int ThreadPolicy::helpers_going_on(int most) const {
+  if (most <= 0) return 0;
+  return std::clamp(free_processors() - THREADS_BEFORE_HELPERS, 0, most);
+}
+
+int ThreadPolicy::helpers_worth(int64_t file_nanoseconds) const {
+  if (!least_work_) return MOST_HELPERS;
+  return static_cast<int>(std::clamp<int64_t>(
+      file_nanoseconds / LEAST_HELPER_NANOSECONDS, 0, MOST_HELPERS));
 }
 
 int ThreadPolicy::parts(int helpers, int64_t work_nanoseconds) const {
   const int most = std::max(helpers, 0) + 1;
-  if (least_part_nanoseconds_ <= 0) return most;
-  const int64_t worth = work_nanoseconds / least_part_nanoseconds_;
+  if (!least_work_) return most;
+  const int64_t worth = work_nanoseconds / LEAST_PART_NANOSECONDS;
   return static_cast<int>(std::clamp<int64_t>(worth, 1, most));
 }
 

@@ -10,8 +10,8 @@ namespace tirmo::threads {
 // A thread pays for a file only when the file is large (below THREADS_FROM
 // bytes it costs more to start and to hand work to than it saves) and a
 // processor is free for it. The processors free are counted as the first
-// thread would start, and again every JOBS_BETWEEN_COUNTS jobs asked about
-// (may_go_on), the process's own awake threads left out, so that runs
+// thread would start, and again every JOBS_BETWEEN_COUNTS slots read or
+// stored (may_go_on), the process's own awake threads left out, so that runs
 // started one after another see one another running by then and every
 // thread of a run decides alike. A file's reading ahead and storing behind
 // take one thread each; helpers that convert its records beside the
@@ -30,11 +30,17 @@ class ThreadPolicy {
   // helper does: the record loop, the reading ahead and the storing behind.
   static constexpr int THREADS_BEFORE_HELPERS = 3;
   // The jobs asked about (may_go_on) between two counts of the processors
-  // free, across the process.
-  static constexpr uint32_t JOBS_BETWEEN_COUNTS = 16;
+  // free, across the process: a count reads /proc/loadavg, 7 to 8 us here,
+  // and 32 slots' reads and stores are about 4 MiB of a run.
+  static constexpr uint32_t JOBS_BETWEEN_COUNTS = 32;
   // The least work a part of a stretch must hold to be handed to a helper:
-  // handing it over costs a few microseconds of the caller's.
-  static constexpr int64_t LEAST_PART_NANOSECONDS = 4000;
+  // handing it over and placing it costs a few microseconds of the
+  // caller's.
+  static constexpr int64_t LEAST_PART_NANOSECONDS = 8000;
+  // The least work of a whole file a helper must take over to pay for its
+  // start: a helper more on a 10 MB file of clean lines, whose conversion
+  // takes about 1 ms, cost a run 0.1 to 0.2 ms.
+  static constexpr int64_t LEAST_HELPER_NANOSECONDS = 1500000;
 
   // The policy of a run: THREADS_FROM, and the processors counted.
   ThreadPolicy() = default;
@@ -49,20 +55,24 @@ class ThreadPolicy {
   // Whether a processor is free for a thread besides the caller's: a thread
   // may start, or go on, only then.
   bool processor_free() const { return free_processors() > 1; }
-  // Asked before each job that a thread would do: whether the threads may
-  // go on with it (processor_free), the processors counted again first
-  // when JOBS_BETWEEN_COUNTS jobs were asked about since the last count.
-  // When not, the caller does the job itself.
+  // Asked before each slot's read or store that a thread would make:
+  // whether the threads may go on with it (processor_free), the processors
+  // counted again first when JOBS_BETWEEN_COUNTS jobs were asked about
+  // since the last count. When not, the caller does the job itself.
   bool may_go_on() const;
 
   // How many helpers to start for an input of `length` bytes: none for a
   // file that is not large enough, else one for each processor free beyond
   // THREADS_BEFORE_HELPERS, at most MOST_HELPERS.
   int helpers(uint64_t length) const;
-  // How many of `started` helpers may take a part of the next stretch, as
-  // may_go_on finds the processors free now: one for each beyond
-  // THREADS_BEFORE_HELPERS, at most `started`.
-  int helpers_going_on(int started) const;
+  // How many of a run's `most` helpers (as helpers() gave) may take a part
+  // of the next stretch, by the last count of the processors free: one for
+  // each beyond THREADS_BEFORE_HELPERS, at most `most`.
+  int helpers_going_on(int most) const;
+  // How many helpers the conversion of a whole file pays for, when it
+  // takes about `file_nanoseconds` on one thread: one for each
+  // LEAST_HELPER_NANOSECONDS of it, at most MOST_HELPERS.
+  int helpers_worth(int64_t file_nanoseconds) const;
   // Into how many parts a stretch of about `work_nanoseconds` of work is
   // cut with `helpers` helpers going on: each part at least
   // LEAST_PART_NANOSECONDS of work, at most one for each helper and one
@@ -77,15 +87,15 @@ class ThreadPolicy {
   // The processors are counted, for the whole process.
   static constexpr int COUNTED = -1;
 
-  ThreadPolicy(uint64_t threads_from, int free_processors,
-               int64_t least_part_nanoseconds)
+  // With `least_work` false, any part and any helper pays.
+  ThreadPolicy(uint64_t threads_from, int free_processors, bool least_work)
       : threads_from_(threads_from),
         free_processors_(free_processors),
-        least_part_nanoseconds_(least_part_nanoseconds) {}
+        least_work_(least_work) {}
 
   uint64_t threads_from_ = THREADS_FROM;
   int free_processors_ = COUNTED;
-  int64_t least_part_nanoseconds_ = LEAST_PART_NANOSECONDS;
+  bool least_work_ = true;
 };
 
 }  // namespace tirmo::threads

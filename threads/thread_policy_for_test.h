@@ -11,10 +11,11 @@ namespace tirmo::threads {
 // A policy for which a file of `threads_from` bytes or more is large enough
 // for threads, `free_processors` processors are free (the caller's among
 // them) whenever it is asked, instead of those the machine has, and any
-// part of a stretch pays, so that every helper going on takes one.
+// helper and any part of a stretch pays, so that every helper going on
+// takes one.
 inline ThreadPolicy thread_policy_for_test(uint64_t threads_from,
                                            int free_processors) {
-  return ThreadPolicy(threads_from, free_processors, 0);
+  return ThreadPolicy(threads_from, free_processors, false);
 }
 
 }  // namespace tirmo::threads
