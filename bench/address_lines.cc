@@ -119,8 +119,7 @@ std::string shaped(LineShape shape, std::string line, int i,
 
 }  // namespace
 
-std::string shaped_text(LineShape shape, size_t bytes, bool lf,
-                        int distinct) {
+std::string shaped_text(LineShape shape, size_t bytes, bool lf, int distinct) {
   std::mt19937 random(5);
   const std::vector<std::string> lines = address_lines(distinct);
   const char* end = lf ? "\n" : "\r\n";

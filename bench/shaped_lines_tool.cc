@@ -36,9 +36,8 @@ int main(int argc, char** argv) {
     const std::string text = tirmo::bench::shaped_text(
         shape, bytes, argc == 4,
         static_cast<int>(bytes / BYTES_PER_DISTINCT_LINE + 1));
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size()
-               ? 0
-               : 1;
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0
+                                                                           : 1;
   }
   std::fprintf(stderr, "tirmo_shaped_lines: no shape %s\n", argv[1]);
   return 2;

@@ -11,7 +11,8 @@
 namespace tirmo::bulk {
 namespace {
 
-// A stretch this long or longer of a large input starts the helpers.
+// A stretch this long or longer of a large input decides how many helpers
+// the run may have, and counts as one of the threads' jobs.
 constexpr size_t HELPERS_FROM = 64 * 1024;
 
 // The head of a stretch the caller converts before any part is handed
@@ -33,9 +34,9 @@ constexpr size_t MOST_WRITTEN = 2 * format::RECORD_LENGTH + 2;
 constexpr int HELPER_LOOKS_BEFORE_SLEEPING = 4000;
 constexpr int CALLER_LOOKS_BEFORE_SLEEPING = 10000;
 
-// Of the room the head's records leave, the share the rest of a stretch is
-// cut to when its records are written longer than read, so that the last
-// part's records still fit when the lines vary a little.
+// Of the room left, the share the rest of a stretch is cut to fill as the
+// last records were written, so that the last part's records still fit
+// when the lines vary a little.
 constexpr double ROOM_MARGIN = 0.98;
 
 // How much slower than the last a stretch's conversion is taken to be at
@@ -56,18 +57,16 @@ recfile::BulkRecords as_bulk(const convert::Moved& moved) {
   return {moved.records, moved.taken, moved.put, moved.after_cr};
 }
 
+// Whether records converted into a room of `room` bytes, `put` of them
+// written, stopped short of their bytes' end for the room.
+bool short_of_room(size_t room, size_t put) {
+  return room - put < MOST_WRITTEN;
+}
+
 }  // namespace
 
 RecordMover::RecordMover(threads::ThreadPolicy policy)
     : policy_(policy), head_length_(HEAD_LENGTH) {}
-
-namespace {
-
-// Whether records converted into a room of `room` bytes, `put` of them
-// written, stopped short of their bytes' end for the room.
-bool short_of_room(size_t room, size_t put) { return room - put < MOST_WRITTEN; }
-
-}  // namespace
 
 void RecordMover::do_part(Part& part) const {
   if (part.copy_to != nullptr) {
@@ -146,8 +145,8 @@ recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
                               static_cast<double>(head_length);
     }
     if (head.taken > 0) {
-      written_per_read_ = static_cast<double>(head.put) /
-                          static_cast<double>(head.taken);
+      written_per_read_ =
+          static_cast<double>(head.put) / static_cast<double>(head.taken);
     }
   }
   return convert_in_parts(bytes, head_length, head, helpers);
@@ -168,8 +167,8 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   // the room as the last ones were written.
   size_t rest = bytes.available - head_length;
   if (in_place) {
-    rest = std::min(rest, bytes.room > head_length ? bytes.room - head_length
-                                                   : size_t{0});
+    rest = std::min(
+        rest, bytes.room > head_length ? bytes.room - head_length : size_t{0});
   } else {
     const double fits =
         static_cast<double>(room_left) / written_per_read_ * ROOM_MARGIN;
@@ -220,10 +219,10 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   }
   const Clock::time_point start = Clock::now();
   const size_t own_length = starts[1] - head_length;
-  const size_t own_room = in_place ? std::min(own_length, room_left) : room_left;
-  const convert::Moved own =
-      convert::convert_records(from + head_length, own_length, to + head.put,
-                               own_room, kind, SIZE_MAX);
+  const size_t own_room =
+      in_place ? std::min(own_length, room_left) : room_left;
+  const convert::Moved own = convert::convert_records(
+      from + head_length, own_length, to + head.put, own_room, kind, SIZE_MAX);
   if (own_length > 0) {
     // A part that took longer than the last (its output's pages touched
     // for the first time, a processor taken away) counts for less.
@@ -283,8 +282,8 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   if (in_place && stopped_short) same_length = false;
   if (stretch.records > 0) same_length_ = same_length && !stopped_early;
   if (stretch.taken > 0) {
-    written_per_read_ = static_cast<double>(stretch.put) /
-                        static_cast<double>(stretch.taken);
+    written_per_read_ =
+        static_cast<double>(stretch.put) / static_cast<double>(stretch.taken);
   }
   head_length_ = stopped_early
                      ? std::clamp(head_length_ * 2, HEAD_LENGTH, LONGEST_HEAD)

@@ -92,8 +92,8 @@ TEST_F(RecordMoverTest, HelpersOrNoneTheOutputIsTheRecordLoops) {
 // A stop noted in the middle of a stretch cut into parts commits exactly
 // the records up to it.
 TEST_F(RecordMoverTest, StopInAPartCommitsTheRecordsUpToIt) {
-  for (const Shape shape : {Shape::CLEAN, Shape::THREE_BLANKS, Shape::TABS,
-                            Shape::LONG}) {
+  for (const Shape shape :
+       {Shape::CLEAN, Shape::THREE_BLANKS, Shape::TABS, Shape::LONG}) {
     SCOPED_TRACE(shape_name(shape));
     put("IN.TXT", shaped_lines(shape, 2 * storage::LINUX_SLOT_SIZE, "\r\n"));
     for (const size_t stop_after : {size_t{100}, size_t{777}, size_t{1234}}) {
@@ -101,8 +101,9 @@ TEST_F(RecordMoverTest, StopInAPartCommitsTheRecordsUpToIt) {
       size_t moved = 0;
       const driver::ObservedRun one_by_one = convert(-1, stop_after, &moved);
       ASSERT_EQ(one_by_one.counts.size(), stop_after);
-      EXPECT_EQ(convert(threads::ThreadPolicy::MOST_HELPERS, stop_after, &moved),
-                one_by_one);
+      EXPECT_EQ(
+          convert(threads::ThreadPolicy::MOST_HELPERS, stop_after, &moved),
+          one_by_one);
     }
   }
 }

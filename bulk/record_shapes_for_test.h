@@ -30,9 +30,8 @@ enum class Shape {
 
 inline const char* shape_name(Shape shape) {
   static const char* const NAMES[] = {
-      "clean",      "padded",   "three blanks", "tabs",
-      "long",       "controls", "lone CRs",     "escapes",
-      "utf-8",      "near full", "mixed"};
+      "clean",    "padded",  "three blanks", "tabs",      "long", "controls",
+      "lone CRs", "escapes", "utf-8",        "near full", "mixed"};
   return NAMES[static_cast<int>(shape)];
 }
 
@@ -92,8 +91,9 @@ inline std::string shaped_line(Shape shape, const std::string& line,
     }
     case Shape::MIXED: {
       if (random() % 5 != 0) return line;
-      const Shape other =
-          static_cast<Shape>(1 + static_cast<int>(random() % (static_cast<unsigned>(Shape::MIXED) - 1)));
+      const Shape other = static_cast<Shape>(
+          1 + static_cast<int>(random() %
+                               (static_cast<unsigned>(Shape::MIXED) - 1)));
       return shaped_line(other, line, random);
     }
   }

@@ -29,11 +29,10 @@ size_t next_record_start(const char* bytes, size_t begin, size_t at,
   size_t look = std::max(at, begin + 1) - 1;
   if (cr_lf) look = std::max(look, begin + 1);
   while (look < length) {
-    const void* found =
-        std::memchr(bytes + look, format::LF, length - look);
+    const void* found = std::memchr(bytes + look, format::LF, length - look);
     if (found == nullptr) break;
-    const size_t lf = static_cast<size_t>(static_cast<const char*>(found) -
-                                          bytes);
+    const size_t lf =
+        static_cast<size_t>(static_cast<const char*>(found) - bytes);
     const bool ends_line =
         cr_lf ? bytes[lf - 1] == static_cast<char>(format::CR) &&
                     !escaped(bytes, begin, lf - 1)

@@ -34,8 +34,7 @@ void pause() {
 }  // namespace
 
 JobThread::JobThread(std::function<int(uint64_t job)> work,
-                     int looks_before_sleeping,
-                     int owner_looks_before_sleeping)
+                     int looks_before_sleeping, int owner_looks_before_sleeping)
     : work_(std::move(work)),
       looks_before_sleeping_(looks_before_sleeping),
       owner_looks_before_sleeping_(owner_looks_before_sleeping) {}

@@ -11,8 +11,7 @@ namespace tirmo::threads {
 // caller and `also_ours` more of its own (the count before the slash of
 // the fourth field), at least 1; all `usable` when the line has no such
 // count or it is below 1.
-int free_processors_in(const char* load_average, int usable,
-                       int also_ours = 0);
+int free_processors_in(const char* load_average, int usable, int also_ours = 0);
 
 }  // namespace tirmo::threads
 

@@ -58,8 +58,7 @@ int usable_processors() {
   return count > 0 ? count : 1;
 }
 
-int free_processors_in(const char* load_average, int usable,
-                       int also_ours) {
+int free_processors_in(const char* load_average, int usable, int also_ours) {
   // The fourth field is running/total: the tasks running or ready to run
   // right now, this one among them.
   const char* field = load_average;
