@@ -100,20 +100,22 @@ inline std::string shaped_line(Shape shape, const std::string& line,
   return line;
 }
 
-// Lines of `shape`, each ended by `eol`, of at least `length` bytes in all;
-// the same text for the same arguments.
+// Lines of `shape`, each ended by `eol`, of at least `length` bytes in all,
+// made from address lines of none to five words (clean ones are at most
+// 60 bytes long); the same text for the same arguments.
 inline std::string shaped_lines(Shape shape, size_t length,
                                 const std::string& eol, uint32_t seed = 1) {
   static const char* const WORDS[] = {
-      "JOHN",      "SMITH", "III",   "MCDONALD", "PO BOX 12",
-      "NEW YORK,", "NY",    "10001", "MAIN ST",  "O'BRIEN",
-      "DC",        "a",     "IV",    "MARY-ANN"};
+      "JOHN",      "SMITH", "III",      "MCDONALD", "PO BOX 12",
+      "NEW YORK,", "NY",    "10001",    "MAIN ST",  "O'BRIEN",
+      "DC",        "a",     "MARY-ANN", "IV"};
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < length) {
     std::string line;
-    for (int w = 1 + static_cast<int>(random() % 6); w > 0; --w) {
-      if (!line.empty()) line += ' ';
+    const int words = static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0) line += ' ';
       line += WORDS[random() % std::size(WORDS)];
     }
     text += shaped_line(shape, line, random) + eol;

@@ -82,22 +82,7 @@ std::vector<std::string> unusual_lines(const std::string& eol) {
 // Clean address lines of about `length` bytes in all, ended by `eol`.
 std::string clean_lines(size_t length, const std::string& eol,
                         uint32_t seed = 1) {
-  static const char* const WORDS[] = {
-      "JOHN",      "SMITH", "III",      "MCDONALD", "PO BOX 12",
-      "NEW YORK,", "NY",    "10001",    "MAIN ST",  "O'BRIEN",
-      "DC",        "a",     "MARY-ANN", "IV"};
-  std::mt19937 random(seed);
-  std::string text;
-  while (text.size() < length) {
-    std::string line;
-    const int words = static_cast<int>(random() % 6);
-    for (int w = 0; w < words; ++w) {
-      if (w > 0) line += ' ';
-      line += WORDS[random() % std::size(WORDS)];
-    }
-    text += line + eol;
-  }
-  return text;
+  return bulk::shaped_lines(bulk::Shape::CLEAN, length, eol, seed);
 }
 
 // Clean lines of exactly `length` bytes in all, ended by `eol`.
