@@ -180,7 +180,8 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   // (none to be had: no parts).
   int parts = policy_.parts(
       helpers,
-      static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_));
+      static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_),
+      in_place);
   const int worth = policy_.helpers_worth(static_cast<int64_t>(
       static_cast<double>(bytes.input_length) * nanoseconds_per_byte_));
   parts = std::min(

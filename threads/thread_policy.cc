@@ -57,8 +57,12 @@ int ThreadPolicy::helpers_worth(int64_t file_nanoseconds) const {
       file_nanoseconds / LEAST_HELPER_NANOSECONDS, 0, MOST_HELPERS));
 }
 
-int ThreadPolicy::parts(int helpers, int64_t work_nanoseconds) const {
-  const int most = std::max(helpers, 0) + 1;
+int ThreadPolicy::parts(int helpers, int64_t work_nanoseconds,
+                        bool written_as_read) const {
+  const int most =
+      std::clamp(helpers, 0,
+                 written_as_read ? MOST_HELPERS_WRITTEN_AS_READ : helpers) +
+      1;
   if (!least_work_) return most;
   const int64_t worth = work_nanoseconds / LEAST_PART_NANOSECONDS;
   return static_cast<int>(std::clamp<int64_t>(worth, 1, most));

@@ -26,6 +26,12 @@ class ThreadPolicy {
   // records whose conversion is slow (TABs, long lines) pay with this many
   // on an idle machine.
   static constexpr int MOST_HELPERS = 10;
+  // The most helpers for a stretch of records written as long as read
+  // (clean lines, whose pass is the quickest): with two, their conversion
+  // keeps up with the reading and writing; more only cost (100 MB of
+  // clean lines: 0.55 to 0.57 of dd with two, 0.58 to 0.61 with up to
+  // ten).
+  static constexpr int MOST_HELPERS_WRITTEN_AS_READ = 2;
   // The threads of a run that want a processor of their own before any
   // helper does: the record loop, the reading ahead and the storing behind.
   static constexpr int THREADS_BEFORE_HELPERS = 3;
@@ -75,9 +81,10 @@ class ThreadPolicy {
   int helpers_worth(int64_t file_nanoseconds) const;
   // Into how many parts a stretch of about `work_nanoseconds` of work is
   // cut with `helpers` helpers going on: each part at least
-  // LEAST_PART_NANOSECONDS of work, at most one for each helper and one
-  // for the caller, at least 1.
-  int parts(int helpers, int64_t work_nanoseconds) const;
+  // LEAST_PART_NANOSECONDS of work, at most one for each helper (at most
+  // MOST_HELPERS_WRITTEN_AS_READ of them for records `written_as_read`)
+  // and one for the caller, at least 1.
+  int parts(int helpers, int64_t work_nanoseconds, bool written_as_read) const;
 
  private:
   // threads/thread_policy_for_test.h makes policies that do not look at
