@@ -18,17 +18,22 @@
 namespace tirmo::bulk {
 
 // The conversion of recfile::move_records. For a large input on a machine
-// with processors to spare (as `policy` decides: whether helpers start, at
-// the first stretch worth cutting, and how many of them go on with each
-// stretch), the caller converts the head of a stretch itself, and when its
-// records are taken whole, the rest is cut at record starts into parts of
-// about equal length, as many as the work they hold pays for: the first
-// the caller's, written on in the room, the others converted at once on
-// helper threads into places of their own and then copied into the room
-// after the parts before them. A part a helper has not begun when the
-// caller needs it is the caller's too; a helper that cannot be started
-// leaves its parts to the caller. The helpers are joined when the mover
-// goes.
+// with processors to spare (as `policy` decides: how many helpers the run
+// may have, and how many go on with each stretch), a stretch is cut at
+// record starts into parts, as many as the work they hold pays for at the
+// speed the caller measured on its own share of the last stretch: the
+// first the caller's, half as long as the others, written on in the room;
+// the others converted at once on helper threads (started one a stretch
+// as the parts first want them), straight into their places in the room
+// while records come out as long written as read, else into places of
+// their own, then copied into the room by their helpers once the parts
+// before them are placed. At first, and after a stretch whose parts
+// stopped short at a record the bulk path does not take, the caller
+// converts a head of the stretch before any part is handed over, and the
+// stretch ends there when the head stops short. A part a helper has not
+// begun when the caller needs it is the caller's too; a helper that cannot
+// be started leaves its parts to the caller. The helpers are joined when
+// the mover goes.
 class RecordMover : public recfile::BulkConversion {
  public:
   explicit RecordMover(threads::ThreadPolicy policy = {});
@@ -65,9 +70,10 @@ class RecordMover : public recfile::BulkConversion {
   // A place of `room` bytes of its own for helper k's records; null when
   // there is no memory for it.
   char* own_place(int k, size_t room);
-  // The stretch cut at record starts after a head of `head` bytes whose
-  // records were taken whole, its parts converted, and the records of the
-  // parts that follow on from one another put in the room.
+  // The stretch cut at record starts after a head of `head_length` bytes
+  // (none: 0) whose records, `head`, were taken whole, its parts
+  // converted, and the records of the parts that follow on from one
+  // another put in the room.
   recfile::BulkRecords convert_in_parts(const recfile::BulkBytes& bytes,
                                         size_t head_length,
                                         const convert::Moved& head,

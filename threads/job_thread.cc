@@ -9,14 +9,14 @@ namespace {
 std::atomic<int> awake_threads{0};
 
 // Counts the calling thread as awake for its lifetime, except while it
-// sleeps (asleep()).
+// sleeps (while an Asleep lives).
 class AwakeThread {
  public:
   AwakeThread() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
   ~AwakeThread() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
   AwakeThread(const AwakeThread&) = delete;
   AwakeThread& operator=(const AwakeThread&) = delete;
-  // While the result lives, the thread sleeps.
+  // Made by the thread as it goes to sleep, gone as it wakes.
   struct Asleep {
     Asleep() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
     ~Asleep() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
