@@ -34,9 +34,8 @@ namespace tirmo::bulk {
 // stretch ends there when the head stops short. A part a helper has not
 // begun when the caller needs it is the caller's too; a helper that cannot
 // be started leaves its parts to the caller. The helpers are joined when
-// the mover goes. In a letter set other than ascii the clean lines are
-// found first and then converted in the set into the room, on the
-// caller's thread alone.
+// the mover goes. Every record is converted in the run's letter set
+// (convert::convert_set_records), whoever converts it.
 class RecordMover : public recfile::BulkConversion {
  public:
   explicit RecordMover(
@@ -67,9 +66,10 @@ class RecordMover : public recfile::BulkConversion {
     char* copy_to = nullptr;
   };
 
-  // convert() in a letter set other than ascii.
-  recfile::BulkRecords convert_in_set(const recfile::BulkBytes& bytes,
-                                      size_t limit) const;
+  // convert::convert_records in the run's letter set.
+  convert::Moved convert_records(const char* from, size_t length, char* to,
+                                 size_t room, format::LineEnd kind,
+                                 size_t most_records) const;
   // Has `wanted` helpers running, as far as the run may have them and
   // they can be started; returns how many run.
   int start_helpers(int wanted);

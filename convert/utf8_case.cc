@@ -44,6 +44,9 @@ constexpr size_t PIECE = 4096;
 // once, read again while they are in the cache.
 constexpr size_t ASCII_TOGETHER = 16 * PIECE;
 
+// The longest line of the bulk form, its line end included.
+constexpr size_t LONGEST_LINE = cpu::LONGEST_CLEAN_LINE + 2;
+
 // True when `high` bytes beyond ASCII among `length` are so many that the
 // text costs less converted one character at a time than through
 // stand-ins (bench/NOTES.md, the letter sets).
@@ -420,6 +423,45 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
     }
   }
   convert_ascii(length);
+  return out;
+}
+
+size_t convert_utf8_lines_within(const char* text, size_t length, char* output,
+                                 size_t room, size_t* taken) {
+  size_t in = 0;
+  size_t out = 0;
+  while (in < length) {
+    // What surely fits goes straight into the room, as whole lines.
+    const size_t fits = (room - out) / 3 * 2;
+    if (fits >= length - in) {
+      out += convert_utf8_lines_into(text + in, length - in, output + out);
+      in = length;
+      break;
+    }
+    size_t lines = fits;
+    while (lines > 0 &&
+           static_cast<unsigned char>(text[in + lines - 1]) >= format::BLANK) {
+      --lines;
+    }
+    if (lines > 0) {
+      out += convert_utf8_lines_into(text + in, lines, output + out);
+      in += lines;
+      continue;
+    }
+    // Near the room's end: the next line converted aside, taken if it fits.
+    size_t line = 0;
+    while (in + line < length &&
+           static_cast<unsigned char>(text[in + line++]) >= format::BLANK) {
+    }
+    char converted[converted_lines_capacity(LONGEST_LINE)];
+    if (line > LONGEST_LINE) break;
+    const size_t put = convert_utf8_lines_into(text + in, line, converted);
+    if (put > room - out) break;
+    std::memcpy(output + out, converted, put);
+    out += put;
+    in += line;
+  }
+  *taken = in;
   return out;
 }
 
