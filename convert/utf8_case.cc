@@ -9,6 +9,9 @@
 // time instead.
 #include "convert/utf8_case.h"
 
+#include <string.h>  // memrchr
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -438,21 +441,19 @@ size_t convert_utf8_lines_within(const char* text, size_t length, char* output,
       in = length;
       break;
     }
-    size_t lines = fits;
-    while (lines > 0 &&
-           static_cast<unsigned char>(text[in + lines - 1]) >= format::BLANK) {
-      --lines;
-    }
-    if (lines > 0) {
+    const char* last_lf =
+        static_cast<const char*>(memrchr(text + in, format::LF, fits));
+    if (last_lf != nullptr) {
+      const auto lines = static_cast<size_t>(last_lf + 1 - (text + in));
       out += convert_utf8_lines_into(text + in, lines, output + out);
       in += lines;
       continue;
     }
     // Near the room's end: the next line converted aside, taken if it fits.
-    size_t line = 0;
-    while (in + line < length &&
-           static_cast<unsigned char>(text[in + line++]) >= format::BLANK) {
-    }
+    const char* lf = static_cast<const char*>(std::memchr(
+        text + in, format::LF, std::min(length - in, LONGEST_LINE)));
+    const size_t line =
+        lf == nullptr ? length - in : static_cast<size_t>(lf + 1 - (text + in));
     char converted[converted_lines_capacity(LONGEST_LINE)];
     if (line > LONGEST_LINE) break;
     const size_t put = convert_utf8_lines_into(text + in, line, converted);

@@ -60,10 +60,11 @@ constexpr size_t converted_lines_capacity(size_t length) {
 // text[length - 1] only.
 size_t convert_utf8_lines_into(const char* text, size_t length, char* output);
 
-// As convert_utf8_lines_into into a room of `room` bytes: the first lines
-// of `text` whose conversion fits there are converted into it, as many as
-// fit (*taken gets their length, line ends included), and the length of
-// their conversion is returned. The room does not overlap `text`.
+// As convert_utf8_lines_into into a room of `room` bytes, for lines each
+// ended by an LF (the last perhaps without one): the first lines of `text`
+// whose conversion fits there are converted into it, as many as fit
+// (*taken gets their length, line ends included), and the length of their
+// conversion is returned. The room does not overlap `text`.
 size_t convert_utf8_lines_within(const char* text, size_t length, char* output,
                                  size_t room, size_t* taken);
 
