@@ -73,9 +73,10 @@ RecordMover::RecordMover(threads::ThreadPolicy policy,
 convert::Moved RecordMover::convert_records(const char* from, size_t length,
                                             char* to, size_t room,
                                             format::LineEnd kind,
-                                            size_t most_records) const {
+                                            size_t most_records,
+                                            size_t* slowly) const {
   return convert::convert_set_records(letters_, from, length, to, room, kind,
-                                      most_records);
+                                      most_records, slowly);
 }
 
 void RecordMover::do_part(Part& part) const {
@@ -191,7 +192,7 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   int parts = policy_.parts(
       helpers,
       static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_),
-      in_place);
+      in_place && !slow_);
   const int worth = policy_.helpers_worth(static_cast<int64_t>(
       static_cast<double>(bytes.input_length) * nanoseconds_per_byte_));
   parts = std::min(
@@ -232,8 +233,11 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   const size_t own_length = starts[1] - head_length;
   const size_t own_room =
       in_place ? std::min(own_length, room_left) : room_left;
-  const convert::Moved own = convert_records(
-      from + head_length, own_length, to + head.put, own_room, kind, SIZE_MAX);
+  size_t slowly = 0;
+  const convert::Moved own =
+      convert_records(from + head_length, own_length, to + head.put, own_room,
+                      kind, SIZE_MAX, &slowly);
+  slow_ = 2 * slowly > own.taken;
   if (own_length > 0) {
     // A part that took longer than the last (its output's pages touched
     // for the first time, a processor taken away) counts for less.

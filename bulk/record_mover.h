@@ -66,10 +66,12 @@ class RecordMover : public recfile::BulkConversion {
     char* copy_to = nullptr;
   };
 
-  // convert::convert_records in the run's letter set.
+  // convert::convert_records in the run's letter set; *slowly as
+  // convert::convert_set_records gives it.
   convert::Moved convert_records(const char* from, size_t length, char* to,
                                  size_t room, format::LineEnd kind,
-                                 size_t most_records) const;
+                                 size_t most_records,
+                                 size_t* slowly = nullptr) const;
   // Has `wanted` helpers running, as far as the run may have them and
   // they can be started; returns how many run.
   int start_helpers(int wanted);
@@ -110,6 +112,11 @@ class RecordMover : public recfile::BulkConversion {
   // How long a byte of the last stretch took to convert, as the caller
   // measured its own share.
   double nanoseconds_per_byte_ = 0;
+  // Most of the caller's own share of the last stretch was converted
+  // otherwise than by the way's kernels in one pass (a letter set's slower
+  // forms): its records, though written as long as read, pay for more
+  // helpers.
+  bool slow_ = false;
   // Declared last: their threads are joined before the parts go.
   std::unique_ptr<threads::JobThread> helper_threads_[MOST_HELPERS];
 };

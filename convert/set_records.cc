@@ -132,7 +132,8 @@ void give_back_capitals(const letters::ByteLetters& letters,
 // convert_set_records in a code page.
 Moved code_page_records(const letters::ByteLetters& letters, const char* from,
                         size_t length, char* to, size_t room,
-                        format::LineEnd kind, size_t most_records) {
+                        format::LineEnd kind, size_t most_records,
+                        size_t* slowly) {
   char stand_ins[PIECE];
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
@@ -145,6 +146,7 @@ Moved code_page_records(const letters::ByteLetters& letters, const char* from,
     if (any) {
       give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
                          m.put);
+      *slowly += m.taken;
     }
     add_records(&moved, m, from, length);
     if (m.records == 0 || m.taken < piece) break;
@@ -212,7 +214,7 @@ Moved utf8_clean_lines(const char* from, size_t length, char* to, size_t room,
 // the next byte beyond ASCII through convert_records, then the clean lines
 // from there in the UTF-8 bulk form, in turns.
 Moved utf8_records(const char* from, size_t length, char* to, size_t room,
-                   format::LineEnd kind, size_t most_records) {
+                   format::LineEnd kind, size_t most_records, size_t* slowly) {
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
     const char* at = from + moved.taken;
@@ -234,6 +236,7 @@ Moved utf8_records(const char* from, size_t length, char* to, size_t room,
         utf8_clean_lines(at, length - moved.taken, to + moved.put,
                          room - moved.put, kind, most_records - moved.records);
     add_records(&moved, m, from, length);
+    *slowly += m.taken;
     if (m.records == 0) break;
   }
   return moved;
@@ -243,18 +246,25 @@ Moved utf8_records(const char* from, size_t length, char* to, size_t room,
 
 Moved convert_set_records(letters::LetterSet set, const char* from,
                           size_t length, char* to, size_t room,
-                          format::LineEnd kind, size_t most_records) {
+                          format::LineEnd kind, size_t most_records,
+                          size_t* slowly) {
+  size_t slow = 0;
+  Moved moved{0, 0, 0, false};
   switch (set) {
     case letters::LetterSet::ASCII:
+      moved = convert_records(from, length, to, room, kind, most_records);
       break;
     case letters::LetterSet::CP437:
     case letters::LetterSet::CP1252:
-      return code_page_records(letters::byte_letters(set), from, length, to,
-                               room, kind, most_records);
+      moved = code_page_records(letters::byte_letters(set), from, length, to,
+                                room, kind, most_records, &slow);
+      break;
     case letters::LetterSet::UTF_8:
-      return utf8_records(from, length, to, room, kind, most_records);
+      moved = utf8_records(from, length, to, room, kind, most_records, &slow);
+      break;
   }
-  return convert_records(from, length, to, room, kind, most_records);
+  if (slowly != nullptr) *slowly = slow;
+  return moved;
 }
 
 }  // namespace tirmo::convert

@@ -23,9 +23,13 @@ namespace tirmo::convert {
 // is left of the room; in UTF-8 it may be longer or shorter than the
 // record's written form. For LetterSet::ASCII this is convert_records
 // itself. It may stop early at any record, as convert_records may.
+// *slowly, when given, gets how many of the bytes taken were converted
+// otherwise than by the run's way's own kernels in one pass: through
+// stand-ins, or by UTF-8's bulk form beyond ASCII.
 Moved convert_set_records(letters::LetterSet set, const char* from,
                           size_t length, char* to, size_t room,
-                          format::LineEnd kind, size_t most_records);
+                          format::LineEnd kind, size_t most_records,
+                          size_t* slowly = nullptr);
 
 }  // namespace tirmo::convert
 
