@@ -62,31 +62,6 @@ size_t piece_of(const char* text, size_t length) {
   return PIECE;
 }
 
-// The first of bytes[from] to bytes[end - 1] that is Q or q, or `end`:
-// eight bytes at a time, as they are mostly far apart.
-size_t next_stand_in_letter(const char* bytes, size_t from, size_t end) {
-  constexpr uint64_t ONES = 0x0101010101010101;
-  constexpr uint64_t SMALL_Q = ONES * static_cast<uint8_t>(LOWERED_STAND_IN);
-  constexpr uint64_t CASE_BIT = ONES * cpu::LOWERING_SHIFT;
-  size_t at = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + sizeof(uint64_t) <= end; at += sizeof(uint64_t)) {
-      uint64_t word;
-      std::memcpy(&word, bytes + at, sizeof word);
-      // A byte of 0 where the byte is Q or q; the lowest such is exact.
-      const uint64_t x = (word | CASE_BIT) ^ SMALL_Q;
-      const uint64_t zero = (x - ONES) & ~x & (ONES << 7);
-      if (zero != 0) {
-        return at + static_cast<size_t>(std::countr_zero(zero) / 8);
-      }
-    }
-  }
-  for (; at < end; ++at) {
-    if ((bytes[at] | cpu::LOWERING_SHIFT) == LOWERED_STAND_IN) return at;
-  }
-  return end;
-}
-
 // Copies the `length` bytes at `from` to `to` with STAND_IN_CAPITAL for
 // each capital of `letters` beyond ASCII, when there is one; returns
 // whether there was (and else leaves `to` as it was).
@@ -232,9 +207,14 @@ Moved utf8_records(const char* from, size_t length, char* to, size_t room,
       }
       at = from + moved.taken;
     }
-    const Moved m =
+    Moved m =
         utf8_clean_lines(at, length - moved.taken, to + moved.put,
                          room - moved.put, kind, most_records - moved.records);
+    if (m.records == 0) {
+      m = convert_utf8_records(at, length - moved.taken, to + moved.put,
+                               room - moved.put, kind,
+                               most_records - moved.records);
+    }
     add_records(&moved, m, from, length);
     *slowly += m.taken;
     if (m.records == 0) break;

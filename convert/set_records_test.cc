@@ -41,7 +41,7 @@ std::vector<std::string> words_of(LetterSet set) {
                                      "NY\xD9", "\xE9\xFF", "\xC0X", "\xD7"}
           : std::vector<std::string>{
                 "M\xC3\x9CLLER", "\xC3\x89MILE", "\xD0\x94\xD0\x9C\xD0\x98",
-                "\xCE\xA3\xCE\xA9\xCE\xA3", "\xC8\xBA\xC8\xBA", "A\xCC\x81",
+                "\xCE\xA3\xCE\xA9\xCE\xA3", "\xC8\xBA\xC8\xBA",
                 "\xC3\x89\xCC\x81T", "NY\xC3\x89", "\xE2\x82\xAC",
                 "\xF0\x90\x90\x80", "\xC3", "\x89"};
   words.insert(words.end(), more.begin(), more.end());
@@ -122,6 +122,12 @@ std::vector<Shape> shapes(LetterSet set) {
         },
         60);
     add(
+        "a mark after A to Z",
+        [&](int i) {
+          return words(set, i, 20) + " A\xCC\x81" + words(set, i + 1, 20);
+        },
+        30);
+    add(
         "lone CRs and LFs",
         [&](int i) {
           return words(set, i, 20) + (i % 2 == 0 ? "\rMC" : "\nNY");
@@ -201,9 +207,16 @@ void expect_records_of(const RecordByRecord& model, const Converted& r,
 }
 
 // Whether every record of the shape is taken when all fit: in the code
-// pages every shape's, in UTF-8 those of the clean lines' shapes.
+// pages every shape's, in UTF-8 those of lines too short to fill a record,
+// with no NUL, no lone LF where CR LF ends lines and no mark after A to Z.
 bool takes_all(LetterSet set, const Shape& shape) {
-  return set != LetterSet::UTF_8 || shape.name == "clean lines";
+  return set != LetterSet::UTF_8 ||
+         (shape.name != "long lines, split into records" &&
+          shape.name != "sequences across position 500" &&
+          shape.name != "control bytes and NUL escapes" &&
+          shape.name != "every shape mixed" &&
+          shape.name != "a mark after A to Z" &&
+          (shape.name != "lone CRs and LFs" || shape.kind == LineEnd::LF));
 }
 
 class SetRecordsTest : public testing::TestWithParam<LetterSet> {};
