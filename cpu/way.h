@@ -89,6 +89,22 @@ struct PlainLines {
 using PlainLineConversion = PlainLines (*)(const char* from, size_t length,
                                            char* to, size_t room, size_t most);
 
+// The TAB lines at the start of from[0] to from[length - 1], converted
+// and written into to[0] onwards as their records are written: lines with
+// no byte below format::FIRST_DATA_BYTE but TABs and their line end, the
+// scan's own (CR LF, or LF alone), whose record holds at most
+// LONGEST_CLEAN_LINE positions, each TAB read as blanks up to the next
+// multiple of format::TAB_WIDTH (at least one). Each comes out as its
+// record, converted as convert::convert_record leaves it, is written: its
+// positions up to its last non-blank, then its line end. A line without a
+// TAB is one too. Otherwise as a PlainLineConversion: at most `most` lines,
+// only whole lines whose written form fits in to[0] to to[room - 1], and it
+// may stop early at any line. Reads from[0] to from[length - 1] only and
+// writes to[0] to to[room - 1] only; past what it put, `to` holds any
+// bytes. `to` does not overlap `from`.
+using TabLineConversion = PlainLines (*)(const char* from, size_t length,
+                                         char* to, size_t room, size_t most);
+
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -100,6 +116,8 @@ struct Way {
   CleanLineConversion convert_clean_lines_lf;
   PlainLineConversion convert_plain_lines_cr_lf;
   PlainLineConversion convert_plain_lines_lf;
+  TabLineConversion convert_tab_lines_cr_lf;
+  TabLineConversion convert_tab_lines_lf;
 };
 
 // Every way this build has, the plainest first and each better than those

@@ -22,6 +22,7 @@
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_span.h"
 #include "cpu/generic/plain_lines.h"
+#include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
@@ -167,6 +168,12 @@ extern const Way AVX2_WAY = {
                               avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
     avx2::convert_plain_lines<false,
                               avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
+    avx2::convert_tab_lines<true,
+                            avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
+                            avx2::StrideControls<avx2::Bytes>>,
+    avx2::convert_tab_lines<false,
+                            avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
+                            avx2::StrideControls<avx2::Bytes>>,
 };
 
 }  // namespace tirmo::cpu
