@@ -131,10 +131,8 @@ extern const Way AVX512_WAY = {
                                 avx512::PopcountCounter, false>,
     avx512::convert_plain_lines<avx512::KeptCodes, true>,
     avx512::convert_plain_lines<avx512::KeptCodes, false>,
-    avx512::convert_tab_lines<
-        true, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
-    avx512::convert_tab_lines<
-        false, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
+    avx512::convert_tab_lines<avx512::KeptCodes, true>,
+    avx512::convert_tab_lines<avx512::KeptCodes, false>,
 };
 
 }  // namespace tirmo::cpu
