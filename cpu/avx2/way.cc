@@ -19,9 +19,9 @@
 #include <cstdint>
 
 #include "cpu/avx2/bytes.h"
+#include "cpu/avx2/convert_plain_lines.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_span.h"
-#include "cpu/generic/plain_lines.h"
 #include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 
