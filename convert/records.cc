@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "cpu/baseline.h"
+#include "cpu/kept_codes.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
 
@@ -346,11 +347,16 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     const Written w = write_record(from, moved.taken, length, to, moved.put,
                                    room, kind, &tabs_likely);
     if (!w.taken) break;
-    if (w.extent > RECORD - 2) {
-      // A run may begin in the record's last two positions, where it gets
-      // no exception: the record is converted alone, with its own limit,
-      // which only a record whose written form is its positions can have.
-      if (!w.plain) break;
+    if (w.extent > RECORD - 2 && !w.plain) break;
+    if (w.extent == RECORD &&
+        cpu::is_keep_upper_code(to[moved.put + RECORD - 2],
+                                to[moved.put + RECORD - 1])) {
+      // A run of two capitals may begin in the record's last two positions,
+      // where it gets no exception, and the only exception two capitals
+      // with a line end after them may be (Mc converts alike) is a kept
+      // code: the record is converted alone, with its own limit, which
+      // only a record whose written form is its positions can have. Any
+      // other record converts among the others as it would alone.
       convert_pending();
       way.convert_span(to + moved.put, to + moved.put, w.extent,
                        w.end - moved.put, cpu::LAST_EXCEPTION_START);
