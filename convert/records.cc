@@ -295,6 +295,8 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
       cr_lf ? way.convert_plain_lines_cr_lf : way.convert_plain_lines_lf;
   const cpu::TabLineConversion tab_lines =
       cr_lf ? way.convert_tab_lines_cr_lf : way.convert_tab_lines_lf;
+  const cpu::ControlLineConversion control_lines =
+      cr_lf ? way.convert_control_lines_cr_lf : way.convert_control_lines_lf;
   Moved moved{0, 0, 0, false};
   // to[pending] to to[moved.put - 1] are records written and not converted,
   // none of which may begin a run in its last two positions.
@@ -316,9 +318,10 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     pending = moved.put;
     return moved.records == most_records || moved.taken == length;
   };
-  bool plain_next = true;     // the next record is worth the one pass
-  bool line_goes_on = false;  // the last record filled up
-  bool tabs_likely = false;   // the last record had a TAB
+  bool plain_next = true;        // the next record is worth the one pass
+  bool line_goes_on = false;     // the last record filled up
+  bool tabs_likely = false;      // the last record had a TAB
+  bool controls_likely = false;  // it had a byte written behind a NUL
   while (moved.records < most_records && moved.taken < length) {
     if (plain_next) {
       // Clean lines first: they need no compaction, and their pass is the
@@ -342,6 +345,12 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     if (tabs_likely &&
         take(tab_lines(from + moved.taken, length - moved.taken, to + moved.put,
                        room - moved.put, most_records - moved.records))) {
+      break;
+    }
+    if (controls_likely && control_lines != nullptr &&
+        take(control_lines(from + moved.taken, length - moved.taken,
+                           to + moved.put, room - moved.put,
+                           most_records - moved.records))) {
       break;
     }
     const Written w = write_record(from, moved.taken, length, to, moved.put,
@@ -368,6 +377,7 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     moved.after_cr = w.after_cr;
     if (moved.put - pending >= BATCH) convert_pending();
     plain_next = w.ordinary && !line_goes_on;
+    controls_likely = !w.plain;
     line_goes_on = w.filled;
   }
   convert_pending();

@@ -184,6 +184,22 @@ std::vector<Shape> shapes() {
                    std::string{'\0', escaped[i % 7]});
           return s;
         }));
+    add("NUL runs before every kind of byte", lines(120, kind, [](int i) {
+          const char after[] = {'A',  ' ',    '\x01', '\r', '\n',
+                                '\t', '\x1a', '\0',   'N',  'y'};
+          std::string s = words(i, static_cast<size_t>(i % 40));
+          s +=
+              std::string(static_cast<size_t>(1 + i % 4), '\0') + after[i % 10];
+          // Escaped blanks at the line's end, a control byte after them.
+          if (i % 3 == 0) s += std::string("\0 \0 ", 4);
+          if (i % 5 == 0) s += '\f';
+          return s;
+        }));
+    add("control bytes around 64 bytes on", lines(70, kind, [](int i) {
+          std::string s(static_cast<size_t>(50 + i % 20), 'M');
+          s[static_cast<size_t>(i) % s.size()] = '\x0b';
+          return s + (i % 2 == 0 ? "\x0c" : "II");
+        }));
     add("a NUL at the end",
         lines(10, kind, [](int i) { return words(i, 40); }) + "ABC" + '\0');
     add("SUB", lines(10, kind, [](int i) { return words(i, 40); }) +

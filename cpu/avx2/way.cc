@@ -174,6 +174,8 @@ extern const Way AVX2_WAY = {
     avx2::convert_tab_lines<false,
                             avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
                             avx2::StrideControls<avx2::Bytes>>,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu

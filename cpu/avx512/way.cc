@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "cpu/avx512/bytes.h"
+#include "cpu/avx512/convert_control_lines.h"
 #include "cpu/avx512/convert_plain_lines.h"
 #include "cpu/avx512/convert_tab_lines.h"
 #include "cpu/generic/clean_lines.h"
@@ -133,6 +134,10 @@ extern const Way AVX512_WAY = {
     avx512::convert_plain_lines<avx512::KeptCodes, false>,
     avx512::convert_tab_lines<avx512::KeptCodes, true>,
     avx512::convert_tab_lines<avx512::KeptCodes, false>,
+    avx512::convert_control_lines<
+        true, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
+    avx512::convert_control_lines<
+        false, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
 };
 
 }  // namespace tirmo::cpu

@@ -144,6 +144,8 @@ extern const Way PORTABLE_WAY = {
                                 portable::Controls>,
     portable::convert_tab_lines<false, portable::convert_span,
                                 portable::Controls>,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu

@@ -122,6 +122,8 @@ extern const Way SSE2_WAY = {
     sse2::convert_tab_lines<false,
                             sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
                             sse2::StrideControls<sse2::Bytes>>,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu
