@@ -121,6 +121,17 @@ std::vector<std::string> texts(LineEnd kind) {
     edges += std::string(61, '\t') + std::string(1 + n, 'Q') + "\t" + end;
   }
   all.push_back(edges);
+  // Lines whose pieces fill 64 bytes exactly, so that the next 64 begin at
+  // the line end, or one byte before or after it.
+  std::string windows;
+  for (size_t n = 62; n <= 66; ++n) {
+    windows += std::string(n, 'Q') + end;
+    std::string fields;
+    while (fields.size() + 8 <= n) fields += "MCIIxNY\t";
+    windows += fields + std::string(n - fields.size(), 'I') + end;
+    windows += "NY\t" + std::string(n, 'Q') + end;
+  }
+  all.push_back(windows + windows);
   return all;
 }
 

@@ -275,12 +275,14 @@ __attribute__((flatten)) PlainLines convert_tab_lines(const char* from,
                          static_cast<size_t>(__builtin_clzll(nonblank));
       const auto count = static_cast<size_t>(_mm_popcnt_u64(starts));
       if (end < CELL_WINDOW && count <= CELLS) {
-        if (placed > 0) {
-          // The record's positions up to the end of its last piece, whose
-          // TAB's blanks fill its cell.
+        // The record's positions up to the end of its last piece, whose
+        // TAB's blanks fill its cell; a window that begins at the line end
+        // (the last one's pieces filled it) adds none.
+        positions = placed;
+        if (count > 0) {
           const bool tab_last = ((tabs >> (end - 1)) & 1) != 0;
-          positions =
-              placed + (count - 1) * CELL +
+          positions +=
+              (count - 1) * CELL +
               (tab_last
                    ? CELL
                    : end - (63 - static_cast<size_t>(__builtin_clzll(starts))));
