@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cpu/avx2/bytes.h"
 #include "cpu/generic/clean_lines.h"
@@ -105,6 +106,12 @@ inline Blanks blanks_of(const Stride<Bytes>& v, uint64_t blanks, uint64_t ends,
   return b;
 }
 
+// Stores the high 8 bytes of `v` at `to`, at any alignment.
+inline void store_high(char* to, __m128i v) {
+  const auto high = static_cast<uint64_t>(_mm_extract_epi64(v, 1));
+  std::memcpy(to, &high, sizeof high);
+}
+
 // Stores the bytes of the stride `v` that `kept_reversed` (as Blanks has
 // it) keeps at to[0] on, packed, and returns how many there are. Writes
 // to[0] to to[63] at most.
@@ -131,14 +138,13 @@ inline size_t store_packed(char* to, const Stride<Bytes>& v,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + out), first);
     out +=
         static_cast<size_t>(__builtin_popcountll((groups >> (8 * k)) & 0xFF));
-    _mm_storeh_pd(reinterpret_cast<double*>(to + out), _mm_castsi128_pd(first));
+    store_high(to + out, first);
     out += static_cast<size_t>(
         __builtin_popcountll((groups >> (8 * (k + 1))) & 0xFF));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + out), second);
     out += static_cast<size_t>(
         __builtin_popcountll((groups >> (8 * (k + 2))) & 0xFF));
-    _mm_storeh_pd(reinterpret_cast<double*>(to + out),
-                  _mm_castsi128_pd(second));
+    store_high(to + out, second);
     out += static_cast<size_t>(
         __builtin_popcountll((groups >> (8 * (k + 3))) & 0xFF));
   }
