@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/line_passes_for_test.h"
 #include "cpu/way.h"
 #include "format/line_end.h"
 #include "format/record_format.h"
@@ -24,25 +25,12 @@ namespace {
 
 using format::LineEnd;
 
-struct Result {
-  PlainLines tab;
-  std::string written;
-};
-
-// `way`'s TAB lines of `text`, from and into heap allocations exactly as
-// long as may be read and written.
-Result convert(const Way& way, const std::string& text, LineEnd kind,
-               size_t room, size_t most) {
-  std::unique_ptr<char[]> from(new char[std::max<size_t>(text.size(), 1)]);
-  std::copy(text.begin(), text.end(), from.get());
-  std::unique_ptr<char[]> to(new char[std::max<size_t>(room, 1)]);
-  const TabLineConversion convert_tab_lines = kind == LineEnd::CR_LF
-                                                  ? way.convert_tab_lines_cr_lf
-                                                  : way.convert_tab_lines_lf;
-  Result r;
-  r.tab = convert_tab_lines(from.get(), text.size(), to.get(), room, most);
-  r.written.assign(to.get(), r.tab.put);
-  return r;
+// `way`'s TAB lines of `text`.
+PassResult convert(const Way& way, const std::string& text, LineEnd kind,
+                   size_t room, size_t most) {
+  return run_pass(kind == LineEnd::CR_LF ? way.convert_tab_lines_cr_lf
+                                         : way.convert_tab_lines_lf,
+                  text, room, most);
 }
 
 // The TAB lines at the start of `text` read plainly: each line's record,
@@ -152,18 +140,19 @@ TEST(TabLines, EveryWayTakesTheLinesAsTheirRecordsAreWritten) {
              {8 * text.size(), all == 0 ? 0 : want.put.back() / 2,
               size_t{130}}) {
           for (const size_t most : {SIZE_MAX, all / 3}) {
-            const Result r = convert(*way, text, kind, room, most);
-            const size_t n = r.tab.lines;
+            const PassResult r = convert(*way, text, kind, room, most);
+            const size_t n = r.lines.lines;
             ASSERT_LE(n, std::min(all, most)) << way->name;
             const size_t expected_put = n == 0 ? 0 : want.put[n - 1];
             ASSERT_LE(expected_put, room) << way->name;
-            EXPECT_EQ(r.tab.taken, n == 0 ? 0 : want.taken[n - 1]) << way->name;
-            ASSERT_EQ(r.tab.put, expected_put) << way->name;
+            EXPECT_EQ(r.lines.taken, n == 0 ? 0 : want.taken[n - 1])
+                << way->name;
+            ASSERT_EQ(r.lines.put, expected_put) << way->name;
             EXPECT_EQ(r.written, want.written.substr(0, expected_put))
                 << way->name;
             // With room for all, it stops only near the end of its input.
             if (room == 8 * text.size() && most == SIZE_MAX && short_ones > 0) {
-              EXPECT_GE(r.tab.taken + 2 * STRIDE, want.taken[short_ones - 1])
+              EXPECT_GE(r.lines.taken + 2 * STRIDE, want.taken[short_ones - 1])
                   << way->name;
             }
           }

@@ -122,6 +122,10 @@ inline size_t store_packed(char* to, const Stride<Bytes>& v,
   const auto shuffle_of = [&](int k) {
     return PACK_SHUFFLES.of[(groups >> (GROUP * k)) & 0xFF];
   };
+  const auto kept_of = [&](int k) {
+    return static_cast<size_t>(
+        __builtin_popcountll((groups >> (GROUP * k)) & 0xFF));
+  };
   // The second group of each 16 bytes takes its bytes from 8 on.
   constexpr uint64_t SECOND = 0x0808080808080808u;
   size_t out = 0;
@@ -133,20 +137,16 @@ inline size_t store_packed(char* to, const Stride<Bytes>& v,
                            static_cast<int64_t>(shuffle_of(k + 2)),
                            static_cast<int64_t>(shuffle_of(k + 3) + SECOND));
     const __m256i packed = _mm256_shuffle_epi8(v.part[part].v, shuffle);
-    const __m128i first = _mm256_castsi256_si128(packed);
-    const __m128i second = _mm256_extracti128_si256(packed, 1);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + out), first);
-    out +=
-        static_cast<size_t>(__builtin_popcountll((groups >> (8 * k)) & 0xFF));
-    store_high(to + out, first);
-    out += static_cast<size_t>(
-        __builtin_popcountll((groups >> (8 * (k + 1))) & 0xFF));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + out), second);
-    out += static_cast<size_t>(
-        __builtin_popcountll((groups >> (8 * (k + 2))) & 0xFF));
-    store_high(to + out, second);
-    out += static_cast<size_t>(
-        __builtin_popcountll((groups >> (8 * (k + 3))) & 0xFF));
+    // Each 16 bytes' two groups, each stored 8 bytes whole after the bytes
+    // kept of the group before.
+    const __m128i halves[] = {_mm256_castsi256_si128(packed),
+                              _mm256_extracti128_si256(packed, 1)};
+    for (int h = 0; h < 2; ++h) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + out), halves[h]);
+      out += kept_of(k + 2 * h);
+      store_high(to + out, halves[h]);
+      out += kept_of(k + 2 * h + 1);
+    }
   }
   return out;
 }
