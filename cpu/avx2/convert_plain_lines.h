@@ -79,22 +79,12 @@ struct Blanks {
 // those right after it, the blanks before it in the stride.
 inline Blanks blanks_of(const Stride<Bytes>& v, uint64_t blanks, uint64_t ends,
                         char end) {
-  const __m256i blank = _mm256_set1_epi8(format::BLANK);
-  const __m256i line_end = _mm256_set1_epi8(end);
-  const __m256i high = reversed(v.part[0].v);  // bytes 31 to 0
-  const __m256i low = reversed(v.part[1].v);   // bytes 63 to 32
-  const uint64_t blanks_reversed =
-      static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, blank))) |
-      uint64_t{static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, blank)))}
-          << 32;
-  const uint64_t ends_reversed =
-      static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(low, line_end))) |
-      uint64_t{static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(high, line_end)))}
-          << 32;
+  // The stride's bytes from its last to its first.
+  Stride<Bytes> backwards;
+  backwards.part[0] = {reversed(v.part[1].v)};
+  backwards.part[1] = {reversed(v.part[0].v)};
+  const uint64_t blanks_reversed = (backwards == format::BLANK).bits();
+  const uint64_t ends_reversed = (backwards == end).bits();
   const uint64_t trailing =
       ((blanks_reversed + (ends_reversed << 1)) ^ blanks_reversed) &
       blanks_reversed;
