@@ -45,9 +45,16 @@ struct Written {
 };
 
 // Copies the data bytes (FIRST_DATA_BYTE up) at the start of from[0] to
-// from[limit - 1] to `to`; `readable` bytes of `from` may be read. Returns
-// how many there are.
-size_t copy_data(char* to, const char* from, size_t limit, size_t readable) {
+// from[limit - 1] to `to`; `readable` bytes of `from` may be read and
+// `writable` of `to` written. Returns how many there are. A stride at a
+// time by `way` where it may read and write a stride past them (a long
+// run is most of a long line's record), else 16 bytes at a time where it
+// may read 16 past them.
+size_t copy_data(const cpu::Way& way, char* to, const char* from, size_t limit,
+                 size_t readable, size_t writable) {
+  if (readable >= limit + cpu::STRIDE && writable >= limit + cpu::STRIDE) {
+    return way.copy_data_run(from, to, limit);
+  }
   const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   if (readable >= limit + HELPER_READS_PAST) {
     return cpu::baseline::copy_data_run(to, bytes, limit);
@@ -151,9 +158,9 @@ Window take_window(const uint8_t* bytes, size_t* i, char* to, size_t* o,
 // written over next. Where *tabs_likely (the record before had a TAB, or
 // this one has had one), a WINDOW at a time; *tabs_likely is left saying
 // whether this record had a TAB.
-Written write_record(const char* from, size_t in, size_t length, char* to,
-                     size_t out, size_t room, format::LineEnd kind,
-                     bool* tabs_likely) {
+Written write_record(const cpu::Way& way, const char* from, size_t in,
+                     size_t length, char* to, size_t out, size_t room,
+                     format::LineEnd kind, bool* tabs_likely) {
   const bool lf_ends_lines = kind == format::LineEnd::LF;
   const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   Written w{false, 0, 0, 0, true, false, true, false};
@@ -205,7 +212,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     if (run != SIZE_MAX) {
       const size_t limit = std::min(RECORD - p, length - i);
       const size_t fits = std::min(limit, room - o);
-      run = copy_data(to + o, from + i, fits, length - i);
+      run = copy_data(way, to + o, from + i, fits, length - i, room - o);
       p += run;
       i += run;
       o += run;
@@ -353,8 +360,8 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
                            most_records - moved.records))) {
       break;
     }
-    const Written w = write_record(from, moved.taken, length, to, moved.put,
-                                   room, kind, &tabs_likely);
+    const Written w = write_record(way, from, moved.taken, length, to,
+                                   moved.put, room, kind, &tabs_likely);
     if (!w.taken) break;
     if (w.extent > RECORD - 2 && !w.plain) break;
     if (w.extent == RECORD &&

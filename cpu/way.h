@@ -124,6 +124,12 @@ using ControlLineConversion = PlainLines (*)(const char* from, size_t length,
                                              char* to, size_t room,
                                              size_t most);
 
+// Copies the data bytes (format::FIRST_DATA_BYTE up) at the start of
+// from[0] to from[limit - 1] to `to`, and returns how many there are.
+// Reads from[0] to from[limit + STRIDE - 2] and writes to[0] to
+// to[limit + STRIDE - 2] at most: past the run, `to` holds any bytes.
+using DataRunCopy = size_t (*)(const char* from, char* to, size_t limit);
+
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -137,6 +143,7 @@ struct Way {
   PlainLineConversion convert_plain_lines_lf;
   TabLineConversion convert_tab_lines_cr_lf;
   TabLineConversion convert_tab_lines_lf;
+  DataRunCopy copy_data_run;
   // Null in a way that leaves these lines to the record rules.
   ControlLineConversion convert_control_lines_cr_lf;
   ControlLineConversion convert_control_lines_lf;

@@ -22,6 +22,7 @@
 #include "cpu/avx2/convert_plain_lines.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/data_runs.h"
 #include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 
@@ -174,6 +175,7 @@ extern const Way AVX2_WAY = {
     avx2::convert_tab_lines<false,
                             avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
                             avx2::StrideControls<avx2::Bytes>>,
+    avx2::copy_data_run<avx2::Bytes>,
     nullptr,
     nullptr,
 };

@@ -28,6 +28,7 @@
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/data_runs.h"
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
@@ -134,6 +135,7 @@ extern const Way AVX512_WAY = {
     avx512::convert_plain_lines<avx512::KeptCodes, false>,
     avx512::convert_tab_lines<avx512::KeptCodes, true>,
     avx512::convert_tab_lines<avx512::KeptCodes, false>,
+    avx512::copy_data_run<avx512::Bytes>,
     avx512::convert_control_lines<
         true, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
     avx512::convert_control_lines<

@@ -116,6 +116,17 @@ struct Controls {
   }
 };
 
+// A DataRunCopy of cpu/way.h, a byte at a time, copying the run alone.
+size_t copy_data_run(const char* from, char* to, size_t limit) {
+  size_t n = 0;
+  while (n < limit &&
+         static_cast<uint8_t>(from[n]) >= format::FIRST_DATA_BYTE) {
+    to[n] = from[n];
+    ++n;
+  }
+  return n;
+}
+
 // The clean lines found, then converted: the plain composition of the
 // two, which the other ways' single pass is held against.
 template <bool CR_LF>
@@ -144,6 +155,7 @@ extern const Way PORTABLE_WAY = {
                                 portable::Controls>,
     portable::convert_tab_lines<false, portable::convert_span,
                                 portable::Controls>,
+    portable::copy_data_run,
     nullptr,
     nullptr,
 };

@@ -15,6 +15,7 @@
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/data_runs.h"
 #include "cpu/generic/plain_lines.h"
 #include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
@@ -122,6 +123,7 @@ extern const Way SSE2_WAY = {
     sse2::convert_tab_lines<false,
                             sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
                             sse2::StrideControls<sse2::Bytes>>,
+    sse2::copy_data_run<sse2::Bytes>,
     nullptr,
     nullptr,
 };
