@@ -1,9 +1,11 @@
 // The TAB lines (cpu/way.h, TabLineConversion) converted, then placed 64
-// bytes of their records at a time by one byte permute. A line's
-// pieces (generic/tab_cells.h) are found from its TABs by a few word
-// operations; their starts, packed by one compress in a register, say for
-// each position of eight cells which byte of the line it takes, and the
-// positions past a piece's bytes, and its TAB, take a blank. Included only
+// bytes of their records at a time by one byte permute. The pieces
+// (generic/tab_cells.h) and line starts of a block are found stride by
+// stride from its TABs and LFs by a few word operations, and its bytes
+// converted on the way; then a line's pieces' starts, packed by one
+// compress in a register, say for each position of eight cells which byte
+// of the line it takes, and the positions past a piece's bytes, and its
+// TAB, take a blank. Included only
 // by the AVX-512 way's way.cc, which is built for AVX-512 BW, VBMI and
 // VBMI2 and for BMI2.
 #ifndef TIRMO_CPU_AVX512_CONVERT_TAB_LINES_H_
@@ -240,9 +242,9 @@ __attribute__((flatten)) PlainLines convert_tab_lines(const char* from,
         _mm512_cmplt_epu8_mask(source, bound), bytes, tab);
     return _mm512_mask_blend_epi8(data, blanks, bytes);
   };
-  // Takes the line at byte `in` of the block at `first`, which ends at
-  // `end` (a line end, checked here, or CELL_WINDOW or more when it is
-  // not known) within the window.
+  // Takes the line at byte `in` of the block at `first`, whose windows
+  // may begin up to `last_window`, a window at a time, its end found from
+  // its control bytes.
   const auto place = [&](size_t first, size_t in, size_t last_window) {
     size_t placed = 0;  // the record's positions stored
     size_t extent = 0;

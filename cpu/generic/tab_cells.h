@@ -5,9 +5,9 @@
 // begins a cell, and fills one cell for each TAB_WIDTH of its bytes; the
 // TAB after it ends its last cell, which holds one more piece, alone when
 // the run filled its cells. A piece is so at most TAB_WIDTH bytes, the
-// cell it fills holds them from its first position, TAB or not, and blanks
-// after them, and piece k lands at position k * TAB_WIDTH: where each
-// piece begins says where every byte of the line goes. Plain integer
+// cell it fills holds them from its first position (its TAB as a blank)
+// and blanks after them, and piece k lands at position k * TAB_WIDTH:
+// where each piece begins says where every byte of the line goes. Plain integer
 // code, compiled into each way that includes it, in the way's namespace
 // TIRMO_WAY and with the way's target flags.
 #ifndef TIRMO_CPU_GENERIC_TAB_CELLS_H_
