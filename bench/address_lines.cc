@@ -119,9 +119,9 @@ std::string shaped(LineShape shape, std::string line, int i,
 
 }  // namespace
 
-std::string shaped_text(LineShape shape, size_t bytes, bool lf) {
+std::string shaped_text(LineShape shape, size_t bytes, bool lf, int distinct) {
   std::mt19937 random(5);
-  const std::vector<std::string> lines = address_lines(4096);
+  const std::vector<std::string> lines = address_lines(distinct);
   const char* end = lf ? "\n" : "\r\n";
   std::string text;
   for (int i = 0; text.size() < bytes; ++i) {

@@ -30,8 +30,10 @@ enum class LineShape {
 const char* shape_name(LineShape shape);
 
 // At least `bytes` bytes of lines of `shape`, each followed by CR LF, or
-// by LF alone when `lf` is set; the same text for the same arguments.
-std::string shaped_text(LineShape shape, size_t bytes, bool lf);
+// by LF alone when `lf` is set, made from `distinct` address lines taken in
+// turn; the same text for the same arguments.
+std::string shaped_text(LineShape shape, size_t bytes, bool lf,
+                        int distinct = 4096);
 
 }  // namespace tirmo::bench
 

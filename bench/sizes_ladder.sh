@@ -5,7 +5,8 @@
 # two tools taking turns run by run after a warm-up, each writing its
 # output anew (the last one removed before each run); each line gives both
 # medians, their ratio, and as its spread the quartiles of the ratios of
-# the runs side by side (tirmo's i-th run over dd's).
+# the runs side by side (tirmo's i-th run over dd's;
+# bench/whole_runs_summary.sh).
 #
 #   ladder    files of 1 KB, 100 KB, 128 KiB, 192 KiB, 256 KiB, 1 MB and
 #             10 MB of address lines (cut at a line end), ROUNDS x 100 runs
@@ -45,33 +46,8 @@ open(sys.argv[3], "wb").write(data[: data.rfind(b"\n") + 1])' \
     "$work/ALL.TXT" "$1" "$2"
 }
 
-# Reads the runner's lines (command 0 tirmo, 1 dd) and prints LABEL, both
-# medians and their ratio.
-summarise() {
-  awk -v label="$1" '
-    function median(a, n,    i, j, t) {
-      for (i = 2; i <= n; i++) {
-        t = a[i]
-        for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]
-        a[j + 1] = t
-      }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    { n[$1]++; all[$1, n[$1]] = $2 }
-    END {
-      for (c = 0; c < 2; c++) {
-        for (i = 1; i <= n[c]; i++) v[i] = all[c, i]
-        m[c] = median(v, n[c])
-      }
-      # The spread: the quartiles of the ratios of the runs side by side
-      # (tirmo run i over dd run i).
-      for (i = 1; i <= n[0]; i++) v[i] = all[0, i] / all[1, i]
-      median(v, n[0])
-      q1 = v[int((n[0] + 3) / 4)]; q3 = v[int((3 * n[0] + 1) / 4)]
-      printf "%-34s tirmo %8.3f ms  dd %8.3f ms  tirmo/dd %.2f (pairs %.2f to %.2f, %d runs each)\n",
-             label, m[0] / 1000, m[1] / 1000, m[0] / m[1], q1, q3, n[0]
-    }'
-}
+# shellcheck source=bench/whole_runs_summary.sh
+source "$here/whole_runs_summary.sh"
 
 # compare LABEL FILE RUNS: tirmo on FILE against dd copying it, RUNS runs
 # each, after a warm-up run of each (which reads the file into the page

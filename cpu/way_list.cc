@@ -1,11 +1,4 @@
-// The list of ways. Adding a way touches: its folder (cpu/NAME/bytes.h,
-// its vector, and cpu/NAME/way.cc, which defines NAME_WAY from the generic
-// kernels); a tirmo_way line with its target flags in cpu/CMakeLists.txt;
-// its declaration and its place in ALL here; the Feature bits it needs in
-// cpu/features.h, with their detection in cpu/features.cc and their flags
-// in cpu/features_test.cc, where they are new; and its cases in the
-// chooser's table in cpu/way_test.cc. The other tests and benchmarks go
-// over ways() and take it in.
+// The list of ways, plainest first; how to add one: doc/design.md, Recipes.
 #include "cpu/way.h"
 
 namespace tirmo::cpu {

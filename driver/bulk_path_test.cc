@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bulk/record_shapes_for_test.h"
 #include "driver/driver.h"
 #include "driver/observed_run_for_test.h"
 #include "letters/letter_set.h"
@@ -106,22 +107,7 @@ std::vector<std::string> letter_lines(const std::string& eol) {
 // Clean address lines of about `length` bytes in all, ended by `eol`.
 std::string clean_lines(size_t length, const std::string& eol,
                         uint32_t seed = 1) {
-  static const char* const WORDS[] = {
-      "JOHN",      "SMITH", "III",      "MCDONALD", "PO BOX 12",
-      "NEW YORK,", "NY",    "10001",    "MAIN ST",  "O'BRIEN",
-      "DC",        "a",     "MARY-ANN", "IV"};
-  std::mt19937 random(seed);
-  std::string text;
-  while (text.size() < length) {
-    std::string line;
-    const int words = static_cast<int>(random() % 6);
-    for (int w = 0; w < words; ++w) {
-      if (w > 0) line += ' ';
-      line += WORDS[random() % std::size(WORDS)];
-    }
-    text += line + eol;
-  }
-  return text;
+  return bulk::shaped_lines(bulk::Shape::CLEAN, length, eol, seed);
 }
 
 // Clean lines of exactly `length` bytes in all, ended by `eol`.
@@ -352,23 +338,41 @@ TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAcrossSlotsInEveryLetterSet) {
   }
 }
 
-// Just under and just over each size at which a run changes how it works:
-// a stretch long enough to be cut in parts (64 KiB), a file of more than
-// one slot (read and stored in several, the output's space reserved), and
-// one of 8 MiB (the threads and the helpers). Each ends in an unusual line, so
-// that the bulk way hands over to the record loop at the end too. Run as the
-// machine is, and as an idle machine with every thread held back until it
-// is joined (driver/CMakeLists.txt).
+// Lines of `shape` of exactly `length` bytes in all, ended by `eol`, the
+// last one a TAB's, so that the bulk way hands over to the record loop at
+// the end too.
+std::string shaped_lines_of(bulk::Shape shape, size_t length,
+                            const std::string& eol) {
+  std::string text = bulk::shaped_lines(shape, length - 1600, eol);
+  const std::string last = "TAB\tAT END" + eol;
+  text += std::string(length - text.size() - last.size() - eol.size(), 'P');
+  return text + eol + last;
+}
+
+// Just under and just over each size at which a run changes how it works,
+// on every shape of line: a stretch long enough to be cut in parts
+// (64 KiB), a file of more than one slot (read and stored in several, the
+// output's space reserved), and one of 8 MiB (the threads and the
+// helpers). Run as the machine is, as an idle machine, with every thread
+// refused, and with every thread held back until it is joined
+// (driver/CMakeLists.txt).
 TEST_F(BulkPathLinuxTest, SameRunAsOneByOneAtEverySizeThatChangesTheWay) {
-  for (const size_t edge : {size_t{64 * 1024}, SLOT, size_t{8 << 20}}) {
-    for (const size_t length : {edge - 1, edge + 1, edge + 600}) {
-      for (const std::string eol : {"\r\n", "\n"}) {
-        SCOPED_TRACE(std::to_string(length) + (eol == "\n" ? " LF" : ""));
-        const std::string input =
-            clean_lines_of(length - 12, eol) + "TAB\tAT END" + eol;
-        const Result one_by_one = run_on_disk(input, true);
-        EXPECT_EQ(run_on_disk(input, false), one_by_one);
-        EXPECT_EQ(one_by_one.counts.size(), lines_in(input));
+  for (const bulk::Shape shape : bulk::every_shape()) {
+    for (const size_t edge : {size_t{64 * 1024}, SLOT, size_t{8 << 20}}) {
+      for (const size_t length : {edge - 1, edge + 1, edge + 600}) {
+        // The threads' edge on a few shapes, and just over it.
+        if (edge == size_t{8 << 20} && length == edge - 1 &&
+            shape != bulk::Shape::CLEAN && shape != bulk::Shape::MIXED) {
+          continue;
+        }
+        for (const std::string eol : {"\r\n", "\n"}) {
+          SCOPED_TRACE(std::string(bulk::shape_name(shape)) + ", " +
+                       std::to_string(length) + (eol == "\n" ? " LF" : ""));
+          const std::string input = shaped_lines_of(shape, length, eol);
+          ASSERT_EQ(input.size(), length);
+          const Result one_by_one = run_on_disk(input, true);
+          EXPECT_EQ(run_on_disk(input, false), one_by_one);
+        }
       }
     }
   }

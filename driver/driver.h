@@ -139,12 +139,12 @@ int end_program(Ending ending, RunEnvironment& environment,
 // through once. A bad argument, and an argument of more than one word,
 // leave their reasons (Reasons) for the ending to tell. The view is the file
 // system's console wait from the start. Every record is converted in the
-// environment's letter set. The clean lines at hand go from the input to
-// the output in bulk (recfile::move_records, converted by a
-// bulk::CleanLineMover of that set), each counted as the record it is. A
-// failure of the output is fatal (output_failure). An allocation that fails
-// anywhere on the way ends the run as the fatal error ERROR_NO_MEMORY
-// (memory_failure_of), as a file with no memory for its slots does.
+// environment's letter set. The records at hand go from the input to the
+// output in bulk (recfile::move_records, converted by a bulk::RecordMover
+// of that set), each counted as the record it is. A failure of the output
+// is fatal (output_failure). An allocation that fails anywhere on the way
+// ends the run as the fatal error ERROR_NO_MEMORY (memory_failure_of), as a
+// file with no memory for its slots does.
 int run(const std::string& command_tail, RunEnvironment& environment);
 
 // Notes the stop signals in *stop (stop::install_stop_handlers: the first

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <span>
 
-#include "bulk/clean_line_mover.h"
+#include "bulk/record_mover.h"
 #include "convert/byte_set_case.h"
 #include "convert/proper_case.h"
 #include "convert/utf8_case.h"
@@ -144,10 +144,10 @@ Ending run_to_ending(const std::string& command_tail,
   fields.record_count = RecordCount();
   BulkRecordCount bulk_count(fields.record_count, view, noted_stop);
   while (true) {
-    // The clean lines at hand in the input go to the output in one piece,
+    // The records at hand in the input go to the output in one piece,
     // converted on the way, each counted as the record it is: what
     // reading, converting and writing them one by one would have done,
-    // without the calls. A stop noted after one of them moves the lines
+    // without the calls. A stop noted after one of them moves the records
     // up to it and no more.
     if (bulk != nullptr) {
       if (const FileStatus moved = recfile::move_records(
@@ -229,8 +229,8 @@ FatalReport::FatalReport(recfile::ErrorNumber number) {
 int run(const std::string& command_tail, RunEnvironment& environment) {
   // Its helpers, when it starts any, are joined as it goes, after the
   // orderly exit.
-  bulk::CleanLineMover clean_lines({}, environment.letters);
-  return run_moving(command_tail, environment, &clean_lines);
+  bulk::RecordMover records({}, environment.letters);
+  return run_moving(command_tail, environment, &records);
 }
 
 int run_moving_for_test(const std::string& command_tail,

@@ -12,7 +12,7 @@
 namespace tirmo::driver {
 
 // run(), with the records at hand moved in bulk by `bulk` instead of the
-// run's own bulk::CleanLineMover; with `bulk` null none are, and every
+// run's own bulk::RecordMover; with `bulk` null none are, and every
 // record goes through read_next and write_record: the plain way that
 // moving them must match byte for byte.
 int run_moving_for_test(const std::string& command_tail,

@@ -120,6 +120,8 @@ TEST(ParseFileName, Devices) {
       {"PRN", Device::WRITE_ONLY, true},
       {"LPT", Device::WRITE_ONLY, true},
       {"LST", Device::WRITE_ONLY, true},
+      {"LPT1", Device::WRITE_ONLY, true},
+      {"lpt2", Device::WRITE_ONLY, true},
       {"LPT3", Device::WRITE_ONLY, true},
       {"SCREEN$", Device::WRITE_ONLY, true},
       {"POINTER$:", Device::WRITE_ONLY, true},

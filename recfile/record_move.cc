@@ -27,7 +27,7 @@ FileStatus move_records(RecordReader& input, RecordWriter& output,
     made = counted == 0 ? BulkRecords{0, 0, 0}
                         : conversion.convert(bytes, counted);
   }
-  input.take_lines(made.taken);
+  input.take_records(made.taken, made.after_cr);
   return output.put_lines(made.put);
 }
 

@@ -18,7 +18,9 @@ namespace tirmo::recfile {
 // The bytes a bulk conversion works on.
 struct BulkBytes {
   // The input's bytes at hand, from where its next read begins: `available`
-  // of them, and SPAN_SLACK more that may be read. They begin a line.
+  // of them, and SPAN_SLACK more that may be read. They begin a record
+  // with nothing pending: no line end of a full record to take first, and
+  // the LF of a CR LF that ended the last record skipped.
   const char* from;
   size_t available;
   // The output's room, where its next record's line goes: `room` bytes, and
@@ -39,6 +41,10 @@ struct BulkRecords {
   size_t records;
   size_t taken;
   size_t put;
+  // The last byte taken is a CR that ended a record, with nothing after it
+  // in the bytes at hand: an LF right after it, which the next bytes at
+  // hand begin with, is part of that line end.
+  bool after_cr = false;
 };
 
 // No limit on the records of a bulk conversion.
@@ -52,7 +58,8 @@ class BulkConversion {
   // and returns what it made: each record as read_next would have read it
   // from those bytes, converted as the run converts a record, and written
   // as write_record would have written it, its line end the files'. It may
-  // take any records it can take whole, up to the first it cannot (no
+  // take any records it can take whole, with every byte the read of each
+  // looks at among the bytes at hand, up to the first it cannot (no
   // records: the next one is for read_next); it reads nothing past
   // `available` and SPAN_SLACK, writes nothing past `room` and SPAN_SLACK,
   // and may leave anything at `to` past what it put. Asked again with the
@@ -76,7 +83,8 @@ class BulkCount {
 // at hand and the output's room (ALL_RECORDS), `count` the number of
 // records it made, and exactly the records counted are taken from the input
 // as read and put in the output as written; when fewer were counted than
-// made, `conversion` is asked again for just those. Returns "00", also when
+// made, `conversion` is asked again for just those; the input goes on as
+// after the last of them (BulkRecords::after_cr). Returns "00", also when
 // there were none to move (a device, a line at hand that is not whole, no
 // room, lines that end otherwise, records the conversion does not take),
 // or the failure of the output's store, which the records put fill up as

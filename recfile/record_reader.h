@@ -99,8 +99,13 @@ class RecordReader {
   // stay valid until the next operation on this file.
   const char* bytes_at_hand(size_t* length);
   // Takes the first `length` bytes of the last bytes_at_hand, whole
-  // records' lines, as if read_next had delivered each of them.
-  void take_lines(size_t length) { offset_ += length; }
+  // records, as if read_next had delivered each of them: `after_cr` when
+  // the last of them was ended by a CR that is the last byte taken, so that
+  // an LF right after it belongs to it.
+  void take_records(size_t length, bool after_cr) {
+    offset_ += length;
+    after_cr_ = after_cr;
+  }
 
   // Getting the next bytes.
   // Makes the next bytes of the input the current slot, the current one

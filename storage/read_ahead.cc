@@ -63,7 +63,9 @@ int ReadAhead::fill(uint64_t job) {
 }
 
 void ReadAhead::post_ahead() {
-  if (!reader_.started()) return;
+  // Short of a processor the slots are read as they are needed, by the
+  // caller.
+  if (!reader_.started() || !threads_->may_go_on()) return;
   const uint64_t ring = slots_.size();
   while (reader_.posted() < held_ + ring &&
          start_of(reader_.posted()) < length_) {
@@ -109,7 +111,9 @@ int ReadAhead::read(uint64_t position, const uint8_t** bytes, size_t* got) {
       first_job_ = reader_.posted();
       first_position_ = position;
     }
-    job = reader_.post();
+    // Read here unless the thread reads ahead: a sleeping thread is not
+    // woken for it.
+    job = reader_.post(false);
   }
   holding_ = false;
   if (const int error = reader_.finish(job)) {

@@ -78,7 +78,9 @@ int WriteBehind::store(uint64_t position, size_t length) {
   if (failure_ != 0) return failure_;
   Slot& slot = slot_of(filling_);
   const size_t offset = static_cast<size_t>(position - slot.start);
-  if (offset + length < slot.capacity) {
+  // Short of a processor a full slot is stored at once too, by the caller.
+  if (offset + length < slot.capacity ||
+      (writer_.started() && !threads_->may_go_on())) {
     // Made at once, after every store handed over.
     failure_ = writer_.finish_all();
     if (failure_ == 0) {

@@ -31,7 +31,13 @@ long blocked_in_call(const std::string& pid) {
   return number;
 }
 
+// True when the run `pid` is blocked in a poll or a write with no child
+// process of its own: a drawn run first waits in a poll for the child that
+// reads its terminal's entry, which is no wait for the terminal.
 bool waits_in_poll_or_write(const std::string& pid) {
+  if (!read_file("/proc/" + pid + "/task/" + pid + "/children").empty()) {
+    return false;
+  }
   const long call = blocked_in_call(pid);
   return call == 7 /* poll */ || call == 271 /* ppoll */ || call == 1;
 }

@@ -36,6 +36,27 @@ TEST(FreeProcessorsTest, CountedFromTheTasksRunning) {
   }
 }
 
+// The process's own awake threads, counted among the tasks running, take
+// no processor from it.
+TEST(FreeProcessorsTest, OwnThreadsLeftOut) {
+  const struct {
+    const char* what;
+    const char* line;
+    int ours;
+    int free;
+  } cases[] = {
+      {"a run alone with four awake threads", "5.0 5.0 5.0 5/300 1\n", 4, 15},
+      {"four of its threads and six others", "9.0 9.0 9.0 11/300 1\n", 4, 9},
+      {"fifteen runs, each with its two threads", "40.0 40.0 40.0 45/900 1\n",
+       2, 1},
+      {"more ours than running (one fell asleep)", "1.0 1.0 1.0 2/100 1\n", 3,
+       15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(free_processors_in(c.line, 15, c.ours), c.free) << c.what;
+  }
+}
+
 TEST(FreeProcessorsTest, ThisMachineHasOneToAllOfItsOwn) {
   const int usable = usable_processors();
   EXPECT_GE(usable, 1);

@@ -5,9 +5,25 @@
 namespace tirmo::threads {
 namespace {
 
-// How many times the owner looks at a job being done before it sleeps: a
-// job that is nearly done costs no sleep and wake.
-constexpr int LOOKS_BEFORE_SLEEPING = 1000;
+// The threads of every JobThread awake now.
+std::atomic<int> awake_threads{0};
+
+// Counts the calling thread as awake for its lifetime, except while it
+// sleeps (while an Asleep lives).
+class AwakeThread {
+ public:
+  AwakeThread() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
+  ~AwakeThread() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
+  AwakeThread(const AwakeThread&) = delete;
+  AwakeThread& operator=(const AwakeThread&) = delete;
+  // Made by the thread as it goes to sleep, gone as it wakes.
+  struct Asleep {
+    Asleep() { awake_threads.fetch_sub(1, std::memory_order_relaxed); }
+    ~Asleep() { awake_threads.fetch_add(1, std::memory_order_relaxed); }
+    Asleep(const Asleep&) = delete;
+    Asleep& operator=(const Asleep&) = delete;
+  };
+};
 
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,8 +34,10 @@ void pause() {
 }  // namespace
 
 JobThread::JobThread(std::function<int(uint64_t job)> work,
-                     int looks_before_sleeping)
-    : work_(std::move(work)), looks_before_sleeping_(looks_before_sleeping) {}
+                     int looks_before_sleeping, int owner_looks_before_sleeping)
+    : work_(std::move(work)),
+      looks_before_sleeping_(looks_before_sleeping),
+      owner_looks_before_sleeping_(owner_looks_before_sleeping) {}
 
 JobThread::~JobThread() {
   drop_pending();
@@ -36,10 +54,10 @@ bool JobThread::start() {
   return thread_.start([this] { serve(); });
 }
 
-uint64_t JobThread::post() {
+uint64_t JobThread::post(bool wake) {
   const uint64_t job = posted_.load(std::memory_order_relaxed);
   posted_.store(job + 1);
-  if (sleepers_.load() > 0) {
+  if (wake && sleepers_.load() > 0) {
     { std::lock_guard<std::mutex> lock(mutex_); }
     changed_.notify_all();
   }
@@ -70,7 +88,7 @@ void JobThread::run(uint64_t job) {
 }
 
 void JobThread::wait_while_busy(uint64_t done_before) {
-  for (int i = 0; i < LOOKS_BEFORE_SLEEPING; ++i) {
+  for (int i = 0; i < owner_looks_before_sleeping_; ++i) {
     if (done_.load() != done_before) return;
     pause();
   }
@@ -82,6 +100,7 @@ void JobThread::wait_while_busy(uint64_t done_before) {
 }
 
 void JobThread::serve() {
+  const AwakeThread awake;
   int looks = 0;
   while (true) {
     uint64_t job = 0;
@@ -97,6 +116,7 @@ void JobThread::serve() {
       continue;
     }
     looks = 0;
+    const AwakeThread::Asleep asleep;
     std::unique_lock<std::mutex> lock(mutex_);
     sleepers_.fetch_add(1);
     changed_.wait(lock, [&] {
@@ -131,6 +151,10 @@ void JobThread::drop_pending() {
   drop_below_.store(posted_.load());
   finish_all();
   failure_.store(0);
+}
+
+int awake_job_threads() {
+  return awake_threads.load(std::memory_order_relaxed);
 }
 
 }  // namespace tirmo::threads

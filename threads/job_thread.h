@@ -31,8 +31,12 @@ class JobThread {
   // job before it sleeps. Waking a sleeping thread takes tens of
   // microseconds, more than a short job; a thread whose jobs come that
   // often stays awake by looking, at the cost of its processor meanwhile.
+  // `owner_looks_before_sleeping`: how many times finish() looks at a job
+  // being done before it sleeps; for jobs of tens of microseconds, enough
+  // that the owner is awake when the job is done.
   explicit JobThread(std::function<int(uint64_t job)> work,
-                     int looks_before_sleeping = 0);
+                     int looks_before_sleeping = 0,
+                     int owner_looks_before_sleeping = 1000);
   // Drops the jobs not begun, waits for the one being done and joins the
   // thread.
   ~JobThread();
@@ -46,8 +50,10 @@ class JobThread {
   // Whether the thread runs.
   bool started() const { return thread_.running(); }
 
-  // Posts the next job; returns its number.
-  uint64_t post();
+  // Posts the next job; returns its number. With `wake` false a sleeping
+  // thread is left asleep, so that the job costs no wake-up when the caller
+  // is to do it itself (finish).
+  uint64_t post(bool wake = true);
   // How many jobs were posted; the next job's number.
   uint64_t posted() const { return posted_.load(std::memory_order_relaxed); }
 
@@ -76,6 +82,7 @@ class JobThread {
 
   std::function<int(uint64_t)> work_;
   const int looks_before_sleeping_;
+  const int owner_looks_before_sleeping_;
   // Jobs below posted_ are posted, below begun_ begun, below done_ done.
   // begun_ is at most one ahead of done_: one job at a time.
   std::atomic<uint64_t> posted_{0};
@@ -93,6 +100,11 @@ class JobThread {
   std::atomic<int> sleepers_{0};
   QuietThread thread_;
 };
+
+// How many JobThreads' threads of this process are awake now, doing a job
+// or looking for one, rather than asleep: the processors the process's
+// own threads take beside its main thread.
+int awake_job_threads();
 
 }  // namespace tirmo::threads
 

@@ -98,6 +98,38 @@ TEST(JobThreadTest, TheCallerWaitsOnlyForTheJobBeingDone) {
   EXPECT_FALSE(log.on_caller[0]);
 }
 
+// A thread doing a job counts as awake, and stops counting once joined:
+// the processors the process's own threads take.
+TEST(JobThreadTest, AThreadAtAJobIsAwake) {
+  const int before = awake_job_threads();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool begun = false, released = false;
+  {
+    JobThread jobs([&](uint64_t) {
+      std::unique_lock<std::mutex> lock(mutex);
+      begun = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return released; });
+      return 0;
+    });
+    ASSERT_TRUE(jobs.start());
+    jobs.post();
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return begun; });
+    }
+    EXPECT_GE(awake_job_threads(), before + 1);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(jobs.finish_all(), 0);
+  }
+  EXPECT_EQ(awake_job_threads(), before);
+}
+
 TEST(JobThreadTest, AFailureDropsTheJobsAfterItAndIsReportedFromItOn) {
   for (const bool started : {false, true}) {
     SCOPED_TRACE(started ? "started" : "not started");

@@ -58,7 +58,7 @@ int usable_processors() {
   return count > 0 ? count : 1;
 }
 
-int free_processors_in(const char* load_average, int usable) {
+int free_processors_in(const char* load_average, int usable, int also_ours) {
   // The fourth field is running/total: the tasks running or ready to run
   // right now, this one among them.
   const char* field = load_average;
@@ -69,10 +69,11 @@ int free_processors_in(const char* load_average, int usable) {
   if (field == nullptr) return usable;
   const long running = std::strtol(field, nullptr, 10);
   if (running < 1) return usable;
-  return static_cast<int>(std::clamp<long>(usable - (running - 1), 1, usable));
+  const long others = std::max<long>(running - 1 - also_ours, 0);
+  return static_cast<int>(std::clamp<long>(usable - others, 1, usable));
 }
 
-int free_processors() {
+int free_processors(int also_ours) {
   const int usable = usable_processors();
   const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return usable;
@@ -81,7 +82,7 @@ int free_processors() {
   close(fd);
   if (n <= 0) return usable;
   text[n] = '\0';
-  return free_processors_in(text, usable);
+  return free_processors_in(text, usable, also_ours);
 }
 
 }  // namespace tirmo::threads

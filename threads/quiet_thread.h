@@ -42,9 +42,10 @@ int usable_processors();
 
 // How many of those are free at the moment (at least 1, at most
 // usable_processors()): those not taken by the tasks the system has running
-// now, this one aside. A machine running one job per processor leaves a
-// run none to spare for threads, which would then only wait for one.
-int free_processors();
+// now, this one and `also_ours` more of this process's threads aside. A
+// machine running one job per processor leaves a run none to spare for
+// threads, which would then only wait for one.
+int free_processors(int also_ours = 0);
 
 }  // namespace tirmo::threads
 
