@@ -41,11 +41,13 @@ std::vector<std::string> pieces_of(LetterSet set) {
       pieces.insert(pieces.end(), {"\xC9", "\xE9", "\x8A", "\xD7", "\xFF"});
       break;
     case LetterSet::UTF_8:
-      pieces.insert(pieces.end(),
-                    {"\u00C9", "\u00E9", "\u0301", "\u0308", "\u03A3", "\u0391",
-                     "\u0416", "\u01C5", "\u0130", "\u023A", "\u212A", "\u6771",
-                     "\uFEFF", "\U00010400", "\xC3", "\xA9", "\xED\xA0\x80",
-                     "\xE2\x82", "\xC0\x80"});
+      pieces.insert(
+          pieces.end(),
+          {"\u00C9",       "\u00E9",     "\u0301",   "\u0308",
+           "\u03A3",       "\u0391",     "\u0416",   "\u01C5",
+           "\u0130",       "\u023A",     "\u212A",   "\u6771",
+           "\uFEFF",       "\U00010400", "\xC3",     "\xA9",
+           "\xED\xA0\x80", "\xE2\x82",   "\xC0\x80", "\xF8\x90\x90\x80"});
       break;
   }
   return pieces;

@@ -44,7 +44,13 @@ inline std::vector<PlainCharacter> plain_characters(letters::LetterSet set,
     int length = 1;
     char32_t code = lead;
     if (set == letters::LetterSet::UTF_8 && lead >= 0x80) {
-      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      // F8 to FF lead nothing: their bits below a 4-byte lead's would
+      // otherwise give a code point in range.
+      length = lead >= 0xF8   ? 0
+               : lead >= 0xF0 ? 4
+               : lead >= 0xE0 ? 3
+               : lead >= 0xC0 ? 2
+                              : 0;
       code = lead & (0x7F >> length);
       for (int i = 1; i < length; ++i) {
         if (at + i >= end || (byte(i) & 0xC0) != 0x80) length = 0;

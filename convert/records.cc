@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "cpu/baseline.h"
+#include "cpu/kept_codes.h"
 #include "cpu/way.h"
 #include "format/record_format.h"
 
@@ -44,9 +45,16 @@ struct Written {
 };
 
 // Copies the data bytes (FIRST_DATA_BYTE up) at the start of from[0] to
-// from[limit - 1] to `to`; `readable` bytes of `from` may be read. Returns
-// how many there are.
-size_t copy_data(char* to, const char* from, size_t limit, size_t readable) {
+// from[limit - 1] to `to`; `readable` bytes of `from` may be read and
+// `writable` of `to` written. Returns how many there are. A stride at a
+// time by `way` where it may read and write a stride past them (a long
+// run is most of a long line's record), else 16 bytes at a time where it
+// may read 16 past them.
+size_t copy_data(const cpu::Way& way, char* to, const char* from, size_t limit,
+                 size_t readable, size_t writable) {
+  if (readable >= limit + cpu::STRIDE && writable >= limit + cpu::STRIDE) {
+    return way.copy_data_run(from, to, limit);
+  }
   const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   if (readable >= limit + HELPER_READS_PAST) {
     return cpu::baseline::copy_data_run(to, bytes, limit);
@@ -143,66 +151,6 @@ Window take_window(const uint8_t* bytes, size_t* i, char* to, size_t* o,
   }
 }
 
-// A line of data bytes and TABs ended by the line end of its kind, whose
-// record holds at most cpu::LONGEST_CLEAN_LINE positions, within the WINDOW
-// bytes at bytes[in] on: written at to[out] on, its TABs as blanks and
-// without its trailing blanks, then its line end. Not taken (w->taken
-// false, nothing else set) when the bytes there are no such line; when it
-// is taken, *tabs_likely says whether it had a TAB. Needs
-// WINDOW_READS bytes to read and WINDOW_ROOM to write. Each run of data is
-// copied a piece at a time past its end and each TAB's blanks at once, the
-// controls of the window found at once, with no byte action.
-void take_tab_line(const uint8_t* bytes, size_t in, char* to, size_t out,
-                   bool lf_ends_lines, Written* w, bool* tabs_likely) {
-  uint64_t tabs;
-  const uint64_t controls = cpu::baseline::control_mask(bytes + in, &tabs);
-  const uint64_t others = controls & ~tabs;
-  if (others == 0) return;
-  const auto end = static_cast<size_t>(__builtin_ctzll(others));
-  const uint8_t line_end = bytes[in + end];
-  const size_t end_length = lf_ends_lines ? 1 : 2;
-  if (lf_ends_lines
-          ? line_end != format::LF
-          : line_end != format::CR || bytes[in + end + 1] != format::LF) {
-    return;
-  }
-  uint64_t before_end = tabs & ((uint64_t{1} << end) - 1);
-  size_t p = 0;  // record positions stored
-  size_t o = out;
-  size_t start = 0;  // of the run after the last TAB, in the window
-  while (true) {
-    const size_t next = before_end == 0
-                            ? end
-                            : static_cast<size_t>(__builtin_ctzll(before_end));
-    const size_t run = next - start;
-    for (size_t k = 0; k < run; k += PIECE) {
-      std::memcpy(to + o + k, bytes + in + start + k, PIECE);
-    }
-    o += run;
-    p += run;
-    if (before_end == 0) break;
-    const size_t blanks = TAB - p % TAB;
-    std::memcpy(to + o, TAB_BLANKS, TAB);
-    o += blanks;
-    p += blanks;
-    start = next + 1;
-    before_end &= before_end - 1;
-  }
-  if (p > cpu::LONGEST_CLEAN_LINE) return;
-  const size_t data_end = drop_trailing_blanks(to, out, o);
-  w->extent = p - (o - data_end);
-  o = data_end;
-  if (!lf_ends_lines) to[o++] = static_cast<char>(format::CR);
-  to[o++] = static_cast<char>(format::LF);
-  w->taken = true;
-  w->next = in + end + end_length;
-  w->end = o;
-  // A line without a TAB is one of data and blanks: the next may be worth
-  // the plain lines' pass.
-  w->ordinary = (tabs & ((uint64_t{1} << end) - 1)) == 0;
-  *tabs_likely = !w->ordinary;
-}
-
 // Reads the record at from[in] on by the record rules and writes its
 // written form, not yet converted, at to[out] on. Away from the ends of
 // the input and of the room, data bytes are copied PIECE at a time and a
@@ -210,9 +158,9 @@ void take_tab_line(const uint8_t* bytes, size_t in, char* to, size_t out,
 // written over next. Where *tabs_likely (the record before had a TAB, or
 // this one has had one), a WINDOW at a time; *tabs_likely is left saying
 // whether this record had a TAB.
-Written write_record(const char* from, size_t in, size_t length, char* to,
-                     size_t out, size_t room, format::LineEnd kind,
-                     bool* tabs_likely) {
+Written write_record(const cpu::Way& way, const char* from, size_t in,
+                     size_t length, char* to, size_t out, size_t room,
+                     format::LineEnd kind, bool* tabs_likely) {
   const bool lf_ends_lines = kind == format::LineEnd::LF;
   const auto* bytes = reinterpret_cast<const uint8_t*>(from);
   Written w{false, 0, 0, 0, true, false, true, false};
@@ -221,11 +169,6 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
   size_t o = out;
   bool ended_by_cr = false;
   bool tabbed = false;
-  if (*tabs_likely && length - in >= WINDOW_READS &&
-      room - out >= WINDOW_ROOM) {
-    take_tab_line(bytes, in, to, out, lf_ends_lines, &w, tabs_likely);
-    if (w.taken) return w;
-  }
   while (true) {
     if (p == RECORD) {
       // Full: a CR right after it belongs to it, and so does an LF where
@@ -269,7 +212,7 @@ Written write_record(const char* from, size_t in, size_t length, char* to,
     if (run != SIZE_MAX) {
       const size_t limit = std::min(RECORD - p, length - i);
       const size_t fits = std::min(limit, room - o);
-      run = copy_data(to + o, from + i, fits, length - i);
+      run = copy_data(way, to + o, from + i, fits, length - i, room - o);
       p += run;
       i += run;
       o += run;
@@ -357,6 +300,10 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
       cr_lf ? way.convert_clean_lines_cr_lf : way.convert_clean_lines_lf;
   const cpu::PlainLineConversion plain_lines =
       cr_lf ? way.convert_plain_lines_cr_lf : way.convert_plain_lines_lf;
+  const cpu::TabLineConversion tab_lines =
+      cr_lf ? way.convert_tab_lines_cr_lf : way.convert_tab_lines_lf;
+  const cpu::ControlLineConversion control_lines =
+      cr_lf ? way.convert_control_lines_cr_lf : way.convert_control_lines_lf;
   Moved moved{0, 0, 0, false};
   // to[pending] to to[moved.put - 1] are records written and not converted,
   // none of which may begin a run in its last two positions.
@@ -366,9 +313,22 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     if (n > 0) way.convert_span(to + pending, to + pending, n, n, SIZE_MAX);
     pending = moved.put;
   };
-  bool plain_next = true;     // the next record is worth the one pass
-  bool line_goes_on = false;  // the last record filled up
-  bool tabs_likely = false;   // the last record had a TAB
+  // Takes the lines a way's pass converted and wrote at to[moved.put] on;
+  // true when no record is left to take.
+  const auto take = [&](const cpu::PlainLines& lines) {
+    if (lines.lines == 0) return false;
+    convert_pending();
+    moved.taken += lines.taken;
+    moved.put += lines.put;
+    moved.records += lines.lines;
+    moved.after_cr = false;
+    pending = moved.put;
+    return moved.records == most_records || moved.taken == length;
+  };
+  bool plain_next = true;        // the next record is worth the one pass
+  bool line_goes_on = false;     // the last record filled up
+  bool tabs_likely = false;      // the last record had a TAB
+  bool controls_likely = false;  // it had a byte written behind a NUL
   while (moved.records < most_records && moved.taken < length) {
     if (plain_next) {
       // Clean lines first: they need no compaction, and their pass is the
@@ -387,24 +347,32 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
                             to + moved.put, room - moved.put,
                             most_records - moved.records);
       }
-      if (lines.lines > 0) {
-        convert_pending();
-        moved.taken += lines.taken;
-        moved.put += lines.put;
-        moved.records += lines.lines;
-        moved.after_cr = false;
-        pending = moved.put;
-        if (moved.records == most_records || moved.taken == length) break;
-      }
+      if (take(lines)) break;
     }
-    const Written w = write_record(from, moved.taken, length, to, moved.put,
-                                   room, kind, &tabs_likely);
+    if (tabs_likely &&
+        take(tab_lines(from + moved.taken, length - moved.taken, to + moved.put,
+                       room - moved.put, most_records - moved.records))) {
+      break;
+    }
+    if (controls_likely && control_lines != nullptr &&
+        take(control_lines(from + moved.taken, length - moved.taken,
+                           to + moved.put, room - moved.put,
+                           most_records - moved.records))) {
+      break;
+    }
+    const Written w = write_record(way, from, moved.taken, length, to,
+                                   moved.put, room, kind, &tabs_likely);
     if (!w.taken) break;
-    if (w.extent > RECORD - 2) {
-      // A run may begin in the record's last two positions, where it gets
-      // no exception: the record is converted alone, with its own limit,
-      // which only a record whose written form is its positions can have.
-      if (!w.plain) break;
+    if (w.extent > RECORD - 2 && !w.plain) break;
+    if (w.extent == RECORD &&
+        cpu::is_keep_upper_code(to[moved.put + RECORD - 2],
+                                to[moved.put + RECORD - 1])) {
+      // A run of two capitals may begin in the record's last two positions,
+      // where it gets no exception, and the only exception two capitals
+      // with a line end after them may be (Mc converts alike) is a kept
+      // code: the record is converted alone, with its own limit, which
+      // only a record whose written form is its positions can have. Any
+      // other record converts among the others as it would alone.
       convert_pending();
       way.convert_span(to + moved.put, to + moved.put, w.extent,
                        w.end - moved.put, cpu::LAST_EXCEPTION_START);
@@ -416,6 +384,7 @@ Moved convert_records(const cpu::Way& way, const char* from, size_t length,
     moved.after_cr = w.after_cr;
     if (moved.put - pending >= BATCH) convert_pending();
     plain_next = w.ordinary && !line_goes_on;
+    controls_likely = !w.plain;
     line_goes_on = w.filled;
   }
   convert_pending();

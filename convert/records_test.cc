@@ -140,6 +140,27 @@ std::vector<Shape> shapes() {
           return std::string(static_cast<size_t>(494 + i % 6), 'a') + " NY" +
                  std::string(static_cast<size_t>(i / 6), ' ');
         }));
+    add("exceptions before codes at a full record's end",
+        lines(48, kind, [](int i) {
+          const char* const ends[] = {"MCNY", "IIINY", "MCII", "MCMC",
+                                      "NY",   "II",    "MC",   "IIII"};
+          const std::string end = ends[i % 8];
+          // The end's last byte at positions 497 to 502 (1-based).
+          return std::string(static_cast<size_t>(497 + i / 8) - end.size(),
+                             'a') +
+                 end + (i % 2 == 0 ? "" : "xyz");
+        }));
+    add("TABs that fill the record and stride edges in TAB blanks",
+        lines(40, kind, [](int i) {
+          // A field of 1 to 40 bytes, a TAB and blanks, a TAB at positions
+          // 490 to 500, or one that fills the record with the line end
+          // after it.
+          std::string s(static_cast<size_t>(1 + i), 'N');
+          s += "\t   \t";
+          while (s.size() < 480) s += "AB\t";
+          return s + std::string(static_cast<size_t>(i % 12), 'C') + "\t" +
+                 (i % 3 == 0 ? "" : "NY");
+        }));
     add("full records followed by CR, LF, CR LF and data",
         std::string(500, 'M') + "\r" + std::string(500, 'N') + "\n" +
             std::string(500, 'O') + "\r\n" + std::string(500, 'P') + "Q\r\n" +
@@ -162,6 +183,22 @@ std::vector<Shape> shapes() {
           s.insert(static_cast<size_t>(i) % (s.size() + 1),
                    std::string{'\0', escaped[i % 7]});
           return s;
+        }));
+    add("NUL runs before every kind of byte", lines(120, kind, [](int i) {
+          const char after[] = {'A',  ' ',    '\x01', '\r', '\n',
+                                '\t', '\x1a', '\0',   'N',  'y'};
+          std::string s = words(i, static_cast<size_t>(i % 40));
+          s +=
+              std::string(static_cast<size_t>(1 + i % 4), '\0') + after[i % 10];
+          // Escaped blanks at the line's end, a control byte after them.
+          if (i % 3 == 0) s += std::string("\0 \0 ", 4);
+          if (i % 5 == 0) s += '\f';
+          return s;
+        }));
+    add("control bytes around 64 bytes on", lines(70, kind, [](int i) {
+          std::string s(static_cast<size_t>(50 + i % 20), 'M');
+          s[static_cast<size_t>(i) % s.size()] = '\x0b';
+          return s + (i % 2 == 0 ? "\x0c" : "II");
         }));
     add("a NUL at the end",
         lines(10, kind, [](int i) { return words(i, 40); }) + "ABC" + '\0');

@@ -171,6 +171,10 @@ TEST(ConvertUtf8Record, BytesOfTheirOwn) {
        "BC",
        "A\xF4\x90\x80\x80"
        "Bc"},
+      {"A\xF8\x90\x90\x80"
+       "BC",
+       "A\xF8\x90\x90\x80"
+       "Bc"},  // no lead byte: as a 4-byte lead it would give U+10400
       {"AB\xE2\x82", "Ab\xE2\x82"},  // cut short
       {"\xC3\x89\xC3", "\xC3\x89\xC3"},
       {"\xFF\xFE\xC3\x89\xC3\x89", "\xFF\xFE\xC3\x89\xC3\xA9"},

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/line_passes_for_test.h"
 #include "cpu/way.h"
 #include "format/line_end.h"
 
@@ -21,25 +22,12 @@ namespace {
 
 using format::LineEnd;
 
-struct Result {
-  PlainLines plain;
-  std::string written;
-};
-
-// `way`'s plain lines of `text`, from and into heap allocations exactly as
-// long as may be read and written.
-Result convert(const Way& way, const std::string& text, LineEnd kind,
-               size_t room, size_t most) {
-  std::unique_ptr<char[]> from(new char[std::max<size_t>(text.size(), 1)]);
-  std::copy(text.begin(), text.end(), from.get());
-  std::unique_ptr<char[]> to(new char[std::max<size_t>(room, 1)]);
-  const PlainLineConversion convert_plain_lines =
-      kind == LineEnd::CR_LF ? way.convert_plain_lines_cr_lf
-                             : way.convert_plain_lines_lf;
-  Result r;
-  r.plain = convert_plain_lines(from.get(), text.size(), to.get(), room, most);
-  r.written.assign(to.get(), r.plain.put);
-  return r;
+// `way`'s plain lines of `text`.
+PassResult convert(const Way& way, const std::string& text, LineEnd kind,
+                   size_t room, size_t most) {
+  return run_pass(kind == LineEnd::CR_LF ? way.convert_plain_lines_cr_lf
+                                         : way.convert_plain_lines_lf,
+                  text, room, most);
 }
 
 // The offsets in `text` after each of its first `lines` lines, ended by
@@ -87,27 +75,28 @@ TEST(PlainLines, EveryWayTakesThePortableWaysLines) {
   const Way& portable = *ways().front();
   for (const LineEnd kind : {LineEnd::CR_LF, LineEnd::LF}) {
     for (const std::string& text : texts(kind)) {
-      const Result want = convert(portable, text, kind, text.size(), SIZE_MAX);
-      const std::vector<size_t> taken = line_ends(text, want.plain.lines);
-      const std::vector<size_t> put = line_ends(want.written, want.plain.lines);
+      const PassResult want =
+          convert(portable, text, kind, text.size(), SIZE_MAX);
+      const std::vector<size_t> taken = line_ends(text, want.lines.lines);
+      const std::vector<size_t> put = line_ends(want.written, want.lines.lines);
       for (const Way* way : ways()) {
         if (!runs_on(*way, machine_features())) continue;
         for (const size_t room :
-             {text.size(), want.plain.put / 2, size_t{70}}) {
-          for (const size_t most : {SIZE_MAX, want.plain.lines / 3}) {
-            const Result r = convert(*way, text, kind, room, most);
-            const size_t n = r.plain.lines;
-            ASSERT_LE(n, std::min(want.plain.lines, most)) << way->name;
+             {text.size(), want.lines.put / 2, size_t{70}}) {
+          for (const size_t most : {SIZE_MAX, want.lines.lines / 3}) {
+            const PassResult r = convert(*way, text, kind, room, most);
+            const size_t n = r.lines.lines;
+            ASSERT_LE(n, std::min(want.lines.lines, most)) << way->name;
             const size_t expected_put = n == 0 ? 0 : put[n - 1];
             ASSERT_LE(expected_put, room) << way->name;
-            EXPECT_EQ(r.plain.taken, n == 0 ? 0 : taken[n - 1]) << way->name;
-            ASSERT_EQ(r.plain.put, expected_put) << way->name;
+            EXPECT_EQ(r.lines.taken, n == 0 ? 0 : taken[n - 1]) << way->name;
+            ASSERT_EQ(r.lines.put, expected_put) << way->name;
             EXPECT_EQ(r.written, want.written.substr(0, expected_put))
                 << way->name;
             // With room for all, it stops only near the end of its input.
             if (room == text.size() && most == SIZE_MAX) {
-              EXPECT_GE(r.plain.taken + 3 * STRIDE + LONGEST_CLEAN_LINE,
-                        want.plain.taken)
+              EXPECT_GE(r.lines.taken + 3 * STRIDE + LONGEST_CLEAN_LINE,
+                        want.lines.taken)
                   << way->name;
             }
           }

@@ -89,6 +89,47 @@ struct PlainLines {
 using PlainLineConversion = PlainLines (*)(const char* from, size_t length,
                                            char* to, size_t room, size_t most);
 
+// The TAB lines at the start of from[0] to from[length - 1], converted
+// and written into to[0] onwards as their records are written: lines with
+// no byte below format::FIRST_DATA_BYTE but TABs and their line end, the
+// scan's own (CR LF, or LF alone), whose record holds at most
+// LONGEST_CLEAN_LINE positions, each TAB read as blanks up to the next
+// multiple of format::TAB_WIDTH (at least one). Each comes out as its
+// record, converted as convert::convert_record leaves it, is written: its
+// positions up to its last non-blank, then its line end. A line without a
+// TAB is one too. Otherwise as a PlainLineConversion: at most `most` lines,
+// only whole lines whose written form fits in to[0] to to[room - 1], and it
+// may stop early at any line. Reads from[0] to from[length - 1] only and
+// writes to[0] to to[room - 1] only; past what it put, `to` holds any
+// bytes. `to` does not overlap `from`.
+using TabLineConversion = PlainLines (*)(const char* from, size_t length,
+                                         char* to, size_t room, size_t most);
+
+// The control lines at the start of from[0] to from[length - 1],
+// converted and written into to[0] onwards as their records are written:
+// lines of data bytes, control bytes stored as data (those below
+// format::FIRST_DATA_BYTE but NUL, TAB, LF, CR and SUB) and NUL escapes (a
+// NUL and the byte after it, whatever that is, one position holding that
+// byte), ended by the scan's own line end (CR LF, or LF alone), whose
+// record holds at most LONGEST_CLEAN_LINE positions. Each comes out as its
+// record, converted as convert::convert_record leaves it, is written: its
+// positions up to its last non-blank, each byte below
+// format::FIRST_DATA_BYTE behind a NUL, then its line end. A line of data
+// alone is one too. Otherwise as a PlainLineConversion: at most `most`
+// lines, only whole lines whose written form fits in to[0] to to[room -
+// 1], and it may stop early at any line. Reads from[0] to from[length - 1]
+// only and writes to[0] to to[room - 1] only; past what it put, `to` holds
+// any bytes. `to` does not overlap `from`.
+using ControlLineConversion = PlainLines (*)(const char* from, size_t length,
+                                             char* to, size_t room,
+                                             size_t most);
+
+// Copies the data bytes (format::FIRST_DATA_BYTE up) at the start of
+// from[0] to from[limit - 1] to `to`, and returns how many there are.
+// Reads from[0] to from[limit + STRIDE - 2] and writes to[0] to
+// to[limit + STRIDE - 2] at most: past the run, `to` holds any bytes.
+using DataRunCopy = size_t (*)(const char* from, char* to, size_t limit);
+
 // One way: its kernels run only on a machine with all of `needs`.
 struct Way {
   const char* name;  // as TIRMO_CPU names it
@@ -100,6 +141,12 @@ struct Way {
   CleanLineConversion convert_clean_lines_lf;
   PlainLineConversion convert_plain_lines_cr_lf;
   PlainLineConversion convert_plain_lines_lf;
+  TabLineConversion convert_tab_lines_cr_lf;
+  TabLineConversion convert_tab_lines_lf;
+  DataRunCopy copy_data_run;
+  // Null in a way that leaves these lines to the record rules.
+  ControlLineConversion convert_control_lines_cr_lf;
+  ControlLineConversion convert_control_lines_lf;
 };
 
 // Every way this build has, the plainest first and each better than those

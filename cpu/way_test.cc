@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -184,6 +185,36 @@ TEST(Ways, RecordHelpersAgreeWithThePortableWay) {
       std::vector<uint8_t> to(limit + 16, 0);
       helpers.copy_line(to.data(), bytes.data(), limit);
       ASSERT_EQ(0, std::memcmp(to.data(), bytes.data(), limit));
+    }
+  }
+}
+
+// Every way's run of data copied a stride at a time is the run the
+// portable way copies, whatever the bytes past it, for runs ending at
+// every place of a stride and limits of up to several strides; reading
+// and writing no byte past those it may, in allocations exactly as long.
+TEST(Ways, DataRunsCopyAsThePortableWayCopiesThem) {
+  const Way& portable = *ways().front();
+  std::mt19937 random(4);
+  for (int round = 0; round < 2000; ++round) {
+    const size_t limit = random() % 300;
+    const size_t readable = limit + STRIDE - 1;
+    std::vector<uint8_t> bytes = random_bytes(random, readable);
+    if (round % 3 == 0) {
+      // A long run, ending anywhere.
+      const size_t run = random() % (limit + 1);
+      for (size_t i = 0; i < run; ++i) bytes[i] = 'A' + i % 26;
+    }
+    const std::unique_ptr<char[]> from(new char[readable]);
+    std::memcpy(from.get(), bytes.data(), readable);
+    std::vector<char> want(readable, '#');
+    const size_t n = portable.copy_data_run(from.get(), want.data(), limit);
+    for (const Way* way : ways()) {
+      if (!runs_on(*way, machine_features())) continue;
+      const std::unique_ptr<char[]> to(new char[readable]);
+      ASSERT_EQ(way->copy_data_run(from.get(), to.get(), limit), n)
+          << way->name << ", limit " << limit;
+      ASSERT_EQ(std::memcmp(to.get(), want.data(), n), 0) << way->name;
     }
   }
 }

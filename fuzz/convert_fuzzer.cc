@@ -7,7 +7,7 @@
 // converting this machine runs gives the same bytes; its clean lines are
 // found and converted as the rules say, in one pass and in two; and its
 // records of every shape in bulk as the one-by-one path reads, converts
-// and writes them.
+// and writes them, and so are the lines of each way's passes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -213,6 +213,53 @@ void check_records(const uint8_t* data, size_t size) {
   }
 }
 
+// The input as the bytes of a record file of either kind: the lines that
+// each way's passes of plain lines, TAB lines and control lines take, with
+// room for all and with the room the input's first byte chooses, are the
+// records the one-by-one path reads first, taken and written as it takes
+// and writes them.
+void check_line_passes(const uint8_t* data, size_t size) {
+  using tirmo::cpu::PlainLines;
+  using tirmo::format::LineEnd;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const size_t rooms[] = {8 * size + 64,
+                          size == 0 ? 0 : data[0] * size_t{3} % (size + 1)};
+  std::unique_ptr<char[]> from(new char[size == 0 ? 1 : size]);
+  std::memcpy(from.get(), data, size);
+  for (const LineEnd kind : {LineEnd::CR_LF, LineEnd::LF}) {
+    const tirmo::convert::RecordByRecord model =
+        tirmo::convert::records_one_by_one(text, kind);
+    const bool cr_lf = kind == LineEnd::CR_LF;
+    for (const tirmo::cpu::Way* way : tirmo::cpu::ways()) {
+      if (!tirmo::cpu::runs_on(*way, tirmo::cpu::machine_features())) {
+        continue;
+      }
+      const tirmo::cpu::PlainLineConversion passes[] = {
+          cr_lf ? way->convert_plain_lines_cr_lf : way->convert_plain_lines_lf,
+          cr_lf ? way->convert_tab_lines_cr_lf : way->convert_tab_lines_lf,
+          cr_lf ? way->convert_control_lines_cr_lf
+                : way->convert_control_lines_lf};
+      for (const tirmo::cpu::PlainLineConversion pass : passes) {
+        if (pass == nullptr) continue;
+        for (const size_t room : rooms) {
+          std::unique_ptr<char[]> to(new char[room == 0 ? 1 : room]);
+          const PlainLines lines =
+              pass(from.get(), size, to.get(), room, SIZE_MAX);
+          const size_t k = lines.lines;
+          check(k <= model.put.size());
+          if (k == 0) {
+            check(lines.taken == 0 && lines.put == 0);
+            continue;
+          }
+          check(lines.taken == model.taken[k - 1]);
+          check(lines.put == model.put[k - 1] && lines.put <= room);
+          check(std::memcmp(to.get(), model.written.data(), lines.put) == 0);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -220,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_ways_agree(data, size);
   check_clean_lines(data, size);
   check_records(data, size);
+  check_line_passes(data, size);
 
   // The input cut or padded with blanks to one record, in heap allocations of
   // exactly RECORD_LENGTH bytes so that AddressSanitizer sees a stray read.

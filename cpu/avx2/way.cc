@@ -19,9 +19,11 @@
 #include <cstdint>
 
 #include "cpu/avx2/bytes.h"
+#include "cpu/avx2/convert_plain_lines.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_span.h"
-#include "cpu/generic/plain_lines.h"
+#include "cpu/generic/data_runs.h"
+#include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
@@ -167,6 +169,15 @@ extern const Way AVX2_WAY = {
                               avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
     avx2::convert_plain_lines<false,
                               avx2::convert_span<avx2::Bytes, avx2::KeptCodes>>,
+    avx2::convert_tab_lines<true,
+                            avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
+                            avx2::StrideControls<avx2::Bytes>>,
+    avx2::convert_tab_lines<false,
+                            avx2::convert_span<avx2::Bytes, avx2::KeptCodes>,
+                            avx2::StrideControls<avx2::Bytes>>,
+    avx2::copy_data_run<avx2::Bytes>,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu

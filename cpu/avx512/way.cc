@@ -22,10 +22,13 @@
 #include <cstdint>
 
 #include "cpu/avx512/bytes.h"
+#include "cpu/avx512/convert_control_lines.h"
 #include "cpu/avx512/convert_plain_lines.h"
+#include "cpu/avx512/convert_tab_lines.h"
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/data_runs.h"
 #include "cpu/kept_codes.h"
 
 namespace tirmo::cpu {
@@ -130,6 +133,13 @@ extern const Way AVX512_WAY = {
                                 avx512::PopcountCounter, false>,
     avx512::convert_plain_lines<avx512::KeptCodes, true>,
     avx512::convert_plain_lines<avx512::KeptCodes, false>,
+    avx512::convert_tab_lines<avx512::KeptCodes, true>,
+    avx512::convert_tab_lines<avx512::KeptCodes, false>,
+    avx512::copy_data_run<avx512::Bytes>,
+    avx512::convert_control_lines<
+        true, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
+    avx512::convert_control_lines<
+        false, avx512::convert_span<avx512::Bytes, avx512::KeptCodes>>,
 };
 
 }  // namespace tirmo::cpu

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cpu/generic/plain_lines.h"
+#include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 #include "format/record_format.h"
 
@@ -96,6 +97,36 @@ size_t scan_clean_lines(const char* bytes, size_t length, size_t* lines) {
   return clean;
 }
 
+// The masks of the TAB lines' pass, a byte at a time up to the line's
+// end.
+struct Controls {
+  static uint64_t of(const char* at, uint64_t* tabs) {
+    uint64_t found = 0;
+    for (size_t i = 0; i < STRIDE; ++i) {
+      const auto b = static_cast<uint8_t>(at[i]);
+      if (b >= format::FIRST_DATA_BYTE) continue;
+      if (b != format::TAB) {
+        *tabs = found;
+        return found | uint64_t{1} << i;
+      }
+      found |= uint64_t{1} << i;
+    }
+    *tabs = found;
+    return found;
+  }
+};
+
+// A DataRunCopy of cpu/way.h, a byte at a time, copying the run alone.
+size_t copy_data_run(const char* from, char* to, size_t limit) {
+  size_t n = 0;
+  while (n < limit &&
+         static_cast<uint8_t>(from[n]) >= format::FIRST_DATA_BYTE) {
+    to[n] = from[n];
+    ++n;
+  }
+  return n;
+}
+
 // The clean lines found, then converted: the plain composition of the
 // two, which the other ways' single pass is held against.
 template <bool CR_LF>
@@ -120,6 +151,13 @@ extern const Way PORTABLE_WAY = {
     portable::convert_clean_lines<false>,
     portable::convert_plain_lines<true, portable::convert_span>,
     portable::convert_plain_lines<false, portable::convert_span>,
+    portable::convert_tab_lines<true, portable::convert_span,
+                                portable::Controls>,
+    portable::convert_tab_lines<false, portable::convert_span,
+                                portable::Controls>,
+    portable::copy_data_run,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu

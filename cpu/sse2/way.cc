@@ -15,7 +15,9 @@
 #include "cpu/generic/clean_lines.h"
 #include "cpu/generic/convert_clean_lines.h"
 #include "cpu/generic/convert_span.h"
+#include "cpu/generic/data_runs.h"
 #include "cpu/generic/plain_lines.h"
+#include "cpu/generic/tab_lines.h"
 #include "cpu/kept_codes.h"
 #include "cpu/sse2/bytes.h"
 
@@ -115,6 +117,15 @@ extern const Way SSE2_WAY = {
                               sse2::convert_span<sse2::Bytes, sse2::KeptCodes>>,
     sse2::convert_plain_lines<false,
                               sse2::convert_span<sse2::Bytes, sse2::KeptCodes>>,
+    sse2::convert_tab_lines<true,
+                            sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
+                            sse2::StrideControls<sse2::Bytes>>,
+    sse2::convert_tab_lines<false,
+                            sse2::convert_span<sse2::Bytes, sse2::KeptCodes>,
+                            sse2::StrideControls<sse2::Bytes>>,
+    sse2::copy_data_run<sse2::Bytes>,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace tirmo::cpu
