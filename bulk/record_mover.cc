@@ -6,9 +6,7 @@
 #include <new>
 
 #include "bulk/record_start.h"
-#include "convert/byte_set_case.h"
-#include "convert/utf8_case.h"
-#include "cpu/way.h"
+#include "convert/set_records.h"
 #include "format/record_format.h"
 
 namespace tirmo::bulk {
@@ -66,49 +64,19 @@ bool short_of_room(size_t room, size_t put) {
   return room - put < MOST_WRITTEN;
 }
 
-// The bytes of the first `lines` lines of the `length` bytes at `text`,
-// each line ended by an LF.
-size_t length_of_lines(const char* text, size_t length, size_t lines) {
-  const char* at = text;
-  const char* end = text + length;
-  for (size_t i = 0; i < lines; ++i) {
-    at = static_cast<const char*>(
-             std::memchr(at, format::LF, static_cast<size_t>(end - at))) +
-         1;
-  }
-  return static_cast<size_t>(at - text);
-}
-
 }  // namespace
 
 RecordMover::RecordMover(threads::ThreadPolicy policy,
                          letters::LetterSet letters)
     : policy_(policy), letters_(letters), head_length_(HEAD_LENGTH) {}
 
-recfile::BulkRecords RecordMover::convert_in_set(
-    const recfile::BulkBytes& bytes, size_t limit) const {
-  const bool utf8 = letters_ == letters::LetterSet::UTF_8;
-  // A line of UTF-8 text may grow by half: only what surely fits is taken.
-  const size_t length =
-      std::min(bytes.available, utf8 ? bytes.room / 3 * 2 : bytes.room);
-  const cpu::Way& way = cpu::chosen_way();
-  size_t lines = 0;
-  size_t clean = (bytes.line_end == format::LineEnd::LF
-                      ? way.clean_lines_lf
-                      : way.clean_lines_cr_lf)(bytes.from, length, &lines);
-  if (lines > limit) {
-    clean = length_of_lines(bytes.from, clean, limit);
-    lines = limit;
-  }
-  // Clean lines end with an LF, never right after a CR that ends one.
-  if (utf8) {
-    return {lines, clean,
-            convert::convert_utf8_lines_into(bytes.from, clean, bytes.to),
-            false};
-  }
-  std::memcpy(bytes.to, bytes.from, clean);
-  convert::convert_byte_set_lines(letters_, bytes.to, clean);
-  return {lines, clean, clean, false};
+convert::Moved RecordMover::convert_records(const char* from, size_t length,
+                                            char* to, size_t room,
+                                            format::LineEnd kind,
+                                            size_t most_records,
+                                            size_t* slowly) const {
+  return convert::convert_set_records(letters_, from, length, to, room, kind,
+                                      most_records, slowly);
 }
 
 void RecordMover::do_part(Part& part) const {
@@ -116,8 +84,8 @@ void RecordMover::do_part(Part& part) const {
     std::memcpy(part.copy_to, part.to, part.moved.put);
     return;
   }
-  part.moved = convert::convert_records(part.from, part.length, part.to,
-                                        part.room, part.line_end, SIZE_MAX);
+  part.moved = convert_records(part.from, part.length, part.to, part.room,
+                               part.line_end, SIZE_MAX);
 }
 
 int RecordMover::start_helpers(int wanted) {
@@ -151,13 +119,10 @@ char* RecordMover::own_place(int k, size_t room) {
 
 recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
                                           size_t limit) {
-  if (letters_ != letters::LetterSet::ASCII) {
-    return convert_in_set(bytes, limit);
-  }
   const format::LineEnd kind = bytes.line_end;
   auto at_once = [&](size_t most) {
-    return as_bulk(convert::convert_records(bytes.from, bytes.available,
-                                            bytes.to, bytes.room, kind, most));
+    return as_bulk(convert_records(bytes.from, bytes.available, bytes.to,
+                                   bytes.room, kind, most));
   };
   // Fewer records than a stretch has, once in a while (a stop): converted
   // here, without cutting.
@@ -183,8 +148,8 @@ recfile::BulkRecords RecordMover::convert(const recfile::BulkBytes& bytes,
                                     bytes.available, kind);
     if (head_length >= bytes.available) return at_once(recfile::ALL_RECORDS);
     const Clock::time_point start = Clock::now();
-    head = convert::convert_records(bytes.from, head_length, bytes.to,
-                                    bytes.room, kind, SIZE_MAX);
+    head = convert_records(bytes.from, head_length, bytes.to, bytes.room, kind,
+                           SIZE_MAX);
     if (head.taken < head_length) return as_bulk(head);
     if (nanoseconds_per_byte_ == 0) {
       nanoseconds_per_byte_ = nanoseconds_between(start, Clock::now()) /
@@ -227,7 +192,7 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   int parts = policy_.parts(
       helpers,
       static_cast<int64_t>(static_cast<double>(rest) * nanoseconds_per_byte_),
-      in_place);
+      in_place && !slow_);
   const int worth = policy_.helpers_worth(static_cast<int64_t>(
       static_cast<double>(bytes.input_length) * nanoseconds_per_byte_));
   parts = std::min(
@@ -268,8 +233,11 @@ recfile::BulkRecords RecordMover::convert_in_parts(
   const size_t own_length = starts[1] - head_length;
   const size_t own_room =
       in_place ? std::min(own_length, room_left) : room_left;
-  const convert::Moved own = convert::convert_records(
-      from + head_length, own_length, to + head.put, own_room, kind, SIZE_MAX);
+  size_t slowly = 0;
+  const convert::Moved own =
+      convert_records(from + head_length, own_length, to + head.put, own_room,
+                      kind, SIZE_MAX, &slowly);
+  slow_ = 2 * slowly > own.taken;
   if (own_length > 0) {
     // A part that took longer than the last (its output's pages touched
     // for the first time, a processor taken away) counts for less.

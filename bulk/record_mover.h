@@ -34,9 +34,8 @@ namespace tirmo::bulk {
 // stretch ends there when the head stops short. A part a helper has not
 // begun when the caller needs it is the caller's too; a helper that cannot
 // be started leaves its parts to the caller. The helpers are joined when
-// the mover goes. In a letter set other than ascii the clean lines are
-// found first and then converted in the set into the room, on the
-// caller's thread alone.
+// the mover goes. Every record is converted in the run's letter set
+// (convert::convert_set_records), whoever converts it.
 class RecordMover : public recfile::BulkConversion {
  public:
   explicit RecordMover(
@@ -67,9 +66,12 @@ class RecordMover : public recfile::BulkConversion {
     char* copy_to = nullptr;
   };
 
-  // convert() in a letter set other than ascii.
-  recfile::BulkRecords convert_in_set(const recfile::BulkBytes& bytes,
-                                      size_t limit) const;
+  // convert::convert_records in the run's letter set; *slowly as
+  // convert::convert_set_records gives it.
+  convert::Moved convert_records(const char* from, size_t length, char* to,
+                                 size_t room, format::LineEnd kind,
+                                 size_t most_records,
+                                 size_t* slowly = nullptr) const;
   // Has `wanted` helpers running, as far as the run may have them and
   // they can be started; returns how many run.
   int start_helpers(int wanted);
@@ -110,6 +112,11 @@ class RecordMover : public recfile::BulkConversion {
   // How long a byte of the last stretch took to convert, as the caller
   // measured its own share.
   double nanoseconds_per_byte_ = 0;
+  // Most of the caller's own share of the last stretch was converted
+  // otherwise than by the way's kernels in one pass (a letter set's slower
+  // forms): its records, though written as long as read, pay for more
+  // helpers.
+  bool slow_ = false;
   // Declared last: their threads are joined before the parts go.
   std::unique_ptr<threads::JobThread> helper_threads_[MOST_HELPERS];
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "letters/letter_set.h"
+
 namespace tirmo::bulk {
 
 // The shapes of lines.
@@ -100,23 +102,53 @@ inline std::string shaped_line(Shape shape, const std::string& line,
   return line;
 }
 
+// Names in the letters of `set` beyond ASCII, in its encoding (none for
+// ascii): in UTF-8 Latin-1, Cyrillic and Greek ones, a final sigma, a mark
+// inside a run and after A to Z, and capitals that lower to more bytes.
+inline std::vector<std::string> set_words(letters::LetterSet set) {
+  switch (set) {
+    case letters::LetterSet::ASCII:
+      break;
+    case letters::LetterSet::CP437:
+      return {"M\x9ALLER", "\x90MILE", "\x8E\x8FS",
+              "\xA5O\xA4"
+              "A"};
+    case letters::LetterSet::CP1252:
+      return {"GONZ\xC1LEZ", "\xC9MILE", "\x8AKODA", "\xD8RSTED"};
+    case letters::LetterSet::UTF_8:
+      return {
+          "M\xC3\x9CLLER",
+          "\xC3\x89MILE",
+          "\xD0\x94\xD0\x9C\xD0\x98\xD0\xA2\xD0\xA0\xD0\x98\xD0\x99",
+          "\xCE\xA3\xCE\xA9\xCE\x9A\xCE\xA1\xCE\x91\xCE\xA4\xCE\x97\xCE\xA3",
+          "\xC8\xBA\xC8\xBA\xC8\xBA",
+          "A\xCC\x81"
+          "B",
+          "\xC3\x89\xCC\x81T\xC3\x89"};
+  }
+  return {};
+}
+
 // Lines of `shape`, each ended by `eol`, of at least `length` bytes in all,
 // made from address lines of none to five words (clean ones are at most
-// 60 bytes long); the same text for the same arguments.
-inline std::string shaped_lines(Shape shape, size_t length,
-                                const std::string& eol, uint32_t seed = 1) {
-  static const char* const WORDS[] = {
-      "JOHN",      "SMITH", "III",      "MCDONALD", "PO BOX 12",
-      "NEW YORK,", "NY",    "10001",    "MAIN ST",  "O'BRIEN",
-      "DC",        "a",     "MARY-ANN", "IV"};
+// 60 bytes long; with `set`'s words too, 80); the same text for the same
+// arguments.
+inline std::string shaped_lines(
+    Shape shape, size_t length, const std::string& eol, uint32_t seed = 1,
+    letters::LetterSet set = letters::DEFAULT_LETTER_SET) {
+  std::vector<std::string> words = {"JOHN",      "SMITH",     "III", "MCDONALD",
+                                    "PO BOX 12", "NEW YORK,", "NY",  "10001",
+                                    "MAIN ST",   "O'BRIEN",   "DC",  "a",
+                                    "MARY-ANN",  "IV"};
+  for (const std::string& word : set_words(set)) words.push_back(word);
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < length) {
     std::string line;
-    const int words = static_cast<int>(random() % 6);
-    for (int w = 0; w < words; ++w) {
+    const int count = static_cast<int>(random() % 6);
+    for (int w = 0; w < count; ++w) {
       if (w > 0) line += ' ';
-      line += WORDS[random() % std::size(WORDS)];
+      line += words[random() % words.size()];
     }
     text += shaped_line(shape, line, random) + eol;
   }

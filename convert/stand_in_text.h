@@ -57,6 +57,31 @@ inline size_t next_high_byte(const char* bytes, size_t from, size_t end) {
   return end;
 }
 
+// The first of bytes[from] to bytes[end - 1] that is Q or q, or `end`:
+// eight bytes at a time, as they are mostly far apart.
+inline size_t next_stand_in_letter(const char* bytes, size_t from, size_t end) {
+  constexpr uint64_t ONES = 0x0101010101010101;
+  constexpr uint64_t SMALL_Q = ONES * static_cast<uint8_t>(LOWERED_STAND_IN);
+  constexpr uint64_t CASE_BIT = ONES * cpu::LOWERING_SHIFT;
+  size_t at = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + sizeof(uint64_t) <= end; at += sizeof(uint64_t)) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      // A byte of 0 where the byte is Q or q; the lowest such is exact.
+      const uint64_t x = (word | CASE_BIT) ^ SMALL_Q;
+      const uint64_t zero = (x - ONES) & ~x & (ONES << 7);
+      if (zero != 0) {
+        return at + static_cast<size_t>(std::countr_zero(zero) / 8);
+      }
+    }
+  }
+  for (; at < end; ++at) {
+    if ((bytes[at] | cpu::LOWERING_SHIFT) == LOWERED_STAND_IN) return at;
+  }
+  return end;
+}
+
 // True when one of bytes[0] to bytes[end - 1] is 80 hex or more: 64 bytes
 // at a time where every x86-64 has SSE2.
 inline bool has_high_byte(const char* bytes, size_t end) {

@@ -9,6 +9,9 @@
 // time instead.
 #include "convert/utf8_case.h"
 
+#include <string.h>  // memrchr
+
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <span>
 
 #include "convert/proper_case.h"
+#include "convert/records.h"
 #include "convert/stand_in_text.h"
 #include "convert/utf8_pair_blocks.h"
 #include "convert/utf8_pair_blocks_avx512.h"
@@ -43,6 +47,15 @@ constexpr size_t PIECE = 4096;
 // The most bytes of ASCII lines that go through the ASCII conversion at
 // once, read again while they are in the cache.
 constexpr size_t ASCII_TOGETHER = 16 * PIECE;
+
+// The bytes of lines the records' form takes at once, and the most their
+// records' written forms take: a record's positions and its line end for
+// each of them when every line holds a TAB.
+constexpr size_t RECORDS_PIECE = 4096;
+constexpr size_t RECORDS_WRITTEN = 8 * RECORDS_PIECE;
+
+// The longest line of the bulk form, its line end included.
+constexpr size_t LONGEST_LINE = cpu::LONGEST_CLEAN_LINE + 2;
 
 // True when `high` bytes beyond ASCII among `length` are so many that the
 // text costs less converted one character at a time than through
@@ -104,6 +117,7 @@ struct Found {
   size_t count = 0;
   bool same_lengths = true;    // every lowering as long as its capital
   bool by_characters = false;  // a mark after A to Z: take the plain rules
+  size_t stopped_at = 0;       // ... at this byte
 };
 
 // Keeps the character of `length` bytes at text[at] in `s`, and puts its
@@ -173,6 +187,7 @@ Found find_stand_ins(const char* text, size_t end, char* stand_in_text,
     } else if (letter.letter_class == LetterClass::MARK) {
       if (ascii_capital_before) {
         result.by_characters = true;
+        result.stopped_at = at;
         return result;
       }
       if (capital_before) {
@@ -420,6 +435,165 @@ size_t convert_utf8_lines_into(const char* text, size_t length, char* output) {
     }
   }
   convert_ascii(length);
+  return out;
+}
+
+namespace {
+
+// The positions of a record that the `length` bytes of a line at `line`
+// fill, their TABs read as blanks up to the next multiple of TAB_WIDTH.
+size_t positions_of(const char* line, size_t length) {
+  size_t positions = 0;
+  const char* at = line;
+  const char* const end = line + length;
+  while (true) {
+    const auto* tab = static_cast<const char*>(
+        std::memchr(at, format::TAB, static_cast<size_t>(end - at)));
+    if (tab == nullptr) return positions + static_cast<size_t>(end - at);
+    positions += static_cast<size_t>(tab - at);
+    positions += format::TAB_WIDTH - positions % format::TAB_WIDTH;
+    at = tab + 1;
+  }
+}
+
+// How many of the `length` bytes at `text` (at most RECORDS_PIECE) the
+// records' form takes at once: whole lines, each ended by an LF (after a
+// CR where lines end in CR LF), up to the first that holds a NUL or whose
+// positions might reach a record's last ones, so that each record is a
+// line's, or a part of one ended by a lone CR, and holds the line's bytes.
+size_t records_piece(const char* text, size_t length, format::LineEnd kind) {
+  size_t at = 0;
+  while (at < length) {
+    const char* line = text + at;
+    const auto* lf =
+        static_cast<const char*>(std::memchr(line, format::LF, length - at));
+    if (lf == nullptr) break;
+    const auto bytes = static_cast<size_t>(lf - line);  // before the LF
+    if (kind == format::LineEnd::CR_LF &&
+        (bytes == 0 || lf[-1] != static_cast<char>(format::CR))) {
+      break;
+    }
+    if (bytes > cpu::LONGEST_CLEAN_LINE + 1 ||
+        std::memchr(line, format::NUL, bytes) != nullptr ||
+        positions_of(line, bytes) > cpu::LONGEST_CLEAN_LINE + 1) {
+      break;
+    }
+    at += bytes + 1;
+  }
+  return at;
+}
+
+// Gives the kept characters of `found` back to out[0] to out[put - 1],
+// the records converted from stand_in_text[0] to stand_in_text[taken - 1]:
+// each Q and q of those bytes is written, in order, and nothing else
+// writes one, so that the bytes of a stand-in come where the Qs of its
+// place come among them. In place where every lowering is as long as its
+// capital, else into `to` (room for half as much again as `put`); returns
+// the output's length.
+size_t give_back_records(const char* stand_in_text, size_t taken,
+                         const StandIn* found, size_t count, char* out,
+                         size_t put, bool same_lengths, char* to) {
+  size_t o = 0;       // out's bytes looked at
+  size_t copied = 0;  // out's bytes copied to `to`
+  size_t made = 0;    // to's bytes
+  size_t next = 0;    // the next of `found`
+  for (size_t q = next_stand_in_letter(stand_in_text, 0, taken); q < taken;
+       q = next_stand_in_letter(stand_in_text, q + 1, taken)) {
+    o = next_stand_in_letter(out, o, put);
+    if (o == put) break;
+    if (next == count || found[next].at != q) {
+      ++o;  // a Q or q of the text's own
+      continue;
+    }
+    const StandIn& s = found[next++];
+    const char* bytes = s.lowered_length != 0 && out[o] == LOWERED_STAND_IN
+                            ? s.lowered
+                            : s.original;
+    const size_t length = bytes == s.lowered ? s.lowered_length : s.length;
+    if (same_lengths) {
+      std::memcpy(out + o, bytes, length);
+    } else {
+      std::memcpy(to + made, out + copied, o - copied);
+      made += o - copied;
+      std::memcpy(to + made, bytes, length);
+      made += length;
+      copied = o + s.length;
+    }
+    o += s.length;
+    q += s.length - 1;
+  }
+  if (same_lengths) return put;
+  std::memcpy(to + made, out + copied, put - copied);
+  return made + put - copied;
+}
+
+}  // namespace
+
+Moved convert_utf8_records(const char* from, size_t length, char* to,
+                           size_t room, format::LineEnd kind,
+                           size_t most_records) {
+  size_t piece = records_piece(from, std::min(length, RECORDS_PIECE), kind);
+  if (piece == 0) return {0, 0, 0, false};
+  char stand_in_text[RECORDS_PIECE];
+  std::memcpy(stand_in_text, from, piece);
+  StandIn found[RECORDS_PIECE / 2];
+  Found f = find_stand_ins(from, piece, stand_in_text, found);
+  if (f.by_characters) {
+    // The lines before the one where a mark follows A to Z.
+    const void* lf = memrchr(from, format::LF, f.stopped_at);
+    piece = lf == nullptr
+                ? 0
+                : static_cast<size_t>(static_cast<const char*>(lf) - from) + 1;
+    while (f.count > 0 && found[f.count - 1].at >= piece) --f.count;
+    if (piece == 0) return {0, 0, 0, false};
+  }
+  // Where a lowering changes a length, the records go to a place of their
+  // own first, and only as many as surely fit once given back.
+  char converted[RECORDS_WRITTEN];
+  char* const place = f.same_lengths ? to : converted;
+  const size_t place_room =
+      f.same_lengths ? room : std::min(room / 3 * 2, sizeof converted);
+  Moved m = convert_records(stand_in_text, piece, place, place_room, kind,
+                            most_records);
+  m.put = give_back_records(stand_in_text, m.taken, found, f.count, place,
+                            m.put, f.same_lengths, to);
+  return m;
+}
+
+size_t convert_utf8_lines_within(const char* text, size_t length, char* output,
+                                 size_t room, size_t* taken) {
+  size_t in = 0;
+  size_t out = 0;
+  while (in < length) {
+    // What surely fits goes straight into the room, as whole lines.
+    const size_t fits = (room - out) / 3 * 2;
+    if (fits >= length - in) {
+      out += convert_utf8_lines_into(text + in, length - in, output + out);
+      in = length;
+      break;
+    }
+    const char* last_lf =
+        static_cast<const char*>(memrchr(text + in, format::LF, fits));
+    if (last_lf != nullptr) {
+      const auto lines = static_cast<size_t>(last_lf + 1 - (text + in));
+      out += convert_utf8_lines_into(text + in, lines, output + out);
+      in += lines;
+      continue;
+    }
+    // Near the room's end: the next line converted aside, taken if it fits.
+    const char* lf = static_cast<const char*>(std::memchr(
+        text + in, format::LF, std::min(length - in, LONGEST_LINE)));
+    const size_t line =
+        lf == nullptr ? length - in : static_cast<size_t>(lf + 1 - (text + in));
+    char converted[converted_lines_capacity(LONGEST_LINE)];
+    if (line > LONGEST_LINE) break;
+    const size_t put = convert_utf8_lines_into(text + in, line, converted);
+    if (put > room - out) break;
+    std::memcpy(output + out, converted, put);
+    out += put;
+    in += line;
+  }
+  *taken = in;
   return out;
 }
 

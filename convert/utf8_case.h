@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <span>
 
+#include "convert/records.h"
+#include "format/line_end.h"
 #include "format/record_format.h"
 #include "letters/unicode_letters.h"
 
@@ -59,6 +61,25 @@ constexpr size_t converted_lines_capacity(size_t length) {
 // it as they were. Returns the output's length. Reads text[0] to
 // text[length - 1] only.
 size_t convert_utf8_lines_into(const char* text, size_t length, char* output);
+
+// As convert_utf8_lines_into into a room of `room` bytes, for lines each
+// ended by an LF (the last perhaps without one): the first lines of `text`
+// whose conversion fits there are converted into it, as many as fit
+// (*taken gets their length, line ends included), and the length of their
+// conversion is returned. The room does not overlap `text`.
+size_t convert_utf8_lines_within(const char* text, size_t length, char* output,
+                                 size_t room, size_t* taken);
+
+// As convert_records (convert/records.h), each record converted as
+// convert_utf8_record converts it and written as the record writer writes
+// the result, for records that are lines of UTF-8 text (a line, or a part
+// of one ended by a lone CR) with no NUL, no lone LF where lines end in CR
+// LF, and too few bytes to fill a record; it takes at most 4 KiB of them
+// at once, through the ASCII records' conversion with stand-ins, and may
+// stop early at any record.
+Moved convert_utf8_records(const char* from, size_t length, char* to,
+                           size_t room, format::LineEnd kind,
+                           size_t most_records);
 
 }  // namespace tirmo::convert
 

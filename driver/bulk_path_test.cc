@@ -84,7 +84,8 @@ std::vector<std::string> unusual_lines(const std::string& eol) {
 }
 
 // Lines of names in the letters of every set, in UTF-8 and in the two code
-// pages, and UTF-8 sequences across position 500, each ended by `eol`.
+// pages, UTF-8 sequences across position 500, and names in lines of other
+// shapes, each ended by `eol`.
 std::vector<std::string> letter_lines(const std::string& eol) {
   const std::string capital_a = std::string(499, 'A');
   std::string lengthening;  // U+023A lowers to three bytes
@@ -101,6 +102,12 @@ std::vector<std::string> letter_lines(const std::string& eol) {
       capital_a + "\xF0\x90\x90\x80" + eol,
       lengthening + eol,
       "\xC3\x89\tTAB \xC3\x89" + eol,
+      // The shapes of lines beyond clean ones: blank-padded, TABs, three
+      // blanks, a control byte, in UTF-8 and the code pages.
+      "GONZ\xC3\x81LEZ M\xC3\x9CLLER" + std::string(50, ' ') + eol,
+      "\xD0\x94\xD0\x9C\xD0\x98\xD0\xA2\tMCA\t\xCE\xA3\xCE\xA3" + eol,
+      "M\x9ALLER \x90MILE   " + eol,
+      "GONZ\xC1LEZ\t\xC9MILE\x0c" + eol,
   };
 }
 

@@ -2,7 +2,9 @@
 // from the first byte (its value modulo the number of sets): the rest cut
 // or padded with blanks to one record converts as the plain rules convert
 // it; ascii converts as convert_record does; taken as a text of lines it
-// converts in bulk as its lines do one by one; and, read as the bytes of a
+// converts in bulk as its lines do one by one; taken as a text of records,
+// with either line end, its records in bulk (convert_set_records) are
+// those the one-by-one path reads and writes; and, read as the bytes of a
 // long UTF-8 line, the record ends where no well-formed sequence is split.
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +17,11 @@
 #include "convert/byte_set_case.h"
 #include "convert/letter_rules_for_test.h"
 #include "convert/proper_case.h"
+#include "convert/records_for_test.h"
+#include "convert/set_records.h"
 #include "convert/utf8_case.h"
 #include "cpu/way.h"
+#include "format/line_end.h"
 #include "format/record_format.h"
 #include "letters/letter_set.h"
 #include "letters/utf8_record_end.h"
@@ -82,6 +87,34 @@ void check_lines(LetterSet set, const std::string& text) {
   check(bulk == one_by_one);
 }
 
+// The text as records in bulk in the set, from and into heap copies of
+// exactly the bytes it may read and write, against the records the
+// one-by-one path reads, converts by the plain rules and writes.
+void check_records(LetterSet set, const std::string& text,
+                   tirmo::format::LineEnd kind) {
+  const tirmo::convert::RecordByRecord model =
+      tirmo::convert::records_one_by_one(
+          text, kind, set == LetterSet::UTF_8, [set](char* record, int n) {
+            return tirmo::convert::convert_by_the_letter_rules(
+                set, std::string(record, RECORD_LENGTH), n);
+          });
+  const size_t room = 3 * text.size() + 64;
+  std::unique_ptr<char[]> from(new char[text.size() + 1]);
+  std::memcpy(from.get(), text.data(), text.size());
+  std::unique_ptr<char[]> to(new char[room]);
+  const tirmo::convert::Moved moved = tirmo::convert::convert_set_records(
+      set, from.get(), text.size(), to.get(), room, kind, SIZE_MAX);
+  const size_t k = moved.records;
+  check(k <= model.put.size());
+  if (k == 0) {
+    check(moved.taken == 0 && moved.put == 0);
+    return;
+  }
+  check(moved.taken == model.taken[k - 1] && moved.put == model.put[k - 1] &&
+        moved.after_cr == model.after_cr[k - 1]);
+  check(std::memcmp(to.get(), model.written.data(), moved.put) == 0);
+}
+
 // The end of a record of the bytes read as a long UTF-8 line: at most a
 // record, at least a record less three bytes, and no well-formed sequence
 // begins before it and ends after it.
@@ -117,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   check_record_end(bytes);
   check_lines(set, bytes);
+  check_records(set, bytes, tirmo::format::LineEnd::CR_LF);
+  check_records(set, bytes, tirmo::format::LineEnd::LF);
 
   std::string record(RECORD_LENGTH, ' ');
   record.replace(0, bytes.size() < record.size() ? bytes.size() : record.size(),

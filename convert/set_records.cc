@@ -1,0 +1,250 @@
+// Records in a letter set through the ASCII records' conversion: in the
+// code pages, a piece of the input with stand-ins for the capitals beyond
+// ASCII (convert/stand_in_text.h) goes through convert_records, and the
+// capitals are given back in the output, where they come in the order they
+// came in the input; in UTF-8 the records of ASCII alone go through
+// convert_records as they are, and the clean lines beyond ASCII through
+// the UTF-8 bulk form.
+#include "convert/set_records.h"
+
+#include <string.h>  // memrchr
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "convert/records.h"
+#include "convert/stand_in_text.h"
+#include "convert/utf8_case.h"
+#include "cpu/way.h"
+#include "format/line_end.h"
+#include "format/record_format.h"
+#include "letters/byte_letters.h"
+#include "letters/letter_class.h"
+#include "letters/letter_set.h"
+
+namespace tirmo::convert {
+namespace {
+
+// The most bytes of the input given stand-ins at once: their copy is on
+// the stack, and in the cache when it is converted.
+constexpr size_t PIECE = 16 * 1024;
+
+// Adds the records `m`, taken from from[moved->taken] on, to `moved`; an LF
+// right after a CR that ended the last of them is taken with it, so that
+// the next records begin after it.
+void add_records(Moved* moved, const Moved& m, const char* from,
+                 size_t length) {
+  moved->taken += m.taken;
+  moved->put += m.put;
+  moved->records += m.records;
+  if (m.records == 0) return;
+  moved->after_cr = m.after_cr;
+  if (m.after_cr && moved->taken < length) {
+    if (from[moved->taken] == static_cast<char>(format::LF)) ++moved->taken;
+    moved->after_cr = false;
+  }
+}
+
+// How many of the `length` bytes at `text` make a piece: all of them up to
+// PIECE, else those up to the last line end (CR or LF) among the first
+// PIECE, or PIECE when there is none.
+size_t piece_of(const char* text, size_t length) {
+  if (length <= PIECE) return length;
+  for (size_t end = PIECE; end > 0; --end) {
+    const char b = text[end - 1];
+    if (b == static_cast<char>(format::LF) ||
+        b == static_cast<char>(format::CR)) {
+      return end;
+    }
+  }
+  return PIECE;
+}
+
+// Copies the `length` bytes at `from` to `to` with STAND_IN_CAPITAL for
+// each capital of `letters` beyond ASCII, when there is one; returns
+// whether there was (and else leaves `to` as it was).
+bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
+                         size_t length, char* to) {
+  const auto capital_at = [&](size_t at) {
+    return class_of(letters, from[at]) == letters::LetterClass::CAPITAL;
+  };
+  size_t at = next_high_byte(from, 0, length);
+  while (at < length && !capital_at(at)) {
+    at = next_high_byte(from, at + 1, length);
+  }
+  if (at == length) return false;
+  std::memcpy(to, from, length);
+  for (; at < length; at = next_high_byte(from, at + 1, length)) {
+    if (capital_at(at)) to[at] = STAND_IN_CAPITAL;
+  }
+  return true;
+}
+
+// Gives the capitals beyond ASCII of original[0] to original[taken - 1],
+// whose stand-ins are in stand_ins[0] onwards, back to out[0] to out[put -
+// 1], the records converted from them: every Q and q of the records' bytes
+// is written, in order, and nothing else writes one, so that the k-th of
+// them in the input is the k-th in the output.
+void give_back_capitals(const letters::ByteLetters& letters,
+                        const char* original, const char* stand_ins,
+                        size_t taken, char* out, size_t put) {
+  size_t o = 0;
+  for (size_t i = next_stand_in_letter(stand_ins, 0, taken); i < taken;
+       i = next_stand_in_letter(stand_ins, i + 1, taken)) {
+    o = next_stand_in_letter(out, o, put);
+    if (o == put) return;
+    if (original[i] != stand_ins[i]) {
+      const auto capital = static_cast<unsigned char>(original[i]);
+      out[o] = static_cast<char>(
+          out[o] == LOWERED_STAND_IN ? letters.lowered[capital] : capital);
+    }
+    ++o;
+  }
+}
+
+// convert_set_records in a code page.
+Moved code_page_records(const letters::ByteLetters& letters, const char* from,
+                        size_t length, char* to, size_t room,
+                        format::LineEnd kind, size_t most_records,
+                        size_t* slowly) {
+  char stand_ins[PIECE];
+  Moved moved{0, 0, 0, false};
+  while (moved.records < most_records && moved.taken < length) {
+    const char* at = from + moved.taken;
+    const size_t piece = piece_of(at, length - moved.taken);
+    const bool any = copy_with_stand_ins(letters, at, piece, stand_ins);
+    const Moved m =
+        convert_records(any ? stand_ins : at, piece, to + moved.put,
+                        room - moved.put, kind, most_records - moved.records);
+    if (any) {
+      give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
+                         m.put);
+      *slowly += m.taken;
+    }
+    add_records(&moved, m, from, length);
+    if (m.records == 0 || m.taken < piece) break;
+  }
+  return moved;
+}
+
+// The bytes of the first `lines` lines of the `length` bytes at `text`,
+// each line ended by an LF.
+size_t length_of_lines(const char* text, size_t length, size_t lines) {
+  const char* at = text;
+  const char* end = text + length;
+  for (size_t i = 0; i < lines; ++i) {
+    at = static_cast<const char*>(
+             std::memchr(at, format::LF, static_cast<size_t>(end - at))) +
+         1;
+  }
+  return static_cast<size_t>(at - text);
+}
+
+// The LFs among the `length` bytes at `text`.
+size_t count_lfs(const char* text, size_t length) {
+  size_t count = 0;
+  for (size_t i = 0; i < length; ++i) {
+    count += text[i] == static_cast<char>(format::LF) ? 1 : 0;
+  }
+  return count;
+}
+
+// The start of the line that holds text[at]: after the last line end (LF,
+// else CR) before it, or 0.
+size_t line_start(const char* text, size_t at) {
+  const void* lf = memrchr(text, format::LF, at);
+  if (lf != nullptr) {
+    return static_cast<size_t>(static_cast<const char*>(lf) - text) + 1;
+  }
+  const void* cr = memrchr(text, format::CR, at);
+  return cr == nullptr
+             ? 0
+             : static_cast<size_t>(static_cast<const char*>(cr) - text) + 1;
+}
+
+// The clean lines at the start of from[0] to from[length - 1], at most
+// `most_records` of them, converted in UTF-8 into the room, as many as fit.
+Moved utf8_clean_lines(const char* from, size_t length, char* to, size_t room,
+                       format::LineEnd kind, size_t most_records) {
+  static const cpu::Way& way = cpu::chosen_way();
+  size_t lines = 0;
+  size_t clean = (kind == format::LineEnd::LF
+                      ? way.clean_lines_lf
+                      : way.clean_lines_cr_lf)(from, length, &lines);
+  if (lines > most_records) {
+    clean = length_of_lines(from, clean, most_records);
+    lines = most_records;
+  }
+  if (lines == 0) return {0, 0, 0, false};
+  size_t taken = 0;
+  const size_t put = convert_utf8_lines_within(from, clean, to, room, &taken);
+  if (taken < clean) lines = count_lfs(from, taken);
+  // Clean lines end with an LF, never right after a CR that ends one.
+  return {taken, put, lines, false};
+}
+
+// convert_set_records in UTF-8: the records before the line that holds
+// the next byte beyond ASCII through convert_records, then the clean lines
+// from there in the UTF-8 bulk form, in turns.
+Moved utf8_records(const char* from, size_t length, char* to, size_t room,
+                   format::LineEnd kind, size_t most_records, size_t* slowly) {
+  Moved moved{0, 0, 0, false};
+  while (moved.records < most_records && moved.taken < length) {
+    const char* at = from + moved.taken;
+    const size_t rest = length - moved.taken;
+    const size_t high = next_high_byte(at, 0, rest);
+    const size_t ascii = high == rest ? rest : line_start(at, high);
+    if (ascii > 0) {
+      const Moved m =
+          convert_records(at, ascii, to + moved.put, room - moved.put, kind,
+                          most_records - moved.records);
+      add_records(&moved, m, from, length);
+      if (m.taken < ascii || moved.records == most_records ||
+          moved.taken == length) {
+        break;
+      }
+      at = from + moved.taken;
+    }
+    Moved m =
+        utf8_clean_lines(at, length - moved.taken, to + moved.put,
+                         room - moved.put, kind, most_records - moved.records);
+    if (m.records == 0) {
+      m = convert_utf8_records(at, length - moved.taken, to + moved.put,
+                               room - moved.put, kind,
+                               most_records - moved.records);
+    }
+    add_records(&moved, m, from, length);
+    *slowly += m.taken;
+    if (m.records == 0) break;
+  }
+  return moved;
+}
+
+}  // namespace
+
+Moved convert_set_records(letters::LetterSet set, const char* from,
+                          size_t length, char* to, size_t room,
+                          format::LineEnd kind, size_t most_records,
+                          size_t* slowly) {
+  size_t slow = 0;
+  Moved moved{0, 0, 0, false};
+  switch (set) {
+    case letters::LetterSet::ASCII:
+      moved = convert_records(from, length, to, room, kind, most_records);
+      break;
+    case letters::LetterSet::CP437:
+    case letters::LetterSet::CP1252:
+      moved = code_page_records(letters::byte_letters(set), from, length, to,
+                                room, kind, most_records, &slow);
+      break;
+    case letters::LetterSet::UTF_8:
+      moved = utf8_records(from, length, to, room, kind, most_records, &slow);
+      break;
+  }
+  if (slowly != nullptr) *slowly = slow;
+  return moved;
+}
+
+}  // namespace tirmo::convert
