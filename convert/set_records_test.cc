@@ -34,16 +34,27 @@ std::vector<std::string> words_of(LetterSet set) {
                                     "MCA",  "x",        "Ab",    "RR"};
   const std::vector<std::string> more =
       set == LetterSet::CP437
-          ? std::vector<std::string>{"M\x9A" "LLER", "\x90MILE", "\x8E\x8F",
-                                     "NY\x9A", "\x81\x82", "\x80X"}
+          ? std::vector<std::string>{std::string("M\x9A") + "LLER",
+                                     "\x90MILE",
+                                     "\x8E\x8F",
+                                     "NY\x9A",
+                                     "\x81\x82",
+                                     "\x80X"}
       : set == LetterSet::CP1252
           ? std::vector<std::string>{"GONZ\xC1LEZ", "\xC9MILE", "\x8A\x8C",
-                                     "NY\xD9", "\xE9\xFF", "\xC0X", "\xD7"}
-          : std::vector<std::string>{
-                "M\xC3\x9CLLER", "\xC3\x89MILE", "\xD0\x94\xD0\x9C\xD0\x98",
-                "\xCE\xA3\xCE\xA9\xCE\xA3", "\xC8\xBA\xC8\xBA",
-                "\xC3\x89\xCC\x81T", "NY\xC3\x89", "\xE2\x82\xAC",
-                "\xF0\x90\x90\x80", "\xC3", "\x89"};
+                                     "NY\xD9",      "\xE9\xFF", "\xC0X",
+                                     "\xD7"}
+          : std::vector<std::string>{"M\xC3\x9CLLER",
+                                     "\xC3\x89MILE",
+                                     "\xD0\x94\xD0\x9C\xD0\x98",
+                                     "\xCE\xA3\xCE\xA9\xCE\xA3",
+                                     "\xC8\xBA\xC8\xBA",
+                                     "\xC3\x89\xCC\x81T",
+                                     "NY\xC3\x89",
+                                     "\xE2\x82\xAC",
+                                     "\xF0\x90\x90\x80",
+                                     "\xC3",
+                                     "\x89"};
   words.insert(words.end(), more.begin(), more.end());
   return words;
 }
