@@ -9,11 +9,13 @@
 
 #include <string.h>  // memrchr
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "convert/byte_set_case.h"
 #include "convert/records.h"
 #include "convert/stand_in_text.h"
 #include "convert/utf8_case.h"
@@ -104,31 +106,6 @@ void give_back_capitals(const letters::ByteLetters& letters,
   }
 }
 
-// convert_set_records in a code page.
-Moved code_page_records(const letters::ByteLetters& letters, const char* from,
-                        size_t length, char* to, size_t room,
-                        format::LineEnd kind, size_t most_records,
-                        size_t* slowly) {
-  char stand_ins[PIECE];
-  Moved moved{0, 0, 0, false};
-  while (moved.records < most_records && moved.taken < length) {
-    const char* at = from + moved.taken;
-    const size_t piece = piece_of(at, length - moved.taken);
-    const bool any = copy_with_stand_ins(letters, at, piece, stand_ins);
-    const Moved m =
-        convert_records(any ? stand_ins : at, piece, to + moved.put,
-                        room - moved.put, kind, most_records - moved.records);
-    if (any) {
-      give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
-                         m.put);
-      *slowly += m.taken;
-    }
-    add_records(&moved, m, from, length);
-    if (m.records == 0 || m.taken < piece) break;
-  }
-  return moved;
-}
-
 // The bytes of the first `lines` lines of the `length` bytes at `text`,
 // each line ended by an LF.
 size_t length_of_lines(const char* text, size_t length, size_t lines) {
@@ -162,6 +139,64 @@ size_t line_start(const char* text, size_t at) {
   return cr == nullptr
              ? 0
              : static_cast<size_t>(static_cast<const char*>(cr) - text) + 1;
+}
+
+// The clean lines at the start of from[0] to from[length - 1], at most
+// `most_records` of them and as many as the room holds, copied and
+// converted in the code page `set` in its own bulk form, which gives its
+// capitals beyond ASCII stand-ins in the same strides.
+Moved code_page_clean_lines(letters::LetterSet set, const char* from,
+                            size_t length, char* to, size_t room,
+                            format::LineEnd kind, size_t most_records) {
+  static const cpu::Way& way = cpu::chosen_way();
+  size_t lines = 0;
+  size_t clean = (kind == format::LineEnd::LF ? way.clean_lines_lf
+                                              : way.clean_lines_cr_lf)(
+      from, std::min(length, room), &lines);
+  if (lines > most_records) {
+    clean = length_of_lines(from, clean, most_records);
+    lines = most_records;
+  }
+  if (lines == 0) return {0, 0, 0, false};
+  std::memcpy(to, from, clean);
+  convert_byte_set_lines(set, to, clean);
+  // Clean lines end with an LF, never right after a CR that ends one.
+  return {clean, clean, lines, false};
+}
+
+// convert_set_records in a code page: the clean lines from where it is
+// through the set's bulk form, and else a piece of records through
+// stand-ins, in turns.
+Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
+                        char* to, size_t room, format::LineEnd kind,
+                        size_t most_records, size_t* slowly) {
+  const letters::ByteLetters& letters = letters::byte_letters(set);
+  char stand_ins[PIECE];
+  Moved moved{0, 0, 0, false};
+  while (moved.records < most_records && moved.taken < length) {
+    const char* at = from + moved.taken;
+    const Moved clean = code_page_clean_lines(
+        set, at, length - moved.taken, to + moved.put, room - moved.put, kind,
+        most_records - moved.records);
+    if (clean.records > 0) {
+      add_records(&moved, clean, from, length);
+      *slowly += clean.taken;
+      continue;
+    }
+    const size_t piece = piece_of(at, length - moved.taken);
+    const bool any = copy_with_stand_ins(letters, at, piece, stand_ins);
+    const Moved m =
+        convert_records(any ? stand_ins : at, piece, to + moved.put,
+                        room - moved.put, kind, most_records - moved.records);
+    if (any) {
+      give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
+                         m.put);
+      *slowly += m.taken;
+    }
+    add_records(&moved, m, from, length);
+    if (m.records == 0 || m.taken < piece) break;
+  }
+  return moved;
 }
 
 // The clean lines at the start of from[0] to from[length - 1], at most
@@ -236,8 +271,8 @@ Moved convert_set_records(letters::LetterSet set, const char* from,
       break;
     case letters::LetterSet::CP437:
     case letters::LetterSet::CP1252:
-      moved = code_page_records(letters::byte_letters(set), from, length, to,
-                                room, kind, most_records, &slow);
+      moved = code_page_records(set, from, length, to, room, kind, most_records,
+                                &slow);
       break;
     case letters::LetterSet::UTF_8:
       moved = utf8_records(from, length, to, room, kind, most_records, &slow);
