@@ -17,6 +17,7 @@
 
 #include "convert/byte_set_case.h"
 #include "convert/records.h"
+#include "convert/stand_in_passes.h"
 #include "convert/stand_in_text.h"
 #include "convert/utf8_case.h"
 #include "cpu/way.h"
@@ -62,48 +63,6 @@ size_t piece_of(const char* text, size_t length) {
     }
   }
   return PIECE;
-}
-
-// Copies the `length` bytes at `from` to `to` with STAND_IN_CAPITAL for
-// each capital of `letters` beyond ASCII, when there is one; returns
-// whether there was (and else leaves `to` as it was).
-bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
-                         size_t length, char* to) {
-  const auto capital_at = [&](size_t at) {
-    return class_of(letters, from[at]) == letters::LetterClass::CAPITAL;
-  };
-  size_t at = next_high_byte(from, 0, length);
-  while (at < length && !capital_at(at)) {
-    at = next_high_byte(from, at + 1, length);
-  }
-  if (at == length) return false;
-  std::memcpy(to, from, length);
-  for (; at < length; at = next_high_byte(from, at + 1, length)) {
-    if (capital_at(at)) to[at] = STAND_IN_CAPITAL;
-  }
-  return true;
-}
-
-// Gives the capitals beyond ASCII of original[0] to original[taken - 1],
-// whose stand-ins are in stand_ins[0] onwards, back to out[0] to out[put -
-// 1], the records converted from them: every Q and q of the records' bytes
-// is written, in order, and nothing else writes one, so that the k-th of
-// them in the input is the k-th in the output.
-void give_back_capitals(const letters::ByteLetters& letters,
-                        const char* original, const char* stand_ins,
-                        size_t taken, char* out, size_t put) {
-  size_t o = 0;
-  for (size_t i = next_stand_in_letter(stand_ins, 0, taken); i < taken;
-       i = next_stand_in_letter(stand_ins, i + 1, taken)) {
-    o = next_stand_in_letter(out, o, put);
-    if (o == put) return;
-    if (original[i] != stand_ins[i]) {
-      const auto capital = static_cast<unsigned char>(original[i]);
-      out[o] = static_cast<char>(
-          out[o] == LOWERED_STAND_IN ? letters.lowered[capital] : capital);
-    }
-    ++o;
-  }
 }
 
 // The bytes of the first `lines` lines of the `length` bytes at `text`,
