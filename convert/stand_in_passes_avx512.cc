@@ -20,9 +20,12 @@ namespace {
 
 constexpr size_t BLOCK = HIGH_TABLE_BLOCK;
 // The queue of original bytes between the input's Q and q and the
-// output's: a block's worth of them is taken at a time, and a block of
-// the input may add a block's worth more before they are.
-constexpr size_t QUEUE = 4 * BLOCK;
+// output's is filled this many blocks of the input at a time, once it
+// holds fewer than an output block wants: its stores are done long
+// before the loads that take them.
+constexpr size_t FILL_BLOCKS = 32;
+// Its room: what is left in it (fewer than a block's worth) and a fill.
+constexpr size_t QUEUE = (FILL_BLOCKS + 1) * BLOCK;
 
 // A bit for each of the first `length` (at most 64) bytes of a block.
 __mmask64 first_bytes(size_t length) {
@@ -37,29 +40,41 @@ __mmask64 stand_in_letters(__m512i v) {
 }
 
 // The original bytes at the input's Q and q, in order: the next of them
-// at bytes[head], `count` of them, filled a block of the input at a time.
+// at bytes[head], `count` of them.
 class Queue {
  public:
   Queue(const char* original, const char* stand_ins, size_t taken)
       : original_(original), stand_ins_(stand_ins), taken_(taken) {}
 
-  // Fills the queue from the input until it holds `wanted` (at most 64)
-  // or the input ends; returns how many it holds.
+  // Fills the queue from the input, FILL_BLOCKS blocks of it at a time,
+  // until it holds `wanted` (at most 64) or the input ends; returns how
+  // many it holds.
   int fill(int wanted) {
-    while (count_ < wanted && at_ < taken_) {
-      if (head_ + static_cast<size_t>(count_) + BLOCK > QUEUE) {
-        std::memmove(bytes_, bytes_ + head_, static_cast<size_t>(count_));
-        head_ = 0;
+    // In locals: the queue's stores may be taken to change the members.
+    const char* const original = original_;
+    const char* const stand_ins = stand_ins_;
+    const size_t taken = taken_;
+    size_t at = at_;
+    while (count_ < wanted && at < taken) {
+      std::memmove(bytes_, bytes_ + head_, static_cast<size_t>(count_));
+      head_ = 0;
+      char* end = bytes_ + count_;
+      const auto add = [&](__mmask64 inside) {
+        const __mmask64 found =
+            stand_in_letters(_mm512_maskz_loadu_epi8(inside, stand_ins + at));
+        const __m512i v = _mm512_maskz_loadu_epi8(inside, original + at);
+        _mm512_storeu_si512(end, _mm512_maskz_compress_epi8(found, v));
+        end += std::popcount(found);
+      };
+      const size_t stop = std::min(taken, at + FILL_BLOCKS * BLOCK);
+      for (; at + BLOCK <= stop; at += BLOCK) add(~__mmask64{0});
+      if (at < stop) {
+        add(first_bytes(stop - at));
+        at = stop;
       }
-      const __mmask64 inside = first_bytes(taken_ - at_);
-      const __mmask64 found =
-          stand_in_letters(_mm512_maskz_loadu_epi8(inside, stand_ins_ + at_));
-      const __m512i v = _mm512_maskz_loadu_epi8(inside, original_ + at_);
-      _mm512_storeu_si512(bytes_ + head_ + static_cast<size_t>(count_),
-                          _mm512_maskz_compress_epi8(found, v));
-      count_ += std::popcount(found);
-      at_ += BLOCK;
+      count_ = static_cast<int>(end - bytes_);
     }
+    at_ = at;
     return count_;
   }
 
@@ -81,7 +96,7 @@ class Queue {
   size_t at_ = 0;
   size_t head_ = 0;
   int count_ = 0;
-  alignas(64) char bytes_[QUEUE] = {};
+  alignas(64) char bytes_[QUEUE];
 };
 
 }  // namespace
