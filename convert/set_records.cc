@@ -131,6 +131,7 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
                         size_t most_records, size_t* slowly) {
   const letters::ByteLetters& letters = letters::byte_letters(set);
   char stand_ins[PIECE];
+  char originals[originals_room(PIECE)];
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
     const char* at = from + moved.taken;
@@ -143,13 +144,14 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
       continue;
     }
     const size_t piece = piece_of(at, length - moved.taken);
-    const bool any = copy_with_stand_ins(letters, at, piece, stand_ins);
+    size_t count = 0;
+    const bool any =
+        copy_with_stand_ins(letters, at, piece, stand_ins, originals, &count);
     const Moved m =
         convert_records(any ? stand_ins : at, piece, to + moved.put,
                         room - moved.put, kind, most_records - moved.records);
     if (any) {
-      give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
-                         m.put);
+      give_back_capitals(letters, originals, count, to + moved.put, m.put);
       *slowly += m.taken;
     }
     add_records(&moved, m, from, length);

@@ -32,7 +32,8 @@ bool wide() {
 }  // namespace
 
 bool copy_with_stand_ins_portable(const letters::ByteLetters& letters,
-                                  const char* from, size_t length, char* to) {
+                                  const char* from, size_t length, char* to,
+                                  char* originals, size_t* count) {
   const auto capital_at = [&](size_t at) {
     return class_of(letters, from[at]) == letters::LetterClass::CAPITAL;
   };
@@ -45,44 +46,53 @@ bool copy_with_stand_ins_portable(const letters::ByteLetters& letters,
   for (; at < length; at = next_high_byte(from, at + 1, length)) {
     if (capital_at(at)) to[at] = STAND_IN_CAPITAL;
   }
+  size_t n = 0;
+  for (size_t i = next_stand_in_letter(to, 0, length); i < length;
+       i = next_stand_in_letter(to, i + 1, length)) {
+    originals[n++] = from[i];
+  }
+  *count = n;
   return true;
 }
 
 void give_back_capitals_portable(const letters::ByteLetters& letters,
-                                 const char* original, const char* stand_ins,
-                                 size_t taken, char* out, size_t put) {
+                                 const char* originals, size_t count, char* out,
+                                 size_t put) {
   size_t o = 0;
-  for (size_t i = next_stand_in_letter(stand_ins, 0, taken); i < taken;
-       i = next_stand_in_letter(stand_ins, i + 1, taken)) {
+  for (size_t k = 0; k < count; ++k, ++o) {
     o = next_stand_in_letter(out, o, put);
     if (o == put) return;
-    if (original[i] != stand_ins[i]) {
-      const auto capital = static_cast<unsigned char>(original[i]);
+    const auto original = static_cast<unsigned char>(originals[k]);
+    if (original >= letters::FIRST_HIGH_BYTE) {
       out[o] = static_cast<char>(
-          out[o] == LOWERED_STAND_IN ? letters.lowered[capital] : capital);
+          out[o] == LOWERED_STAND_IN ? letters.lowered[original] : original);
     }
-    ++o;
   }
 }
 
 bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
-                         size_t length, char* to) {
+                         size_t length, char* to, char* originals,
+                         size_t* count) {
 #if defined(__x86_64__)
-  if (wide()) return copy_with_stand_ins_avx512(letters, from, length, to);
+  if (wide()) {
+    return copy_with_stand_ins_avx512(letters, from, length, to, originals,
+                                      count);
+  }
 #endif
-  return copy_with_stand_ins_portable(letters, from, length, to);
+  return copy_with_stand_ins_portable(letters, from, length, to, originals,
+                                      count);
 }
 
 void give_back_capitals(const letters::ByteLetters& letters,
-                        const char* original, const char* stand_ins,
-                        size_t taken, char* out, size_t put) {
+                        const char* originals, size_t count, char* out,
+                        size_t put) {
 #if defined(__x86_64__)
   if (wide()) {
-    give_back_capitals_avx512(letters, original, stand_ins, taken, out, put);
+    give_back_capitals_avx512(letters, originals, count, out, put);
     return;
   }
 #endif
-  give_back_capitals_portable(letters, original, stand_ins, taken, out, put);
+  give_back_capitals_portable(letters, originals, count, out, put);
 }
 
 }  // namespace tirmo::convert

@@ -11,33 +11,41 @@
 
 namespace tirmo::convert {
 
+// The room copy_with_stand_ins needs for the originals of `length` bytes.
+constexpr size_t originals_room(size_t length) { return length + 64; }
+
 // Copies the `length` bytes at `from` to `to` with STAND_IN_CAPITAL for
 // each capital of `letters` beyond ASCII, and returns whether there was
-// one; when there was none, to[0] to to[length - 1] hold any bytes. `to`
-// does not overlap `from`. In the run's way's form.
+// one. When there was, originals[0] onwards (originals_room(length)
+// bytes) get the bytes of `from` at the Q and q of the copy, in order: the
+// capital where the copy has a stand-in, else the Q or q itself; and
+// *count gets how many. When there was none, `to`, `originals` and *count
+// hold any values. `to` and `originals` do not overlap `from` or each
+// other. In the run's way's form.
 bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
-                         size_t length, char* to);
+                         size_t length, char* to, char* originals,
+                         size_t* count);
 
-// Gives the capitals beyond ASCII of original[0] to original[taken - 1],
-// whose stand-ins are in stand_ins[0] onwards, back to out[0] to out[put -
-// 1], the records converted from them: every Q and q of the records' bytes
-// is written, in order, and nothing else writes one, so that the k-th of
-// them in the input is the k-th in the output. Where the k-th of the input
-// is a stand-in, the k-th of the output becomes its capital, or the
-// capital lowered where it is LOWERED_STAND_IN; a real Q or q of the input
-// leaves its own as the conversion wrote it. In the run's way's form.
+// Gives the capitals beyond ASCII back to out[0] to out[put - 1], records
+// converted from the start of a copy that copy_with_stand_ins made, whose
+// `count` originals are at `originals`. The conversion writes every Q and
+// q of the copy's records, in order, and no other, so that the k-th of
+// them in the output is the k-th of the copy: it becomes originals[k]
+// where that is a capital beyond ASCII, lowered where the conversion
+// lowered the stand-in; a real Q or q is left as the conversion wrote it,
+// and so is any past the count. In the run's way's form.
 void give_back_capitals(const letters::ByteLetters& letters,
-                        const char* original, const char* stand_ins,
-                        size_t taken, char* out, size_t put);
+                        const char* originals, size_t count, char* out,
+                        size_t put);
 
 // The same a byte at a time: the reference, and the form of every way
-// without AVX-512 VBMI2. copy_with_stand_ins_portable leaves `to` as it
-// was when there is no capital beyond ASCII.
+// without AVX-512 VBMI2.
 bool copy_with_stand_ins_portable(const letters::ByteLetters& letters,
-                                  const char* from, size_t length, char* to);
+                                  const char* from, size_t length, char* to,
+                                  char* originals, size_t* count);
 void give_back_capitals_portable(const letters::ByteLetters& letters,
-                                 const char* original, const char* stand_ins,
-                                 size_t taken, char* out, size_t put);
+                                 const char* originals, size_t count, char* out,
+                                 size_t put);
 
 }  // namespace tirmo::convert
 

@@ -16,18 +16,19 @@ constexpr cpu::Features STAND_IN_PASSES_AVX512 =
     cpu::AVX512F | cpu::AVX512BW | cpu::AVX512VBMI | cpu::AVX512VBMI2;
 
 // As copy_with_stand_ins: the capitals found by a lookup in the high half
-// of the set's classes and the stand-ins blended in as each block is
-// copied; `to` gets the copy whether or not there was a capital.
+// of the set's classes, the stand-ins blended in as each block is copied,
+// and the originals at the copy's Q and q compressed out of the same
+// block; `to` gets the copy whether or not there was a capital.
 bool copy_with_stand_ins_avx512(const letters::ByteLetters& letters,
-                                const char* from, size_t length, char* to);
+                                const char* from, size_t length, char* to,
+                                char* originals, size_t* count);
 
-// As give_back_capitals: the original bytes at the Q and q of the stand-in
-// text compressed into a queue, in order, and expanded from it into the
-// Q and q of the output, where those that were capitals beyond ASCII are
-// written, lowered by a lookup where the output lowered the stand-in.
+// As give_back_capitals: the originals expanded into the Q and q of each
+// block of the output, and those that are capitals beyond ASCII written,
+// lowered by a lookup where the output lowered the stand-in.
 void give_back_capitals_avx512(const letters::ByteLetters& letters,
-                               const char* original, const char* stand_ins,
-                               size_t taken, char* out, size_t put);
+                               const char* originals, size_t count, char* out,
+                               size_t put);
 
 }  // namespace tirmo::convert
 

@@ -82,9 +82,10 @@ std::vector<Piece> pieces(const ByteLetters& letters) {
   return all;
 }
 
-using Copy = bool (*)(const ByteLetters&, const char*, size_t, char*);
-using GiveBack = void (*)(const ByteLetters&, const char*, const char*, size_t,
-                          char*, size_t);
+using Copy = bool (*)(const ByteLetters&, const char*, size_t, char*, char*,
+                      size_t*);
+using GiveBack = void (*)(const ByteLetters&, const char*, size_t, char*,
+                          size_t);
 
 struct Form {
   const char* name;
@@ -123,55 +124,99 @@ std::string converted(const std::string& stand_ins, std::mt19937* random) {
   return out;
 }
 
+// The Q and q among the first `length` bytes of `text`.
+size_t stand_in_letters_in(const std::string& text, size_t length) {
+  size_t n = 0;
+  for (size_t i = 0; i < length; ++i) n += text[i] == 'Q' || text[i] == 'q';
+  return n;
+}
+
 TEST(StandInPasses, EachFormAsThePortableOne) {
   for (const LetterSet set : {LetterSet::CP437, LetterSet::CP1252}) {
     const ByteLetters& letters = letters::byte_letters(set);
     std::mt19937 random(11);
     for (const Piece& piece : pieces(letters)) {
       const std::string& original = piece.bytes;
+      const size_t room = originals_room(original.size());
       std::string expected_copy(original.size(), '#');
+      std::string expected_originals(room, '#');
+      size_t expected_count = 0;
       const bool any = copy_with_stand_ins_portable(
-          letters, original.data(), original.size(), expected_copy.data());
+          letters, original.data(), original.size(), expected_copy.data(),
+          expected_originals.data(), &expected_count);
       const std::string stand_ins = any ? expected_copy : original;
-      // The whole piece taken, then less of it, and all of the output or
-      // less of it; last, more Q and q in the output than in what was
-      // taken, past which the output is left as it is.
-      const size_t taken_less = original.size() * 2 / 3;
+      if (any) {
+        expected_originals.resize(expected_count);
+      } else {
+        expected_originals.clear();
+        for (const char b : original) {
+          if (b == 'Q' || b == 'q') expected_originals += b;
+        }
+      }
+      // Records converted from the whole copy and from less of it, all of
+      // the output or less of it; last, more Q and q in the output than
+      // the originals, past which it is left as it is.
+      const size_t less = original.size() * 2 / 3;
       const std::string out_all = converted(stand_ins, &random);
       const std::string out_less =
-          converted(stand_ins.substr(0, taken_less), &random);
+          converted(stand_ins.substr(0, less), &random);
       struct Case {
-        size_t taken;
+        size_t count;
         std::string out;
         size_t put;
       };
-      const Case cases[] = {{original.size(), out_all, out_all.size()},
-                            {taken_less, out_less, out_less.size()},
-                            {original.size(), out_all, out_all.size() / 2},
-                            {taken_less, out_all, out_all.size()}};
+      const size_t all_letters = expected_originals.size();
+      const size_t less_letters = stand_in_letters_in(stand_ins, less);
+      const Case cases[] = {{all_letters, out_all, out_all.size()},
+                            {all_letters, out_less, out_less.size()},
+                            {all_letters, out_all, out_all.size() / 2},
+                            {less_letters, out_all, out_all.size()}};
       for (const Form& form : forms()) {
         SCOPED_TRACE(std::string(form.name) + ", " + piece.name +
                      (set == LetterSet::CP437 ? ", cp437" : ", cp1252"));
         std::string copy(original.size(), '#');
-        ASSERT_EQ(
-            form.copy(letters, original.data(), original.size(), copy.data()),
-            any);
+        std::string originals(room, '#');
+        size_t count = 0;
+        ASSERT_EQ(form.copy(letters, original.data(), original.size(),
+                            copy.data(), originals.data(), &count),
+                  any);
         if (any) {
           EXPECT_EQ(copy, expected_copy);
+          EXPECT_EQ(originals.substr(0, count), expected_originals);
         }
         for (const Case& c : cases) {
           std::string expected = c.out;
-          give_back_capitals_portable(letters, original.data(),
-                                      stand_ins.data(), c.taken,
-                                      expected.data(), c.put);
+          give_back_capitals_portable(letters, expected_originals.data(),
+                                      c.count, expected.data(), c.put);
           std::string out = c.out;
-          form.give_back(letters, original.data(), stand_ins.data(), c.taken,
+          form.give_back(letters, expected_originals.data(), c.count,
                          out.data(), c.put);
-          EXPECT_EQ(out, expected) << "taken " << c.taken << ", put " << c.put;
+          EXPECT_EQ(out, expected) << "count " << c.count << ", put " << c.put;
         }
       }
     }
   }
+}
+
+// The portable forms against what they mean, written plainly: each
+// capital's stand-in, and each given back, lowered where it was.
+TEST(StandInPasses, ThePortableFormsKeepTheirOrder) {
+  const ByteLetters& letters = letters::byte_letters(LetterSet::CP1252);
+  // \xC9 and \xC1 are capitals, \xE9 a small letter.
+  const std::string original = "Q\xC9 q\xE9\xC1X";
+  std::string copy(original.size(), '#');
+  std::string originals(originals_room(original.size()), '#');
+  size_t count = 0;
+  ASSERT_TRUE(copy_with_stand_ins_portable(letters, original.data(),
+                                           original.size(), copy.data(),
+                                           originals.data(), &count));
+  EXPECT_EQ(copy, "QQ q\xE9QX");
+  EXPECT_EQ(originals.substr(0, count), "Q\xC9q\xC1");
+  // The conversion's output, shorter, with the stand-ins' cases changed.
+  std::string out = "qQqq-Q";
+  give_back_capitals_portable(letters, originals.data(), count, out.data(),
+                              out.size());
+  EXPECT_EQ(out, "q\xC9q\xE1-Q");
 }
 
 }  // namespace
