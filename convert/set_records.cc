@@ -24,14 +24,14 @@
 #include "format/line_end.h"
 #include "format/record_format.h"
 #include "letters/byte_letters.h"
-#include "letters/letter_class.h"
 #include "letters/letter_set.h"
 
 namespace tirmo::convert {
 namespace {
 
-// The most bytes of the input given stand-ins at once: their copy is on
-// the stack, and in the cache when it is converted.
+// The most bytes of the input given stand-ins at once: their copy and the
+// originals at its Q and q are on the stack, and in the cache when it is
+// converted.
 constexpr size_t PIECE = 16 * 1024;
 
 // Adds the records `m`, taken from from[moved->taken] on, to `moved`; an LF
@@ -129,6 +129,7 @@ Moved code_page_clean_lines(letters::LetterSet set, const char* from,
 Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
                         char* to, size_t room, format::LineEnd kind,
                         size_t most_records, size_t* slowly) {
+  static const StandInPasses& passes = stand_in_passes();
   const letters::ByteLetters& letters = letters::byte_letters(set);
   char stand_ins[PIECE];
   char originals[originals_room(PIECE)];
@@ -146,12 +147,12 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
     const size_t piece = piece_of(at, length - moved.taken);
     size_t count = 0;
     const bool any =
-        copy_with_stand_ins(letters, at, piece, stand_ins, originals, &count);
+        passes.copy(letters, at, piece, stand_ins, originals, &count);
     const Moved m =
         convert_records(any ? stand_ins : at, piece, to + moved.put,
                         room - moved.put, kind, most_records - moved.records);
     if (any) {
-      give_back_capitals(letters, originals, count, to + moved.put, m.put);
+      passes.give_back(letters, originals, count, to + moved.put, m.put);
       *slowly += m.taken;
     }
     add_records(&moved, m, from, length);

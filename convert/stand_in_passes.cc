@@ -1,4 +1,4 @@
-// The stand-in passes of the code pages: the portable forms, and the
+// The stand-in passes of the code pages: the portable form, and the
 // choice of the run's way's.
 #include "convert/stand_in_passes.h"
 
@@ -18,22 +18,10 @@
 namespace tirmo::convert {
 namespace {
 
-// Whether the run's way has what the AVX-512 forms need.
-bool wide() {
-#if defined(__x86_64__)
-  static const bool wide = (cpu::chosen_way().needs & STAND_IN_PASSES_AVX512) ==
-                           STAND_IN_PASSES_AVX512;
-  return wide;
-#else
-  return false;
-#endif
-}
-
-}  // namespace
-
-bool copy_with_stand_ins_portable(const letters::ByteLetters& letters,
-                                  const char* from, size_t length, char* to,
-                                  char* originals, size_t* count) {
+// A StandInCopy: the capitals found a high byte at a time, the copy made
+// whole once there is one.
+bool copy_portably(const letters::ByteLetters& letters, const char* from,
+                   size_t length, char* to, char* originals, size_t* count) {
   const auto capital_at = [&](size_t at) {
     return class_of(letters, from[at]) == letters::LetterClass::CAPITAL;
   };
@@ -55,9 +43,10 @@ bool copy_with_stand_ins_portable(const letters::ByteLetters& letters,
   return true;
 }
 
-void give_back_capitals_portable(const letters::ByteLetters& letters,
-                                 const char* originals, size_t count, char* out,
-                                 size_t put) {
+// A CapitalsGiveBack, a Q or q of the output at a time.
+void give_back_portably(const letters::ByteLetters& letters,
+                        const char* originals, size_t count, char* out,
+                        size_t put) {
   size_t o = 0;
   for (size_t k = 0; k < count; ++k, ++o) {
     o = next_stand_in_letter(out, o, put);
@@ -70,29 +59,18 @@ void give_back_capitals_portable(const letters::ByteLetters& letters,
   }
 }
 
-bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
-                         size_t length, char* to, char* originals,
-                         size_t* count) {
-#if defined(__x86_64__)
-  if (wide()) {
-    return copy_with_stand_ins_avx512(letters, from, length, to, originals,
-                                      count);
-  }
-#endif
-  return copy_with_stand_ins_portable(letters, from, length, to, originals,
-                                      count);
-}
+}  // namespace
 
-void give_back_capitals(const letters::ByteLetters& letters,
-                        const char* originals, size_t count, char* out,
-                        size_t put) {
+const StandInPasses PORTABLE_STAND_IN_PASSES = {copy_portably,
+                                                give_back_portably};
+
+const StandInPasses& stand_in_passes() {
 #if defined(__x86_64__)
-  if (wide()) {
-    give_back_capitals_avx512(letters, originals, count, out, put);
-    return;
-  }
+  static const bool wide = (cpu::chosen_way().needs & STAND_IN_PASSES_AVX512) ==
+                           STAND_IN_PASSES_AVX512;
+  if (wide) return AVX512_STAND_IN_PASSES;
 #endif
-  give_back_capitals_portable(letters, originals, count, out, put);
+  return PORTABLE_STAND_IN_PASSES;
 }
 
 }  // namespace tirmo::convert

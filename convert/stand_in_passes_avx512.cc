@@ -30,11 +30,9 @@ __mmask64 stand_in_letters(__m512i v) {
       _mm512_set1_epi8(LOWERED_STAND_IN));
 }
 
-}  // namespace
-
-bool copy_with_stand_ins_avx512(const letters::ByteLetters& letters,
-                                const char* from, size_t length, char* to,
-                                char* originals, size_t* count) {
+// A StandInCopy.
+bool copy_avx512(const letters::ByteLetters& letters, const char* from,
+                 size_t length, char* to, char* originals, size_t* count) {
   const HighTable classes = high_table(letters.letter_class);
   const __m512i stand_in = _mm512_set1_epi8(STAND_IN_CAPITAL);
   __mmask64 any = 0;
@@ -63,9 +61,10 @@ bool copy_with_stand_ins_avx512(const letters::ByteLetters& letters,
   return any != 0;
 }
 
-void give_back_capitals_avx512(const letters::ByteLetters& letters,
-                               const char* originals, size_t count, char* out,
-                               size_t put) {
+// A CapitalsGiveBack.
+void give_back_avx512(const letters::ByteLetters& letters,
+                      const char* originals, size_t count, char* out,
+                      size_t put) {
   const HighTable lowered = high_table(letters.lowered);
   const __m512i lowered_stand_in = _mm512_set1_epi8(LOWERED_STAND_IN);
   size_t k = 0;  // the next original
@@ -89,5 +88,9 @@ void give_back_capitals_avx512(const letters::ByteLetters& letters,
     k += static_cast<size_t>(std::popcount(letters_out));
   }
 }
+
+}  // namespace
+
+const StandInPasses AVX512_STAND_IN_PASSES = {copy_avx512, give_back_avx512};
 
 }  // namespace tirmo::convert

@@ -82,26 +82,18 @@ std::vector<Piece> pieces(const ByteLetters& letters) {
   return all;
 }
 
-using Copy = bool (*)(const ByteLetters&, const char*, size_t, char*, char*,
-                      size_t*);
-using GiveBack = void (*)(const ByteLetters&, const char*, size_t, char*,
-                          size_t);
-
 struct Form {
   const char* name;
-  Copy copy;
-  GiveBack give_back;
+  const StandInPasses& passes;
 };
 
-// The forms this machine runs: the run's way's, and the AVX-512 ones.
+// The forms this machine runs: the run's way's, and the AVX-512 one.
 std::vector<Form> forms() {
-  std::vector<Form> all = {
-      {"the run's way", copy_with_stand_ins, give_back_capitals}};
+  std::vector<Form> all = {{"the run's way", stand_in_passes()}};
 #if defined(__x86_64__)
   if ((cpu::machine_features() & STAND_IN_PASSES_AVX512) ==
       STAND_IN_PASSES_AVX512) {
-    all.push_back(
-        {"AVX-512", copy_with_stand_ins_avx512, give_back_capitals_avx512});
+    all.push_back({"AVX-512", AVX512_STAND_IN_PASSES});
   }
 #endif
   return all;
@@ -141,7 +133,7 @@ TEST(StandInPasses, EachFormAsThePortableOne) {
       std::string expected_copy(original.size(), '#');
       std::string expected_originals(room, '#');
       size_t expected_count = 0;
-      const bool any = copy_with_stand_ins_portable(
+      const bool any = PORTABLE_STAND_IN_PASSES.copy(
           letters, original.data(), original.size(), expected_copy.data(),
           expected_originals.data(), &expected_count);
       const std::string stand_ins = any ? expected_copy : original;
@@ -177,8 +169,8 @@ TEST(StandInPasses, EachFormAsThePortableOne) {
         std::string copy(original.size(), '#');
         std::string originals(room, '#');
         size_t count = 0;
-        ASSERT_EQ(form.copy(letters, original.data(), original.size(),
-                            copy.data(), originals.data(), &count),
+        ASSERT_EQ(form.passes.copy(letters, original.data(), original.size(),
+                                   copy.data(), originals.data(), &count),
                   any);
         if (any) {
           EXPECT_EQ(copy, expected_copy);
@@ -186,11 +178,11 @@ TEST(StandInPasses, EachFormAsThePortableOne) {
         }
         for (const Case& c : cases) {
           std::string expected = c.out;
-          give_back_capitals_portable(letters, expected_originals.data(),
-                                      c.count, expected.data(), c.put);
+          PORTABLE_STAND_IN_PASSES.give_back(letters, expected_originals.data(),
+                                             c.count, expected.data(), c.put);
           std::string out = c.out;
-          form.give_back(letters, expected_originals.data(), c.count,
-                         out.data(), c.put);
+          form.passes.give_back(letters, expected_originals.data(), c.count,
+                                out.data(), c.put);
           EXPECT_EQ(out, expected) << "count " << c.count << ", put " << c.put;
         }
       }
@@ -207,15 +199,15 @@ TEST(StandInPasses, ThePortableFormsKeepTheirOrder) {
   std::string copy(original.size(), '#');
   std::string originals(originals_room(original.size()), '#');
   size_t count = 0;
-  ASSERT_TRUE(copy_with_stand_ins_portable(letters, original.data(),
-                                           original.size(), copy.data(),
-                                           originals.data(), &count));
+  ASSERT_TRUE(PORTABLE_STAND_IN_PASSES.copy(letters, original.data(),
+                                            original.size(), copy.data(),
+                                            originals.data(), &count));
   EXPECT_EQ(copy, "QQ q\xE9QX");
   EXPECT_EQ(originals.substr(0, count), "Q\xC9q\xC1");
   // The conversion's output, shorter, with the stand-ins' cases changed.
   std::string out = "qQqq-Q";
-  give_back_capitals_portable(letters, originals.data(), count, out.data(),
-                              out.size());
+  PORTABLE_STAND_IN_PASSES.give_back(letters, originals.data(), count,
+                                     out.data(), out.size());
   EXPECT_EQ(out, "q\xC9q\xE1-Q");
 }
 
