@@ -152,7 +152,9 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
         convert_records(any ? stand_ins : at, piece, to + moved.put,
                         room - moved.put, kind, most_records - moved.records);
     if (any) {
-      passes.give_back(letters, originals, count, to + moved.put, m.put);
+      const size_t after = moved.taken + m.taken;
+      passes.give_back(letters, originals, count, to + moved.put, m.put,
+                       from + after, std::min(PIECE, length - after));
       *slowly += m.taken;
     }
     add_records(&moved, m, from, length);

@@ -43,10 +43,12 @@ bool copy_portably(const letters::ByteLetters& letters, const char* from,
   return true;
 }
 
-// A CapitalsGiveBack, a Q or q of the output at a time.
+// A CapitalsGiveBack, a Q or q of the output at a time; the next piece
+// is left to the hardware's prefetch.
 void give_back_portably(const letters::ByteLetters& letters,
                         const char* originals, size_t count, char* out,
-                        size_t put) {
+                        size_t put, const char* /*next*/,
+                        size_t /*next_length*/) {
   size_t o = 0;
   for (size_t k = 0; k < count; ++k, ++o) {
     o = next_stand_in_letter(out, o, put);

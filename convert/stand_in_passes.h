@@ -33,10 +33,13 @@ using StandInCopy = bool (*)(const letters::ByteLetters& letters,
 // them in the output is the k-th of the copy: it becomes originals[k]
 // where that is a capital beyond ASCII, lowered where the conversion
 // lowered the stand-in; a real Q or q is left as the conversion wrote it,
-// and so is any past the count.
+// and so is any past the count. Meanwhile it may ask for next[0] to
+// next[next_length - 1], the input's next piece, to be brought into the
+// cache, so that its copy does not wait for memory; it reads none of it.
 using CapitalsGiveBack = void (*)(const letters::ByteLetters& letters,
                                   const char* originals, size_t count,
-                                  char* out, size_t put);
+                                  char* out, size_t put, const char* next,
+                                  size_t next_length);
 
 // One form of the two passes.
 struct StandInPasses {

@@ -64,11 +64,21 @@ bool copy_avx512(const letters::ByteLetters& letters, const char* from,
 // A CapitalsGiveBack.
 void give_back_avx512(const letters::ByteLetters& letters,
                       const char* originals, size_t count, char* out,
-                      size_t put) {
+                      size_t put, const char* next, size_t next_length) {
   const HighTable lowered = high_table(letters.lowered);
   const __m512i lowered_stand_in = _mm512_set1_epi8(LOWERED_STAND_IN);
+  // The next piece is asked for two lines a block of the output (which is
+  // shorter than its input where trailing blanks go), spread out so that
+  // the requests do not wait for one another.
+  const char* ahead = next;
+  const char* const ahead_end = next + next_length;
   size_t k = 0;  // the next original
   for (size_t at = 0; at < put && k < count; at += BLOCK) {
+    if (ahead < ahead_end) {
+      _mm_prefetch(ahead, _MM_HINT_T1);
+      _mm_prefetch(ahead + BLOCK, _MM_HINT_T1);
+      ahead += 2 * BLOCK;
+    }
     const __m512i converted =
         _mm512_maskz_loadu_epi8(first_bytes(put - at), out + at);
     const __mmask64 letters_out = stand_in_letters(converted);

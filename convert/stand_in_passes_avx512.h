@@ -19,7 +19,8 @@ constexpr cpu::Features STAND_IN_PASSES_AVX512 =
 // of the same block; `to` gets the copy whether or not there was a
 // capital. The give-back: the originals expanded into the Q and q of each
 // block of the output, and those that are capitals beyond ASCII written,
-// lowered by a lookup where the output lowered the stand-in. Only for a
+// lowered by a lookup where the output lowered the stand-in, the next
+// piece asked for along the way. Only for a
 // machine with all of STAND_IN_PASSES_AVX512.
 extern const StandInPasses AVX512_STAND_IN_PASSES;
 

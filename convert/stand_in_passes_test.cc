@@ -179,10 +179,13 @@ TEST(StandInPasses, EachFormAsThePortableOne) {
         for (const Case& c : cases) {
           std::string expected = c.out;
           PORTABLE_STAND_IN_PASSES.give_back(letters, expected_originals.data(),
-                                             c.count, expected.data(), c.put);
+                                             c.count, expected.data(), c.put,
+                                             nullptr, 0);
+          // The piece as the next one to ask for: it is only asked for.
           std::string out = c.out;
           form.passes.give_back(letters, expected_originals.data(), c.count,
-                                out.data(), c.put);
+                                out.data(), c.put, original.data(),
+                                original.size());
           EXPECT_EQ(out, expected) << "count " << c.count << ", put " << c.put;
         }
       }
@@ -207,7 +210,7 @@ TEST(StandInPasses, ThePortableFormsKeepTheirOrder) {
   // The conversion's output, shorter, with the stand-ins' cases changed.
   std::string out = "qQqq-Q";
   PORTABLE_STAND_IN_PASSES.give_back(letters, originals.data(), count,
-                                     out.data(), out.size());
+                                     out.data(), out.size(), nullptr, 0);
   EXPECT_EQ(out, "q\xC9q\xE1-Q");
 }
 
