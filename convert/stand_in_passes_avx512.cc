@@ -70,14 +70,15 @@ void give_back_avx512(const letters::ByteLetters& letters,
   // The next piece is asked for two lines a block of the output (which is
   // shorter than its input where trailing blanks go), spread out so that
   // the requests do not wait for one another.
-  const char* ahead = next;
-  const char* const ahead_end = next + next_length;
-  size_t k = 0;  // the next original
+  size_t asked = 0;  // of the next piece's bytes
+  size_t k = 0;      // the next original
   for (size_t at = 0; at < put && k < count; at += BLOCK) {
-    if (ahead < ahead_end) {
-      _mm_prefetch(ahead, _MM_HINT_T1);
-      _mm_prefetch(ahead + BLOCK, _MM_HINT_T1);
-      ahead += 2 * BLOCK;
+    if (asked < next_length) {
+      _mm_prefetch(next + asked, _MM_HINT_T1);
+      if (asked + BLOCK < next_length) {
+        _mm_prefetch(next + asked + BLOCK, _MM_HINT_T1);
+      }
+      asked += 2 * BLOCK;
     }
     const __m512i converted =
         _mm512_maskz_loadu_epi8(first_bytes(put - at), out + at);
@@ -86,9 +87,9 @@ void give_back_avx512(const letters::ByteLetters& letters,
     // Each Q and q of the output gets its own original: a capital beyond
     // ASCII where the copy had a stand-in, else a Q or q, or a zero past
     // the count, which leave the output's as they are.
-    const __m512i next =
+    const __m512i queued =
         _mm512_maskz_loadu_epi8(first_bytes(count - k), originals + k);
-    const __m512i own = _mm512_maskz_expand_epi8(letters_out, next);
+    const __m512i own = _mm512_maskz_expand_epi8(letters_out, queued);
     const __mmask64 capitals = letters_out & _mm512_movepi8_mask(own);
     const __mmask64 lower =
         capitals & _mm512_cmpeq_epi8_mask(converted, lowered_stand_in);
