@@ -7,42 +7,17 @@
 #include <cstddef>
 #include <cstring>
 
+#include "convert/high_table_avx512.h"
 #include "convert/proper_case.h"
 #include "convert/stand_in_text.h"
 #include "letters/byte_letters.h"
-#include "letters/letter_class.h"
 
 namespace tirmo::convert {
 namespace {
 
-constexpr size_t BLOCK = 64;
+constexpr size_t BLOCK = HIGH_TABLE_BLOCK;
 // The bytes converted at once: their originals are kept on the stack.
 constexpr size_t PIECE = 4096;
-
-// A table of 128 entries for bytes 80 to FF hex, in two registers.
-struct HighTable {
-  __m512i low;   // 80 to BF
-  __m512i high;  // C0 to FF
-};
-
-HighTable high_table(const uint8_t* table) {
-  return {_mm512_loadu_si512(table + letters::FIRST_HIGH_BYTE),
-          _mm512_loadu_si512(table + letters::FIRST_HIGH_BYTE + BLOCK)};
-}
-
-// The entries of `table` for the bytes of `v` (its bytes below 80 hex
-// give those for v + 80, which the caller masks off).
-__m512i look_up(const HighTable& table, __m512i v) {
-  return _mm512_permutex2var_epi8(table.low, v, table.high);
-}
-
-// The capitals beyond ASCII among the 64 bytes `v`.
-__mmask64 high_capitals(const HighTable& classes, __m512i v) {
-  return _mm512_movepi8_mask(v) &
-         _mm512_cmpeq_epi8_mask(look_up(classes, v),
-                                _mm512_set1_epi8(static_cast<char>(
-                                    letters::LetterClass::CAPITAL)));
-}
 
 // Runs `visit(at, inside, bytes)` on each block of 64 of text[0] to
 // text[length - 1] (`inside` has a bit for each byte of it; the last block

@@ -17,20 +17,21 @@
 
 #include "convert/byte_set_case.h"
 #include "convert/records.h"
+#include "convert/stand_in_passes.h"
 #include "convert/stand_in_text.h"
 #include "convert/utf8_case.h"
 #include "cpu/way.h"
 #include "format/line_end.h"
 #include "format/record_format.h"
 #include "letters/byte_letters.h"
-#include "letters/letter_class.h"
 #include "letters/letter_set.h"
 
 namespace tirmo::convert {
 namespace {
 
-// The most bytes of the input given stand-ins at once: their copy is on
-// the stack, and in the cache when it is converted.
+// The most bytes of the input given stand-ins at once: their copy and the
+// originals at its Q and q are on the stack, and in the cache when it is
+// converted.
 constexpr size_t PIECE = 16 * 1024;
 
 // Adds the records `m`, taken from from[moved->taken] on, to `moved`; an LF
@@ -62,48 +63,6 @@ size_t piece_of(const char* text, size_t length) {
     }
   }
   return PIECE;
-}
-
-// Copies the `length` bytes at `from` to `to` with STAND_IN_CAPITAL for
-// each capital of `letters` beyond ASCII, when there is one; returns
-// whether there was (and else leaves `to` as it was).
-bool copy_with_stand_ins(const letters::ByteLetters& letters, const char* from,
-                         size_t length, char* to) {
-  const auto capital_at = [&](size_t at) {
-    return class_of(letters, from[at]) == letters::LetterClass::CAPITAL;
-  };
-  size_t at = next_high_byte(from, 0, length);
-  while (at < length && !capital_at(at)) {
-    at = next_high_byte(from, at + 1, length);
-  }
-  if (at == length) return false;
-  std::memcpy(to, from, length);
-  for (; at < length; at = next_high_byte(from, at + 1, length)) {
-    if (capital_at(at)) to[at] = STAND_IN_CAPITAL;
-  }
-  return true;
-}
-
-// Gives the capitals beyond ASCII of original[0] to original[taken - 1],
-// whose stand-ins are in stand_ins[0] onwards, back to out[0] to out[put -
-// 1], the records converted from them: every Q and q of the records' bytes
-// is written, in order, and nothing else writes one, so that the k-th of
-// them in the input is the k-th in the output.
-void give_back_capitals(const letters::ByteLetters& letters,
-                        const char* original, const char* stand_ins,
-                        size_t taken, char* out, size_t put) {
-  size_t o = 0;
-  for (size_t i = next_stand_in_letter(stand_ins, 0, taken); i < taken;
-       i = next_stand_in_letter(stand_ins, i + 1, taken)) {
-    o = next_stand_in_letter(out, o, put);
-    if (o == put) return;
-    if (original[i] != stand_ins[i]) {
-      const auto capital = static_cast<unsigned char>(original[i]);
-      out[o] = static_cast<char>(
-          out[o] == LOWERED_STAND_IN ? letters.lowered[capital] : capital);
-    }
-    ++o;
-  }
 }
 
 // The bytes of the first `lines` lines of the `length` bytes at `text`,
@@ -170,8 +129,10 @@ Moved code_page_clean_lines(letters::LetterSet set, const char* from,
 Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
                         char* to, size_t room, format::LineEnd kind,
                         size_t most_records, size_t* slowly) {
+  static const StandInPasses& passes = stand_in_passes();
   const letters::ByteLetters& letters = letters::byte_letters(set);
   char stand_ins[PIECE];
+  char originals[originals_room(PIECE)];
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
     const char* at = from + moved.taken;
@@ -184,13 +145,16 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
       continue;
     }
     const size_t piece = piece_of(at, length - moved.taken);
-    const bool any = copy_with_stand_ins(letters, at, piece, stand_ins);
+    size_t count = 0;
+    const bool any =
+        passes.copy(letters, at, piece, stand_ins, originals, &count);
     const Moved m =
         convert_records(any ? stand_ins : at, piece, to + moved.put,
                         room - moved.put, kind, most_records - moved.records);
     if (any) {
-      give_back_capitals(letters, at, stand_ins, m.taken, to + moved.put,
-                         m.put);
+      const size_t after = moved.taken + m.taken;
+      passes.give_back(letters, originals, count, to + moved.put, m.put,
+                       from + after, std::min(PIECE, length - after));
       *slowly += m.taken;
     }
     add_records(&moved, m, from, length);
