@@ -1,8 +1,9 @@
 // Records in a letter set through the ASCII records' conversion: in the
-// code pages, a piece of the input with stand-ins for the capitals beyond
-// ASCII (convert/stand_in_text.h) goes through convert_records, and the
-// capitals are given back in the output, where they come in the order they
-// came in the input; in UTF-8 the records of ASCII alone go through
+// code pages, clean lines through the set's own bulk form, and else a
+// piece of the input with stand-ins for the capitals beyond ASCII
+// (convert/stand_in_text.h) through convert_records, the capitals given
+// back in the output, where they come in the order they came in the
+// input; in UTF-8 the records of ASCII alone go through
 // convert_records as they are, and the clean lines beyond ASCII through
 // the UTF-8 bulk form.
 #include "convert/set_records.h"
@@ -78,6 +79,23 @@ size_t length_of_lines(const char* text, size_t length, size_t lines) {
   return static_cast<size_t>(at - text);
 }
 
+// The bytes of the clean lines (cpu/way.h) at the start of from[0] to
+// from[length - 1], lines ended as `kind` says, at most `most_records` of
+// them; *lines gets how many.
+size_t clean_lines_at(const char* from, size_t length, format::LineEnd kind,
+                      size_t most_records, size_t* lines) {
+  static const cpu::Way& way = cpu::chosen_way();
+  *lines = 0;
+  size_t clean = (kind == format::LineEnd::LF
+                      ? way.clean_lines_lf
+                      : way.clean_lines_cr_lf)(from, length, lines);
+  if (*lines > most_records) {
+    clean = length_of_lines(from, clean, most_records);
+    *lines = most_records;
+  }
+  return clean;
+}
+
 // The LFs among the `length` bytes at `text`.
 size_t count_lfs(const char* text, size_t length) {
   size_t count = 0;
@@ -107,15 +125,9 @@ size_t line_start(const char* text, size_t at) {
 Moved code_page_clean_lines(letters::LetterSet set, const char* from,
                             size_t length, char* to, size_t room,
                             format::LineEnd kind, size_t most_records) {
-  static const cpu::Way& way = cpu::chosen_way();
   size_t lines = 0;
-  size_t clean = (kind == format::LineEnd::LF ? way.clean_lines_lf
-                                              : way.clean_lines_cr_lf)(
-      from, std::min(length, room), &lines);
-  if (lines > most_records) {
-    clean = length_of_lines(from, clean, most_records);
-    lines = most_records;
-  }
+  const size_t clean =
+      clean_lines_at(from, std::min(length, room), kind, most_records, &lines);
   if (lines == 0) return {0, 0, 0, false};
   std::memcpy(to, from, clean);
   convert_byte_set_lines(set, to, clean);
@@ -167,15 +179,8 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
 // `most_records` of them, converted in UTF-8 into the room, as many as fit.
 Moved utf8_clean_lines(const char* from, size_t length, char* to, size_t room,
                        format::LineEnd kind, size_t most_records) {
-  static const cpu::Way& way = cpu::chosen_way();
   size_t lines = 0;
-  size_t clean = (kind == format::LineEnd::LF
-                      ? way.clean_lines_lf
-                      : way.clean_lines_cr_lf)(from, length, &lines);
-  if (lines > most_records) {
-    clean = length_of_lines(from, clean, most_records);
-    lines = most_records;
-  }
+  const size_t clean = clean_lines_at(from, length, kind, most_records, &lines);
   if (lines == 0) return {0, 0, 0, false};
   size_t taken = 0;
   const size_t put = convert_utf8_lines_within(from, clean, to, room, &taken);
