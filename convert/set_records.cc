@@ -1,11 +1,11 @@
-// Records in a letter set through the ASCII records' conversion: in the
-// code pages, clean lines through the set's own bulk form, and else a
-// piece of the input with stand-ins for the capitals beyond ASCII
-// (convert/stand_in_text.h) through convert_records, the capitals given
-// back in the output, where they come in the order they came in the
-// input; in UTF-8 the records of ASCII alone go through
-// convert_records as they are, and the clean lines beyond ASCII through
-// the UTF-8 bulk form.
+// Records in a letter set through the ASCII records' conversion. The
+// records of ASCII alone go through convert_records as they are, in every
+// set. In the code pages, clean lines go through the set's own bulk form,
+// and other records in a piece of the input with stand-ins for the
+// capitals beyond ASCII (convert/stand_in_text.h) through convert_records,
+// the capitals given back in the output, where they come in the order
+// they came in the input; in UTF-8, clean lines beyond ASCII go through
+// the UTF-8 bulk form, other records through convert_utf8_records.
 #include "convert/set_records.h"
 
 #include <string.h>  // memrchr
@@ -118,6 +118,26 @@ size_t line_start(const char* text, size_t at) {
              : static_cast<size_t>(static_cast<const char*>(cr) - text) + 1;
 }
 
+// Adds to `moved` the records from from[moved->taken] on that lie before
+// the line holding the next byte beyond ASCII, which every set converts as
+// ASCII is converted, through convert_records in one pass: into
+// to[moved->put] on, at most `most_records` records in all. False when the
+// caller is to stop there: those records were not all taken, or nothing
+// or no record is left.
+bool add_ascii_records(Moved* moved, const char* from, size_t length, char* to,
+                       size_t room, format::LineEnd kind, size_t most_records) {
+  const char* at = from + moved->taken;
+  const size_t rest = length - moved->taken;
+  const size_t high = next_high_byte(at, 0, rest);
+  const size_t ascii = high == rest ? rest : line_start(at, high);
+  if (ascii == 0) return true;
+  const Moved m = convert_records(at, ascii, to + moved->put, room - moved->put,
+                                  kind, most_records - moved->records);
+  add_records(moved, m, from, length);
+  return m.taken == ascii && moved->records < most_records &&
+         moved->taken < length;
+}
+
 // The clean lines at the start of from[0] to from[length - 1], at most
 // `most_records` of them and as many as the room holds, copied and
 // converted in the code page `set` in its own bulk form, which gives its
@@ -135,9 +155,9 @@ Moved code_page_clean_lines(letters::LetterSet set, const char* from,
   return {clean, clean, lines, false};
 }
 
-// convert_set_records in a code page: the clean lines from where it is
-// through the set's bulk form, and else a piece of records through
-// stand-ins, in turns.
+// convert_set_records in a code page: the records of ASCII alone from
+// where it is as they are, then the clean lines through the set's bulk
+// form, else a piece of records through stand-ins, in turns.
 Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
                         char* to, size_t room, format::LineEnd kind,
                         size_t most_records, size_t* slowly) {
@@ -147,6 +167,10 @@ Moved code_page_records(letters::LetterSet set, const char* from, size_t length,
   char originals[originals_room(PIECE)];
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
+    if (!add_ascii_records(&moved, from, length, to, room, kind,
+                           most_records)) {
+      break;
+    }
     const char* at = from + moved.taken;
     const Moved clean = code_page_clean_lines(
         set, at, length - moved.taken, to + moved.put, room - moved.put, kind,
@@ -196,21 +220,11 @@ Moved utf8_records(const char* from, size_t length, char* to, size_t room,
                    format::LineEnd kind, size_t most_records, size_t* slowly) {
   Moved moved{0, 0, 0, false};
   while (moved.records < most_records && moved.taken < length) {
-    const char* at = from + moved.taken;
-    const size_t rest = length - moved.taken;
-    const size_t high = next_high_byte(at, 0, rest);
-    const size_t ascii = high == rest ? rest : line_start(at, high);
-    if (ascii > 0) {
-      const Moved m =
-          convert_records(at, ascii, to + moved.put, room - moved.put, kind,
-                          most_records - moved.records);
-      add_records(&moved, m, from, length);
-      if (m.taken < ascii || moved.records == most_records ||
-          moved.taken == length) {
-        break;
-      }
-      at = from + moved.taken;
+    if (!add_ascii_records(&moved, from, length, to, room, kind,
+                           most_records)) {
+      break;
     }
+    const char* at = from + moved.taken;
     Moved m =
         utf8_clean_lines(at, length - moved.taken, to + moved.put,
                          room - moved.put, kind, most_records - moved.records);
